@@ -1,0 +1,36 @@
+#include "app/clock_pause.h"
+
+#include "platform/clock.h"
+
+uint32_t ClockPauseStart = 0;
+int32_t ClocksPaused = 0;
+
+namespace {
+ClockShiftObserver gShiftObserver = nullptr;
+}
+
+void SetClockShiftObserver(ClockShiftObserver observer) { gShiftObserver = observer; }
+
+void PauseClocks() {
+  if (ClocksPaused) return;
+  ClockPauseStart = platform::TimeGetTime();
+  ClocksPaused = 1;
+}
+
+void ResumeClocks(uint32_t extraMs) {
+  if (!ClocksPaused) return;
+  ShiftRunningClocks(platform::TimeGetTime() - ClockPauseStart, extraMs);
+  ClocksPaused = 0;
+}
+
+void ShiftRunningClocks(uint32_t intervalMs, uint32_t extraMs) {
+  // Each timed record of the scene, the script timers and the transitions
+  // moves its start time here while it runs.
+  if (gShiftObserver) gShiftObserver(intervalMs, extraMs);
+}
+
+int IsSkipOrAutoRunning() {
+  // Skip and auto-advance modes live with the message state and the tick
+  // timers; without them nothing runs.
+  return 0;
+}

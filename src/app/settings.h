@@ -1,0 +1,20 @@
+// Loading and saving the settings block from and to the settings key.
+#pragma once
+
+#include <string>
+
+namespace platform {
+struct RegKey;
+}
+
+// 1, or 0 when the settings key cannot be opened.
+int LoadSettings();
+// Writes the saved fields back; returns 1.
+int SaveSettings();
+// "software\" followed by the sub-key.
+std::string BuildSettingsKeyPath(const char* subKey);
+// The text speed step in force: 2 while the script's input lock is set.
+int GetMessageSpeed();
+// Copies a NUL-terminated name into "FontName"; returns the position behind
+// its terminator.
+const char* SetFontName(const char* name);

@@ -1,0 +1,26 @@
+// One running copy per window title: a lock file in the user's runtime
+// folder. A second start asks the first, over a local socket beside the lock,
+// to bring its window to the front, then ends.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+enum class InstanceResult {
+  kFirst,    // we hold the lock; a listener waits for later starts
+  kAnother,  // another copy runs; it has been asked to raise its window
+};
+
+// Takes the lock named after `nameUtf8`. A lock that cannot be made at all
+// (no writable runtime folder) lets the program run as the first copy.
+InstanceResult AcquireSingleInstance(const std::string& nameUtf8);
+
+// Polled by the first copy: true once for every later start that asked.
+bool TakeRaiseRequest();
+
+// Folder holding the lock and the socket: $XDG_RUNTIME_DIR, else the temp
+// folder.
+std::string RuntimeFolder();
+
+}  // namespace platform

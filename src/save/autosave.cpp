@@ -1,0 +1,3 @@
+#include "save/autosave.h"
+
+void RunAutosave() {}

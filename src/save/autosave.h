@@ -1,0 +1,4 @@
+// The per-pass autosave check.
+#pragma once
+
+void RunAutosave();
