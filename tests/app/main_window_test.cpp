@@ -1,0 +1,130 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "app/clock_pause.h"
+#include "core/settings_block.h"
+#include "core/shell_globals.h"
+#include "platform/window.h"
+#include "script/interpreter.h"
+#include "test_support.h"
+
+namespace {
+
+std::vector<uint32_t> gShifts;
+void RecordShift(uint32_t interval, uint32_t extra) { gShifts.push_back(interval + extra); }
+
+// A real (offscreen) window placed away from the pointer, which the offscreen
+// driver keeps at (0, 0): the pointer is outside the client area.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetShellGlobals();
+    gSettingsBlock = {};
+    InputLock = 0;
+    gShifts.clear();
+    SetClockShiftObserver(RecordShift);
+    ASSERT_TRUE(platform::InitVideo());
+    MainWindow = platform::CreateWindow("test", 200, 200, 320, 180, platform::WindowStyle::kWindowed);
+    ASSERT_NE(MainWindow, nullptr);
+    ClientWidth = 320;
+    ClientHeight = 180;
+  }
+  void TearDown() override {
+    SetClockShiftObserver(nullptr);
+    if (MainWindow) platform::DestroyWindow(MainWindow);
+    MainWindow = nullptr;
+  }
+  testing_support::ManualClock clock{50000};
+};
+
+TEST_F(MainWindowTest, DeactivationAndActivationShiftTheClocksOnce) {
+  OnActivate(platform::kWaInactive, false);
+  EXPECT_EQ(WindowActive, 0);
+  EXPECT_EQ(PauseStartTime, 50000u);
+  clock.Advance(600);
+  OnActivate(platform::kWaActive, false);
+  EXPECT_EQ(WindowActive, 1);
+  ASSERT_EQ(gShifts.size(), 1u);
+  EXPECT_EQ(gShifts[0], 600u);
+
+  // A second activation without a pause in between shifts nothing.
+  OnActivate(platform::kWaActive, false);
+  EXPECT_EQ(gShifts.size(), 1u);
+}
+
+TEST_F(MainWindowTest, MinimisedBeforeLosingFocusStillShiftsByTheWholePause) {
+  OnActivate(platform::kWaInactive, true);  // minimised
+  clock.Advance(300);
+  OnActivate(platform::kWaInactive, true);  // the focus goes too
+  clock.Advance(700);
+  OnActivate(platform::kWaActive, false);
+  ASSERT_EQ(gShifts.size(), 1u);
+  EXPECT_EQ(gShifts[0], 1000u);
+}
+
+TEST_F(MainWindowTest, CaptionClickDoesNotShiftTheClocks) {
+  OnActivate(platform::kWaInactive, false);
+  clock.Advance(400);
+  OnActivate(platform::kWaClickActive, false);  // pointer outside the client area
+  EXPECT_EQ(WindowActive, 1);
+  EXPECT_TRUE(gShifts.empty());
+}
+
+TEST_F(MainWindowTest, RunWhileInactiveNeedsDeactivePlayAndNoInputLock) {
+  // Without skip or auto-advance, only a playing movie keeps the game running.
+  gSettingsBlock.deactivePlay = 1;
+  OnActivate(platform::kWaInactive, false);
+  EXPECT_EQ(RunWhileInactive, 0);
+  OnActivate(platform::kWaActive, false);
+  EXPECT_EQ(gShifts.size(), 1u);
+}
+
+TEST_F(MainWindowTest, CloseProtocol) {
+  // The close box only raises the request while the window is shown.
+  OnClose();
+  EXPECT_EQ(WindowCloseState.CloseRequested, 1);
+  EXPECT_EQ(WindowCloseState.WindowDestroyed, 0);
+  EXPECT_NE(MainWindow, nullptr);
+
+  // A confirmed close shuts down and destroys the window for good.
+  WindowCloseState.CloseConfirmed = 1;
+  OnClose();
+  EXPECT_EQ(WindowCloseState.WindowDestroyed, 1);
+  EXPECT_EQ(MainWindow, nullptr);
+  EXPECT_FALSE(platform::PumpMessages()) << "the quit message follows the destruction";
+}
+
+TEST_F(MainWindowTest, MoveKeepsThePreviousPosition) {
+  gSettingsBlock.wndPos[0] = 10;
+  gSettingsBlock.wndPos[1] = 20;
+  OnMove();
+  EXPECT_EQ(PreviousWndPos[0], 10);
+  EXPECT_EQ(PreviousWndPos[1], 20);
+
+  // Full screen leaves the window position alone.
+  FullScreenMode = 1;
+  gSettingsBlock.wndPos[0] = 77;
+  OnMove();
+  EXPECT_EQ(gSettingsBlock.wndPos[0], 77);
+}
+
+TEST(ClockPause, TwoPausesOneResumeShiftOnceFromTheFirstPause) {
+  testing_support::ManualClock clock(1000);
+  gShifts.clear();
+  SetClockShiftObserver(RecordShift);
+  PauseClocks();
+  clock.Advance(100);
+  PauseClocks();
+  clock.Advance(250);
+  ResumeClocks(5);
+  ResumeClocks(0);
+  SetClockShiftObserver(nullptr);
+  ASSERT_EQ(gShifts.size(), 1u);
+  EXPECT_EQ(gShifts[0], 355u);
+  EXPECT_EQ(ClocksPaused, 0);
+}
+
+}  // namespace
