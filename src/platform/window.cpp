@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/input_source_internal.h"
 #include "platform/window_internal.h"
 
 namespace platform {
@@ -265,6 +266,7 @@ bool PumpMessages() {
       if (gHandlers.onClose) gHandlers.onClose();
       continue;
     }
+    FeedInputSource(e);
     switch (e.type) {
       case SDL_QUIT:
         if (gHandlers.onTerminate) gHandlers.onTerminate();
