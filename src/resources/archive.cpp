@@ -1,0 +1,207 @@
+#include "resources/archive.h"
+
+#include <cstring>
+#include <string>
+
+#include "core/settings_block.h"
+#include "platform/text_codec.h"
+#include "resources/folder_listing.h"
+
+namespace {
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Code page 932 text to a UTF-8 file-system name; plain ASCII is the same in
+// both, so it skips the converter.
+std::string ToFileSystemName(const char* cp932) {
+  const char* p = cp932;
+  while (*p != '\0' && static_cast<unsigned char>(*p) < 0x80) ++p;
+  if (*p == '\0') return std::string(cp932, p - cp932);
+  return platform::Cp932ToUtf8(cp932);
+}
+
+// A folder from the engine as a UTF-8 prefix that ends in '/' (or stays
+// empty). Backslash separators become '/'; converting first keeps the
+// trail bytes of double-byte characters (which may be 0x5C) intact.
+std::string FolderPrefix(const char* folder, bool alwaysSeparate) {
+  std::string dir = ToFileSystemName(folder);
+  for (char& c : dir) {
+    if (c == '\\') c = '/';
+  }
+  if (alwaysSeparate || (!dir.empty() && dir.back() != '/')) dir += '/';
+  return dir;
+}
+
+// A name handed in by a script or a caller must be one plain file name:
+// not empty, no '/' or '\\' separator, no "..".
+bool IsPlainName(const char* name) {
+  if (name == nullptr || name[0] == '\0') return false;
+  for (const char* p = name; *p != '\0'; ++p) {
+    auto b = static_cast<uint8_t>(*p);
+    if (platform::IsCp932LeadByte(b) && p[1] != '\0') {
+      ++p;  // the trail byte may be 0x5C and is not a separator
+      continue;
+    }
+    if (*p == '/' || *p == '\\') return false;
+    if (*p == '.' && p[1] == '.') return false;
+  }
+  return true;
+}
+
+uint32_t ReadU32(const unsigned char* p) {
+  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+bool ReadAt(FILE* f, uint64_t offset, void* buf, size_t n) {
+  if (fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
+  return fread(buf, 1, n, f) == n;
+}
+
+bool EqualsIgnoringCase(const char* a, const char* b) {
+  while (*a != '\0' && *b != '\0') {
+    if (UpperAscii(*a) != UpperAscii(*b)) return false;
+    ++a;
+    ++b;
+  }
+  return *a == *b;
+}
+
+// Looks `memberName` up in the open archive. On a find the stream is left at
+// the member's first byte. Every count, offset and size read from the file is
+// checked against the file's length before it is used.
+bool FindArchiveMember(FILE* f, const char* memberName, uint32_t* size) {
+  if (fseeko(f, 0, SEEK_END) != 0) return false;
+  off_t end = ftello(f);
+  if (end < 0) return false;
+  const uint64_t fileSize = static_cast<uint64_t>(end);
+
+  const char* dot = std::strchr(memberName, '.');
+  const char* wantedExt = dot != nullptr ? dot + 1 : "";
+
+  unsigned char head[4];
+  if (!ReadAt(f, 0, head, sizeof head)) return false;
+  const uint64_t typeCount = ReadU32(head);
+  if (4 + typeCount * kArchiveTypeEntrySize > fileSize) return false;
+
+  ArchiveTypeEntry type{};
+  bool typeFound = false;
+  for (uint64_t i = 0; i < typeCount; ++i) {
+    unsigned char raw[kArchiveTypeEntrySize];
+    if (fread(raw, 1, sizeof raw, f) != sizeof raw) return false;
+    if (std::memchr(raw, '\0', 4) == nullptr) return false;  // unterminated extension
+    std::memcpy(type.extension, raw, 4);
+    if (EqualsIgnoringCase(type.extension, wantedExt)) {
+      type.memberCount = ReadU32(raw + 4);
+      type.tableOffset = ReadU32(raw + 8);
+      typeFound = true;
+      break;
+    }
+  }
+  if (!typeFound) return false;
+  if (static_cast<uint64_t>(type.tableOffset) +
+          static_cast<uint64_t>(type.memberCount) * kArchiveMemberEntrySize >
+      fileSize) {
+    return false;
+  }
+
+  int64_t low = 0;
+  int64_t high = static_cast<int64_t>(type.memberCount) - 1;
+  char key[kArchiveMaxNameLength + 1 + kArchiveMaxExtensionLength + 1];
+  while (low <= high) {
+    const int64_t mid = (low + high) / 2;
+    unsigned char raw[kArchiveMemberEntrySize];
+    if (!ReadAt(f, type.tableOffset + static_cast<uint64_t>(mid) * kArchiveMemberEntrySize, raw,
+                sizeof raw)) {
+      return false;
+    }
+    const void* nul = std::memchr(raw, '\0', sizeof(ArchiveMemberEntry::name));
+    if (nul == nullptr) return false;  // unterminated name
+    size_t nameLen = static_cast<const unsigned char*>(nul) - raw;
+    std::memcpy(key, raw, nameLen);
+    key[nameLen] = '.';
+    std::strcpy(key + nameLen + 1, type.extension);
+
+    const int order = CompareArchiveKey(memberName, key);
+    if (order == 0) {
+      const uint32_t memberSize = ReadU32(raw + 13);
+      const uint32_t memberOffset = ReadU32(raw + 17);
+      if (static_cast<uint64_t>(memberOffset) + memberSize > fileSize) return false;
+      if (fseeko(f, static_cast<off_t>(memberOffset), SEEK_SET) != 0) return false;
+      *size = memberSize;
+      return true;
+    }
+    if (order > 0) {
+      low = mid + 1;
+    } else {
+      high = mid - 1;
+    }
+  }
+  return false;
+}
+
+FILE* OpenMemberAt(const std::string& dirPrefix, const char* archiveName, const char* memberName,
+                   uint32_t* size) {
+  if (!IsPlainName(archiveName) || !IsPlainName(memberName)) return nullptr;
+  std::string path = ResolveFolderEntry(dirPrefix, ToFileSystemName(archiveName));
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return nullptr;
+  if (!FindArchiveMember(f, memberName, size)) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
+}
+
+}  // namespace
+
+int CompareArchiveKey(const char* wanted, const char* key) {
+  for (size_t i = 0;; ++i) {
+    const char w = wanted[i];
+    const char k = key[i];
+    if (w == '\0' && k == '\0') return 0;
+    if (k == '\0') return 1;   // the key ends first: it is the smaller
+    if (w == '\0') return -1;  // the wanted name ends first
+    const auto uw = static_cast<int8_t>(UpperAscii(w));
+    const auto uk = static_cast<int8_t>(UpperAscii(k));
+    if (uw != uk) return uk < uw ? 1 : -1;
+  }
+}
+
+ArchiveEntryStream OpenArchiveStream(const char* archiveName, const char* memberName,
+                                     const char* folder) {
+  ArchiveEntryStream result{0, nullptr};
+  if (archiveName == nullptr) {
+    // A loose file, relative to the current directory.
+    if (!IsPlainName(memberName)) return result;
+    std::string path = ResolveFolderEntry("", ToFileSystemName(memberName));
+    result.file = std::fopen(path.c_str(), "rb");
+    return result;
+  }
+  const std::string prefix = folder != nullptr ? FolderPrefix(folder, false) : std::string();
+  uint32_t size = 0;
+  FILE* f = OpenMemberAt(prefix, archiveName, memberName, &size);
+  if (f != nullptr) {
+    result.file = f;
+    result.size = size;
+  }
+  return result;
+}
+
+int CloseArchiveStream(ArchiveEntryStream* stream) {
+  if (stream == nullptr || stream->file == nullptr) return 0;
+  int r = std::fclose(stream->file);
+  stream->file = nullptr;
+  return r;
+}
+
+FILE* OpenArchiveEntry(const char* archiveName, const char* memberName, int useInstallDir,
+                       uint32_t* size) {
+  const char* source = useInstallDir != 0 ? gSettingsBlock.installDir : gSettingsBlock.installSrc;
+  // The settings text is bounded by its field even when it lacks a terminator.
+  std::string folder(source, strnlen(source, sizeof(gSettingsBlock.installDir)));
+  uint32_t found = 0;
+  FILE* f = OpenMemberAt(FolderPrefix(folder.c_str(), true), archiveName, memberName, &found);
+  if (f != nullptr && size != nullptr) *size = found;
+  return f;
+}
