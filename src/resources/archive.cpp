@@ -1,6 +1,10 @@
 #include "resources/archive.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "core/settings_block.h"
@@ -53,10 +57,57 @@ uint32_t ReadU32(const unsigned char* p) {
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
-bool ReadAt(FILE* f, uint64_t offset, void* buf, size_t n) {
-  if (fseeko(f, static_cast<off_t>(offset), SEEK_SET) != 0) return false;
-  return fread(buf, 1, n, f) == n;
+// Table reads go straight to the descriptor (pread), so the stream's own
+// position and buffer stay untouched until it is placed at the member.
+bool ReadAt(int fd, uint64_t offset, void* buf, size_t n) {
+  auto* p = static_cast<unsigned char*>(buf);
+  while (n > 0) {
+    ssize_t got = ::pread(fd, p, n, static_cast<off_t>(offset));
+    if (got <= 0) return false;
+    p += got;
+    offset += static_cast<uint64_t>(got);
+    n -= static_cast<size_t>(got);
+  }
+  return true;
 }
+
+// Member entries of one table as the binary search asks for them. Once the
+// remaining range fits in one small block it is read at once, so a search
+// costs a few reads rather than one per step; the entries seen are the same.
+class MemberTableReader {
+ public:
+  MemberTableReader(int fd, uint64_t tableOffset) : fd_(fd), tableOffset_(tableOffset) {}
+
+  const unsigned char* Entry(int64_t index, int64_t low, int64_t high) {
+    if (index >= windowFirst_ && index < windowFirst_ + windowCount_) {
+      return window_.get() + (index - windowFirst_) * kArchiveMemberEntrySize;
+    }
+    if (high - low + 1 <= kWindowEntries) {
+      if (!window_) window_ = std::make_unique<unsigned char[]>(kWindowEntries * kArchiveMemberEntrySize);
+      if (!ReadAt(fd_, tableOffset_ + static_cast<uint64_t>(low) * kArchiveMemberEntrySize, window_.get(),
+                  static_cast<size_t>(high - low + 1) * kArchiveMemberEntrySize)) {
+        return nullptr;
+      }
+      windowFirst_ = low;
+      windowCount_ = high - low + 1;
+      return window_.get() + (index - low) * kArchiveMemberEntrySize;
+    }
+    if (!ReadAt(fd_, tableOffset_ + static_cast<uint64_t>(index) * kArchiveMemberEntrySize, single_,
+                kArchiveMemberEntrySize)) {
+      return nullptr;
+    }
+    return single_;
+  }
+
+ private:
+  static constexpr int64_t kWindowEntries = 1024;
+  int fd_;
+  uint64_t tableOffset_;
+  int64_t windowFirst_ = 0;
+  int64_t windowCount_ = 0;
+  std::unique_ptr<unsigned char[]> window_;
+  unsigned char single_[kArchiveMemberEntrySize];
+};
 
 bool EqualsIgnoringCase(const char* a, const char* b) {
   while (*a != '\0' && *b != '\0') {
@@ -70,25 +121,34 @@ bool EqualsIgnoringCase(const char* a, const char* b) {
 // Looks `memberName` up in the open archive. On a find the stream is left at
 // the member's first byte. Every count, offset and size read from the file is
 // checked against the file's length before it is used.
-bool FindArchiveMember(FILE* f, const char* memberName, uint32_t* size) {
-  if (fseeko(f, 0, SEEK_END) != 0) return false;
-  off_t end = ftello(f);
-  if (end < 0) return false;
-  const uint64_t fileSize = static_cast<uint64_t>(end);
+bool FindArchiveMember(FILE* f, uint64_t fileSize, const char* memberName, uint32_t* size) {
+  const int fd = fileno(f);
+  if (fd < 0) return false;
 
   const char* dot = std::strchr(memberName, '.');
   const char* wantedExt = dot != nullptr ? dot + 1 : "";
 
-  unsigned char head[4];
-  if (!ReadAt(f, 0, head, sizeof head)) return false;
+  // The type count and the first block of type entries in one read.
+  constexpr uint64_t kTypeBlock = 64;
+  unsigned char head[4 + kTypeBlock * kArchiveTypeEntrySize];
+  const uint64_t headBytes = fileSize < sizeof head ? fileSize : sizeof head;
+  if (headBytes < 4 || !ReadAt(fd, 0, head, static_cast<size_t>(headBytes))) return false;
   const uint64_t typeCount = ReadU32(head);
   if (4 + typeCount * kArchiveTypeEntrySize > fileSize) return false;
 
   ArchiveTypeEntry type{};
   bool typeFound = false;
+  const unsigned char* types = head + 4;
+  unsigned char more[kTypeBlock * kArchiveTypeEntrySize];
   for (uint64_t i = 0; i < typeCount; ++i) {
-    unsigned char raw[kArchiveTypeEntrySize];
-    if (fread(raw, 1, sizeof raw, f) != sizeof raw) return false;
+    if (i % kTypeBlock == 0 && i > 0) {
+      const uint64_t n = typeCount - i < kTypeBlock ? typeCount - i : kTypeBlock;
+      if (!ReadAt(fd, 4 + i * kArchiveTypeEntrySize, more, static_cast<size_t>(n * kArchiveTypeEntrySize))) {
+        return false;
+      }
+      types = more;
+    }
+    const unsigned char* raw = types + (i % kTypeBlock) * kArchiveTypeEntrySize;
     if (std::memchr(raw, '\0', 4) == nullptr) return false;  // unterminated extension
     std::memcpy(type.extension, raw, 4);
     if (EqualsIgnoringCase(type.extension, wantedExt)) {
@@ -105,16 +165,14 @@ bool FindArchiveMember(FILE* f, const char* memberName, uint32_t* size) {
     return false;
   }
 
+  MemberTableReader table(fd, type.tableOffset);
   int64_t low = 0;
   int64_t high = static_cast<int64_t>(type.memberCount) - 1;
   char key[kArchiveMaxNameLength + 1 + kArchiveMaxExtensionLength + 1];
   while (low <= high) {
     const int64_t mid = (low + high) / 2;
-    unsigned char raw[kArchiveMemberEntrySize];
-    if (!ReadAt(f, type.tableOffset + static_cast<uint64_t>(mid) * kArchiveMemberEntrySize, raw,
-                sizeof raw)) {
-      return false;
-    }
+    const unsigned char* raw = table.Entry(mid, low, high);
+    if (raw == nullptr) return false;
     const void* nul = std::memchr(raw, '\0', sizeof(ArchiveMemberEntry::name));
     if (nul == nullptr) return false;  // unterminated name
     size_t nameLen = static_cast<const unsigned char*>(nul) - raw;
@@ -140,13 +198,36 @@ bool FindArchiveMember(FILE* f, const char* memberName, uint32_t* size) {
   return false;
 }
 
+// Opens a data file for reading raw bytes: by its name as given, else by the
+// file of the folder whose name matches without regard to case.
+// Only regular files count: a folder of a matching name is not opened.
+FILE* OpenRegularFile(const std::string& path, uint64_t* fileSize) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return nullptr;
+  struct stat st {};
+  if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
+    std::fclose(f);
+    return nullptr;
+  }
+  *fileSize = static_cast<uint64_t>(st.st_size);
+  return f;
+}
+
+FILE* OpenDataFile(const std::string& dirPrefix, const std::string& name, uint64_t* fileSize) {
+  const std::string exact = dirPrefix + name;
+  if (FILE* f = OpenRegularFile(exact, fileSize)) return f;
+  const std::string resolved = ResolveFolderEntry(dirPrefix, name);
+  if (resolved == exact) return nullptr;
+  return OpenRegularFile(resolved, fileSize);
+}
+
 FILE* OpenMemberAt(const std::string& dirPrefix, const char* archiveName, const char* memberName,
                    uint32_t* size) {
   if (!IsPlainName(archiveName) || !IsPlainName(memberName)) return nullptr;
-  std::string path = ResolveFolderEntry(dirPrefix, ToFileSystemName(archiveName));
-  FILE* f = std::fopen(path.c_str(), "rb");
+  uint64_t fileSize = 0;
+  FILE* f = OpenDataFile(dirPrefix, ToFileSystemName(archiveName), &fileSize);
   if (f == nullptr) return nullptr;
-  if (!FindArchiveMember(f, memberName, size)) {
+  if (!FindArchiveMember(f, fileSize, memberName, size)) {
     std::fclose(f);
     return nullptr;
   }
@@ -174,8 +255,8 @@ ArchiveEntryStream OpenArchiveStream(const char* archiveName, const char* member
   if (archiveName == nullptr) {
     // A loose file, relative to the current directory.
     if (!IsPlainName(memberName)) return result;
-    std::string path = ResolveFolderEntry("", ToFileSystemName(memberName));
-    result.file = std::fopen(path.c_str(), "rb");
+    uint64_t fileSize = 0;
+    result.file = OpenDataFile("", ToFileSystemName(memberName), &fileSize);
     return result;
   }
   const std::string prefix = folder != nullptr ? FolderPrefix(folder, false) : std::string();
