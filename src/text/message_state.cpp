@@ -1,0 +1,3 @@
+#include "text/message_state.h"
+
+MessageState gMessageState;

@@ -1,0 +1,3 @@
+#include "text/novel_page_state.h"
+
+NovelPageState gNovelPageState;

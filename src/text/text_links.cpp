@@ -1,0 +1,3 @@
+#include "text/text_links.h"
+
+TextLinks gTextLinks;
