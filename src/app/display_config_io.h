@@ -2,37 +2,29 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "core/display_config.h"
+#include "platform/monitors.h"
 #include "platform/window.h"
 
 // 1 when the key holds "Adapter" as a DWORD, else 0; the record is filled
-// with defaults for every missing value either way.
+// with defaults for every missing value either way. Sizes that the key does
+// not hold (or holds as 0) read as OK on the record's monitor would have
+// written them: the monitor's size, the window of the record's step and a
+// 2048x2048 back buffer.
 int LoadDisplayConfig(DisplayConfig* config);
+// Writes the fifteen values, except in safe mode (ExclusiveMode).
 void SaveDisplayConfig(const DisplayConfig& config);
 
-struct MonitorRecord {
-  int32_t reserved0[2];
-  int32_t width, height;
-  int32_t reserved1[2];
-  int32_t workWidth, workHeight;
-  platform::Rect monitorRect;
-  char deviceString[128];
-};
+// The display key below "software\".
+extern const char* const kDisplayConfigSubKey;  // "Tandrell\brevalon_t_Disp"
 
-struct MonitorList {
-  std::vector<MonitorRecord> monitors;
-  int32_t Count() const { return static_cast<int32_t>(monitors.size()); }
-};
-
-void BuildMonitorList(MonitorList* list);
-// (0, 0, width, height) of monitor `index`; 0 when the index is out of range.
-int GetMonitorModeRect(int32_t index, const MonitorList& list, platform::Rect* out);
-int GetMonitorWorkSize(int32_t index, const MonitorList& list, platform::Rect* out);
-int GetMonitorRect(int32_t index, const MonitorList& list, platform::Rect* out);
-
-struct Size2 {
-  int32_t width, height;
-};
-void GetWindowSizeForStep(Size2* size, int32_t step);
+// The monitor list lives in the platform layer; the shell uses its names.
+using platform::BuildMonitorList;
+using platform::GetMonitorModeRect;
+using platform::GetMonitorRect;
+using platform::GetMonitorWorkSize;
+using platform::GetWindowSizeForStep;
+using platform::MonitorList;
+using platform::MonitorRecord;
+using platform::Size2;
