@@ -1,5 +1,7 @@
 #include "resources/archive.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <functional>
 #include <string>
@@ -269,6 +271,28 @@ TEST_F(ArchiveTest, FolderIsJoinedWithOrWithoutTrailingSeparator) {
   s = OpenArchiveStream("inner.arc", "BG01.vip", "");
   EXPECT_NE(s.file, nullptr);
   CloseArchiveStream(&s);
+}
+
+TEST_F(ArchiveTest, DoubleByteFolderNamesKeepTheirTrailBytes) {
+  // U+30BD is 0x83 0x5C in code page 932: its trail byte is a backslash.
+  const std::string utf8Folder = dir_.File("\xE3\x82\xBD\xE3\x83\x95\xE3\x83\x88");
+  ASSERT_EQ(mkdir(utf8Folder.c_str(), 0755), 0);
+  WriteArchive(utf8Folder + "/data.arc", {{"bg01.vip", "in a double-byte folder"}});
+  const std::string cp932Folder = dir_.path() + "/\x83\x5C\x83\x74\x83\x67";
+  ArchiveEntryStream s = OpenArchiveStream("DATA.ARC", "bg01.vip", cp932Folder.c_str());
+  ASSERT_NE(s.file, nullptr);
+  EXPECT_EQ(ReadMember(s.file, s.size), "in a double-byte folder");
+  CloseArchiveStream(&s);
+}
+
+TEST_F(ArchiveTest, AFolderIsNotAnArchive) {
+  const std::string sub = dir_.File("folder.arc");
+  ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
+  ArchiveEntryStream s = OpenArchiveStream("folder.arc", "bg01.vip", dir_.path().c_str());
+  EXPECT_EQ(s.file, nullptr);
+  ScopedCurrentDir cwd(dir_.path());
+  s = OpenArchiveStream(nullptr, "FOLDER.ARC", nullptr);
+  EXPECT_EQ(s.file, nullptr);
 }
 
 TEST_F(ArchiveTest, LooseFileIsOpenedFromTheCurrentDirectoryWithSizeZero) {
