@@ -1,6 +1,8 @@
 #include "app/clock_pause.h"
 
 #include "platform/clock.h"
+#include "script/script_links.h"
+#include "script/tick_timers.h"
 
 uint32_t ClockPauseStart = 0;
 int32_t ClocksPaused = 0;
@@ -26,11 +28,10 @@ void ResumeClocks(uint32_t extraMs) {
 void ShiftRunningClocks(uint32_t intervalMs, uint32_t extraMs) {
   // Each timed record of the scene, the script timers and the transitions
   // moves its start time here while it runs.
+  ShiftTickTimers(intervalMs + extraMs);
   if (gShiftObserver) gShiftObserver(intervalMs, extraMs);
 }
 
 int IsSkipOrAutoRunning() {
-  // Skip and auto-advance modes live with the message state and the tick
-  // timers; without them nothing runs.
-  return 0;
+  return gMessageLink.skipMode || gMessageLink.readSkipMode || gTickTimerState.AutoMode;
 }

@@ -1,0 +1,5 @@
+#include "core/screen_mode_flags.h"
+
+ScreenModeFlags gScreenModeFlags = {};
+
+void ResetScreenModeFlags() { gScreenModeFlags = ScreenModeFlags{}; }

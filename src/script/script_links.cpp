@@ -1,0 +1,29 @@
+#include "script/script_links.h"
+
+#include "core/variable_table.h"
+
+MessageLinkFields gMessageLink = {};
+InputLinkFields gInputLink = {};
+ScriptLinkHooks gScriptLinks;
+
+void HideMessageWindowLink(int32_t mode) {
+  if (gScriptLinks.hideMessageWindow) gScriptLinks.hideMessageWindow(mode);
+}
+
+void HideMessageWindowUnlessKept() {
+  if (GetVariable(kVarKeepWindowShown) == 0) HideMessageWindowLink(0);
+}
+
+void LoadMessageWindowStyleLink(int32_t style) {
+  if (gScriptLinks.loadMessageWindowStyle) gScriptLinks.loadMessageWindowStyle(style);
+}
+
+int32_t IsTextFadeActiveLink() { return gScriptLinks.isTextFadeActive ? gScriptLinks.isTextFadeActive() : 0; }
+
+int32_t IsVoiceBankPlayingLink() { return gScriptLinks.isVoiceBankPlaying ? gScriptLinks.isVoiceBankPlaying() : 0; }
+
+void ResetScriptLinks() {
+  gMessageLink = MessageLinkFields{};
+  gInputLink = InputLinkFields{};
+  gScriptLinks = ScriptLinkHooks{};
+}

@@ -1,0 +1,86 @@
+// What the interpreter, the loader and the timers reach in the subsystems
+// around them: the message state's fields they read and write, and the
+// operations of the text, scene, sound, input and system-screen parts.
+// Each operation is a hook that does nothing (or answers "not running")
+// while its subsystem has not installed it.
+#pragma once
+
+#include <cstdint>
+
+// Fields of the message state the script engine reads and writes.
+struct MessageLinkFields {
+  int32_t skipMode;
+  int32_t readSkipMode;
+  int32_t clickWait;
+  int32_t typingDone;
+  int32_t textFadeOut;
+  int32_t textFadeQueued;
+  int32_t messageActive;
+  int32_t finishTyping;
+  int32_t windowHidden;
+  int32_t waitForClick;
+  int32_t voiceSync;
+  int32_t windowDirty;
+  int32_t windowStyle;
+  int32_t sceneNumber;
+  int32_t novelMode;
+};
+
+extern MessageLinkFields gMessageLink;
+
+// Flags of the input and the system requests read by the script engine.
+struct InputLinkFields {
+  int32_t MouseMode;
+  int32_t quitRequest;  // the quit request of the system requests
+};
+
+extern InputLinkFields gInputLink;
+
+// One key latch: down, and the time it was stamped.
+struct KeyLatchLink {
+  int32_t down;
+  uint32_t time;
+};
+
+struct ScriptLinkHooks {
+  // Message window and text.
+  void (*hideMessageWindow)(int32_t mode) = nullptr;
+  void (*loadMessageWindowStyle)(int32_t style) = nullptr;
+  void (*markFacePictureDirty)() = nullptr;
+  int32_t (*isTextFadeActive)() = nullptr;
+  // Counts the shown message on the novel page before it is dismissed.
+  void (*countMessageOnNovelPage)() = nullptr;
+  // Scene.
+  void (*setScreenFrame)(int32_t index) = nullptr;
+  int32_t (*isAnyLayerAnimationActive)() = nullptr;
+  void (*clearAnimationAwaitFlags)() = nullptr;
+  void (*clearLayerMotionDurations)() = nullptr;
+  // Sound.
+  int32_t (*pollSoundEffectChannels)() = nullptr;
+  int32_t (*isVoiceBankPlaying)() = nullptr;
+  void (*stopEndedLipSync)() = nullptr;
+  void (*stopScriptSoundEffects)() = nullptr;
+  void (*fadeOutVoiceAndSwitchBank)(int32_t bank) = nullptr;
+  // Transitions: one step, then keep the frame on screen.
+  void (*finishTransitionFrame)() = nullptr;
+  // System screens and input.
+  int32_t (*openConfirmDialog)(int32_t type, int32_t answer) = nullptr;
+  void (*startCursorGlide)(int32_t x, int32_t y, int32_t ms) = nullptr;
+  void (*processSystemRequests)() = nullptr;
+  int32_t (*isMainWindowMinimised)() = nullptr;
+  // The key latches released by the timers.
+  KeyLatchLink* keyLatches = nullptr;
+  int32_t keyLatchCount = 0;
+};
+
+extern ScriptLinkHooks gScriptLinks;
+
+// Wrappers that call a hook when it is installed.
+void HideMessageWindowLink(int32_t mode);
+// Hides the window unless system variable 996 keeps it shown.
+void HideMessageWindowUnlessKept();
+void LoadMessageWindowStyleLink(int32_t style);
+int32_t IsTextFadeActiveLink();
+int32_t IsVoiceBankPlayingLink();
+
+void ResetScriptLinks();
