@@ -1,12 +1,38 @@
-// Presentation of the finished picture into the window through SDL's renderer.
+// Presentation of finished pictures into the window through SDL's renderer:
+// a rectangle of a soft surface is uploaded into a streaming texture and
+// drawn into a rectangle of the window, the rest of the window black.
 #pragma once
+
+#include "platform/window.h"
 
 namespace platform {
 
 struct Window;
+struct SoftSurface;
 
-bool CreatePresenter(Window* window);
+// Creates the window's renderer (accelerated, else software); with `vsync`
+// each present waits for the vertical blank.
+bool CreatePresenter(Window* window, bool vsync);
 void DestroyPresenter();
+bool HasPresenter();
 bool PresentBlack();
+
+// Draws `source` of the surface into `dest` (window client pixels) and
+// shows it. A source of another size than the destination is scaled with
+// linear filtering; an equal size is copied pixel for pixel.
+bool PresentSurface(const SoftSurface* surface, const Rect& source, const Rect& dest);
+
+// Drops the textures (after a renderer reset); the next present makes
+// them again.
+void ResetPresenterTextures();
+
+// Test hook: when set, the rendered picture is read back into `out`
+// (XRGB8888, client size) just before each present.
+struct PresentCapture {
+  int32_t width = 0, height = 0;
+  uint32_t* pixels = nullptr;  // width x height, owned by the caller
+  bool taken = false;
+};
+void SetPresentCapture(PresentCapture* capture);
 
 }  // namespace platform

@@ -1,11 +1,245 @@
 #include "render/renderer_device.h"
 
-#include "platform/presenter.h"
+#include <cstring>
 
-// Until the surfaces exist, every frame is black.
-int InitRendererWindowed(platform::Window* window, int) { return platform::CreatePresenter(window) ? 1 : 0; }
-int InitRendererFullScreen(platform::Window* window, int, int) { return platform::CreatePresenter(window) ? 1 : 0; }
-void ShutdownRenderer() { platform::DestroyPresenter(); }
-int RestoreLostSurfaces() { return 1; }
-int PresentFrame(platform::Window*) { return platform::PresentBlack() ? 1 : 0; }
-void ClearAndPresent(platform::Window*) { platform::PresentBlack(); }
+#include "app/display_config_io.h"
+#include "core/settings_block.h"
+#include "core/shell_globals.h"
+#include "platform/presenter.h"
+#include "platform/soft_surface.h"
+#include "platform/window.h"
+#include "render/renderer_state.h"
+#include "render/surface_slots.h"
+#include "render/viewport.h"
+
+namespace {
+
+// Software scaling of the finished frame, from the display record at set-up.
+int32_t gSoftwareScaling = 0;
+
+void ClearRendererState() {
+  gRendererState = RendererState{};
+  gRendererState.PresentSlot = -1;
+}
+
+// A slot with a reload source gets its picture back from it.
+int ReloadSlotPicture(int32_t slot, int32_t effectCode) {
+  const SurfaceSlotSource& src = gSurfaceSlotSource[slot];
+  if (src.ArchiveName[0] == '\0') return 1;
+  char fileName[260];
+  char archiveName[260];
+  std::memcpy(fileName, src.FileName, sizeof fileName);
+  std::memcpy(archiveName, src.ArchiveName, sizeof archiveName);
+  fileName[259] = archiveName[259] = '\0';
+  // Picture loading joins once the image readers are in.
+  (void)effectCode;
+  return 1;
+}
+
+// The rest of both set-ups once the presenter exists.
+int FinishSetUp(platform::Window* window, int32_t width, int32_t height, int32_t bitsPerPixel, int32_t windowed,
+                int recreate) {
+  if (!platform::CreatePresenter(window, gRendererState.WaitForVBlank != 0)) return 0;
+  gRendererState.HasPresenter = 1;
+  gRendererState.TnlRequested = gSettingsBlock.d3dDisableTnL == 0 ? 1 : 0;
+  if (!SetUpSoftwareDevice(width, height, bitsPerPixel, windowed)) {
+    ShutdownRenderer();
+    return 0;
+  }
+  if (!recreate) {
+    ClearSurfaceSlotTables();
+    return 1;
+  }
+  return RecreateSurfaces();
+}
+
+// Releases what a set-up made before clearing the state for the next one.
+void ReleaseLeftovers() {
+  if (gRendererState.BackBuffer || gRendererState.HasPresenter) ShutdownRenderer();
+  for (auto& s : gRendererState.Surfaces) {
+    platform::DestroySoftSurface(s);
+    s = nullptr;
+  }
+}
+
+platform::Rect ToRect(const Rect32& r) { return {r.left, r.top, r.right, r.bottom}; }
+
+}  // namespace
+
+int SetUpSoftwareDevice(int32_t width, int32_t height, int32_t bitsPerPixel, int32_t windowed) {
+  if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return 0;
+  gRendererState.Width = width;
+  gRendererState.Height = height;
+  gRendererState.BitsPerPixel = bitsPerPixel;
+  gRendererState.BackBuffer = platform::CreateSoftSurface(width, height, bitsPerPixel);
+  if (!gRendererState.BackBuffer) return 0;
+  gRendererState.HasFlipChain = 0;
+  gRendererState.IsWindowed = windowed;
+  gRendererState.Initialised = 1;
+  ReadPixelFormat(gRendererState.BackBuffer, &gRendererState.Pixel);
+  uint32_t cpu = GetCpuFeatureFlags();
+  gRendererState.HasMmx = cpu & 1;
+  gRendererState.HasSse = (cpu >> 1) & 1;
+  if (gRendererState.HasMmx) BuildMmxColourMasks();
+  return 1;
+}
+
+int InitRendererWindowed(platform::Window* window, int recreate) {
+  DisplayConfig config{};
+  LoadDisplayConfig(&config);
+  ReleaseLeftovers();
+  ClearRendererState();
+  gRendererState.WaitForVBlank = config.vSync;
+  gSoftwareScaling = config.useCV;
+  if (!window) return 0;
+  int32_t width = 0, height = 0;
+  platform::GetClientSize(window, &width, &height);
+  int bpp = platform::DesktopBitsPerPixel();
+  if (bpp != 16 && bpp != 24) bpp = 32;
+  return FinishSetUp(window, width, height, bpp, 1, recreate);
+}
+
+int InitRendererFullScreen(platform::Window* window, int bitsPerPixel, int recreate) {
+  DisplayConfig config{};
+  LoadDisplayConfig(&config);
+  ReleaseLeftovers();
+  ClearRendererState();
+  gRendererState.WaitForVBlank = config.vSync;
+  gSoftwareScaling = config.useCV;
+  if (!window) return 0;
+  return FinishSetUp(window, config.sizeFullWidth, config.sizeFullHeight, bitsPerPixel, 0, recreate);
+}
+
+void ShutdownRenderer() {
+  platform::DestroyPresenter();
+  gRendererState.HasPresenter = 0;
+  for (auto& s : gRendererState.Surfaces) {
+    if (platform::IsSoftSurfaceLost(s)) platform::RestoreSoftSurface(s);
+    platform::DestroySoftSurface(s);
+    s = nullptr;
+  }
+  platform::DestroySoftSurface(gRendererState.BackBuffer);
+  gRendererState.BackBuffer = nullptr;
+  gRendererState.Initialised = 0;
+}
+
+int RecreateSurfaces() {
+  for (int32_t slot = 0; slot < kSurfaceSlotCount; ++slot) {
+    const SurfaceSlotSize size = gSurfaceSlotSize[slot];
+    if (!size.Used) continue;
+    if (!CreateSurfaceSlot(slot, size.Width, size.Height)) return 0;
+    if (!ReloadSlotPicture(slot, gSurfaceSlotSource[slot].EffectCode)) return 0;
+  }
+  return 1;
+}
+
+int RestoreLostSurfaces() {
+  if (!gRendererState.Initialised) return 1;
+  // The presenter's textures may be gone after a renderer reset; they are
+  // made again from the surfaces at the next present.
+  platform::ResetPresenterTextures();
+  platform::SoftSurface* back = gRendererState.BackBuffer;
+  if (platform::IsSoftSurfaceLost(back)) {
+    if (!platform::RestoreSoftSurface(back)) return 0;
+    FillSurfaceColour(back, 0);
+  }
+  for (int32_t slot = 0; slot < kSurfaceSlotCount; ++slot) {
+    platform::SoftSurface* s = gRendererState.Surfaces[slot];
+    if (!platform::IsSoftSurfaceLost(s)) continue;
+    if (!platform::RestoreSoftSurface(s)) return 0;
+    FillSurfaceColour(s, 0);
+    if (!ReloadSlotPicture(slot, 0)) return 0;
+  }
+  return 1;
+}
+
+void DrawFrameTextureQuad(int32_t slot) { gRendererState.PresentSlot = slot; }
+
+int ScaleFrameToBackBuffer(int32_t slot) {
+  platform::SoftSurface* back = gRendererState.BackBuffer;
+  platform::SoftSurface* src = SlotSurface(slot);
+  if (!back || !src || src == back || back->bitsPerPixel != src->bitsPerPixel) return 0;
+  Rect32 crop{0, 0, 1280, 720};
+  Rect32 d{0, 0, back->width, back->height};
+  if (gViewport) {
+    crop = gViewport->Crop;
+    d = GetViewportScreenRect(*gViewport);
+  }
+  if (crop.right > src->width) crop.right = src->width;
+  if (crop.bottom > src->height) crop.bottom = src->height;
+  if (crop.left < 0) crop.left = 0;
+  if (crop.top < 0) crop.top = 0;
+  int32_t bp = 0, sp = 0;
+  uint8_t* bb = platform::LockSoftSurface(back, &bp);
+  if (!bb) return 0;
+  uint8_t* sb = platform::LockSoftSurface(src, &sp);
+  if (!sb) {
+    platform::UnlockSoftSurface(back);
+    return 0;
+  }
+  const int32_t bpp = back->bytesPerPixel;
+  std::memset(bb, 0, static_cast<size_t>(bp) * back->height);
+  const int64_t dw = int64_t{d.right} - d.left, dh = int64_t{d.bottom} - d.top;
+  const int64_t cw = int64_t{crop.right} - crop.left, ch = int64_t{crop.bottom} - crop.top;
+  if (dw > 0 && dh > 0 && cw > 0 && ch > 0) {
+    const int32_t y0 = d.top < 0 ? 0 : d.top, y1 = d.bottom > back->height ? back->height : d.bottom;
+    const int32_t x0 = d.left < 0 ? 0 : d.left, x1 = d.right > back->width ? back->width : d.right;
+    for (int32_t y = y0; y < y1; ++y) {
+      int64_t sy = crop.top + (int64_t{y - d.top} * ch) / dh;
+      const uint8_t* srow = sb + static_cast<size_t>(sy) * sp;
+      uint8_t* drow = bb + static_cast<size_t>(y) * bp;
+      for (int32_t x = x0; x < x1; ++x) {
+        int64_t sx = crop.left + (int64_t{x - d.left} * cw) / dw;
+        std::memcpy(drow + static_cast<size_t>(x) * bpp, srow + static_cast<size_t>(sx) * bpp, bpp);
+      }
+    }
+  }
+  platform::UnlockSoftSurface(src);
+  platform::UnlockSoftSurface(back);
+  return 1;
+}
+
+int PresentFrame(platform::Window* window) {
+  if (!gRendererState.Initialised || !gRendererState.HasPresenter || !gRendererState.BackBuffer || !window) return 0;
+  int32_t cw = 0, ch = 0;
+  platform::GetClientSize(window, &cw, &ch);
+  if (gRendererState.IsWindowed && !FullScreenMode && !platform::IsWindowMinimised(window) &&
+      (cw < ClientWidth || ch < ClientHeight)) {
+    // The client area shrank behind our back: put the window back at its
+    // previous position with the presentation size.
+    gSettingsBlock.wndPos[0] = PreviousWndPos[0];
+    gSettingsBlock.wndPos[1] = PreviousWndPos[1];
+    platform::Rect outer =
+        platform::AdjustWindowRect({0, 0, ClientWidth, ClientHeight}, platform::WindowStyle::kWindowed);
+    platform::SetWindowStyle(window, platform::WindowStyle::kWindowed, gSettingsBlock.wndPos[0] - outer.left,
+                             gSettingsBlock.wndPos[1] - outer.top, ClientWidth, ClientHeight);
+    platform::ShowWindow(window);
+  }
+  const int32_t slot = gRendererState.PresentSlot;
+  platform::SoftSurface* picture = slot >= 0 ? SlotSurface(slot) : nullptr;
+  if (picture && gSoftwareScaling && gRendererState.BitsPerPixel == 32) {
+    ScaleFrameToBackBuffer(slot);
+    picture = nullptr;
+  }
+  if (picture) {
+    Rect32 crop{0, 0, 1280, 720};
+    Rect32 d{0, 0, cw, ch};
+    if (gViewport) {
+      crop = gViewport->Crop;
+      d = GetViewportScreenRect(*gViewport);
+    }
+    return platform::PresentSurface(picture, ToRect(crop), ToRect(d)) ? 1 : 0;
+  }
+  platform::SoftSurface* back = gRendererState.BackBuffer;
+  platform::Rect source{0, 0, cw < back->width ? cw : back->width, ch < back->height ? ch : back->height};
+  return platform::PresentSurface(back, source, source) ? 1 : 0;
+}
+
+void ClearAndPresent(platform::Window* window) {
+  if (!gRendererState.BackBuffer || !gRendererState.HasPresenter) return;
+  FillSurfaceColour(gRendererState.BackBuffer, 0);
+  int32_t saved = gRendererState.PresentSlot;
+  gRendererState.PresentSlot = -1;
+  PresentFrame(window);
+  gRendererState.PresentSlot = saved;
+}

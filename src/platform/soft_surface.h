@@ -1,0 +1,51 @@
+// Drawing surfaces in memory: every picture slot, the back buffer and the
+// frame texture are plain pixel blocks of the screen's depth (16 bpp 565,
+// 24 bpp B-G-R bytes, 32 bpp XRGB8888). A surface carries its source colour
+// key. Locking can be made to fail and surfaces can be marked lost, so that
+// the engine's failure paths can be driven in tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace platform {
+
+struct SoftSurface {
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t bitsPerPixel = 0;
+  int32_t bytesPerPixel = 0;
+  int32_t pitch = 0;          // bytes per row, a multiple of 16
+  uint8_t* pixels = nullptr;  // 16-byte aligned, pitch x height bytes
+  std::unique_ptr<uint8_t[]> storage;
+  uint32_t colorKey = 0;      // source colour key as a pixel value
+  int32_t lockCount = 0;
+  bool failLocks = false;     // test hook: every lock of this surface fails
+  bool lost = false;          // the contents are gone until restored
+};
+
+// Largest side a surface may have; bigger requests fail.
+constexpr int32_t kMaxSurfaceSide = 16384;
+
+// A surface of the given size and depth (16, 24 or 32), contents zero.
+// Null for a bad size or depth or when memory runs out.
+SoftSurface* CreateSoftSurface(int32_t width, int32_t height, int32_t bitsPerPixel);
+void DestroySoftSurface(SoftSurface* surface);
+
+// Channel masks of the depth (16: 565, 24 and 32: red in bits 16..23).
+void GetSurfaceChannelMasks(int32_t bitsPerPixel, uint32_t* red, uint32_t* green, uint32_t* blue);
+
+// Start of the pixels and the pitch; null when the lock fails (null
+// surface, lost surface, or a failure requested by a test).
+uint8_t* LockSoftSurface(SoftSurface* surface, int32_t* pitch);
+void UnlockSoftSurface(SoftSurface* surface);
+
+bool IsSoftSurfaceLost(const SoftSurface* surface);
+// Brings a lost surface back (its contents stay undefined); true on success.
+bool RestoreSoftSurface(SoftSurface* surface);
+
+// Test hooks: while set, every lock of any surface fails / every creation fails.
+void SetAllSurfaceLocksFail(bool fail);
+void SetSurfaceCreationFails(bool fail);
+
+}  // namespace platform

@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "render/blend_blit.h"
+#include "render_fixture.h"
+
+namespace {
+
+using render_test::Channels;
+using render_test::GetPixel;
+using render_test::Rgb;
+using render_test::SetPixel;
+using render_test::Split;
+
+constexpr int32_t kFrom = 100, kTo = 101, kDest = 102;
+constexpr int32_t kW = 5;  // four pixels in one vector step and one left over
+
+struct BlendCase {
+  const char* name;
+  uint32_t f, t;  // 0xRRGGBB
+  int32_t alpha;
+  int32_t maskValue;  // -1: no mask
+  uint32_t flags;
+  bool keyIsTo;       // the "to" slot's key equals the "to" colour
+  Channels want8;     // at 24 and 32 bits
+  Channels want16;    // at 16 bits (5, 6, 5 bit channels)
+};
+
+const BlendCase kCases[] = {
+    {"alpha 0 gives from", 0xC86432, 0x64C8FA, 0, -1, 0, false, {200, 100, 50}, {25, 25, 6}},
+    {"alpha 300 counts as 255", 0xC86432, 0x64C8FA, 300, -1, 0, false, {100, 199, 249}, {12, 49, 30}},
+    {"alpha 255", 0xC86432, 0x64C8FA, 255, -1, 0, false, {100, 199, 249}, {12, 49, 30}},
+    {"negative alpha counts as 0", 0xC86432, 0x64C8FA, -4, -1, 0, false, {200, 100, 50}, {25, 25, 6}},
+    {"mask 255 gives to", 0xC86432, 0x64C8FA, 0, 255, kBlendMask, false, {100, 200, 250}, {12, 50, 31}},
+    {"mask 0 gives from", 0xC86432, 0x64C8FA, 255, 0, kBlendMask, false, {200, 100, 50}, {25, 25, 6}},
+    {"mask 128 uses 129", 0xC86432, 0x64C8FA, 0, 128, kBlendMask, false, {149, 150, 150}, {18, 37, 18}},
+    {"constant 64", 0x000000, 0xFFFFFF, 64, -1, 0, false, {63, 63, 63}, {7, 15, 7}},
+    {"additive white stays white", 0xFFFFFF, 0xFFFFFF, 255, -1, kBlendAdditive, false, {255, 255, 255}, {31, 63, 31}},
+    {"additive adds scaled to", 0x0A141E, 0x646464, 128, -1, kBlendAdditive, false, {60, 70, 80}, {7, 17, 9}},
+    {"additive under mask", 0x0A141E, 0x646464, 0, 127, kBlendMask | kBlendAdditive, false, {60, 70, 80}, {7, 17, 9}},
+    {"key hit shows from", 0xC86432, 0x64C8FA, 255, -1, kBlendColourKey, true, {200, 100, 50}, {25, 25, 6}},
+    {"key miss blends", 0xC86432, 0x64C8FA, 255, -1, kBlendColourKey, false, {100, 199, 249}, {12, 49, 30}},
+    {"key hit under mask", 0xC86432, 0x64C8FA, 0, 255, kBlendColourKey | kBlendMask, true, {200, 100, 50}, {25, 25, 6}},
+    {"key hit additive", 0x0A141E, 0x646464, 128, -1, kBlendColourKey | kBlendAdditive, true, {10, 20, 30}, {1, 5, 3}},
+};
+
+uint32_t PixelOf(uint32_t rgb) { return Rgb(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+class BlendKernels : public ::testing::TestWithParam<std::tuple<int32_t, int32_t>> {
+ protected:
+  void SetUp() override {
+    render_test::SetUpDevice(std::get<0>(GetParam()));
+    gRendererState.HasMmx = std::get<1>(GetParam());
+    ASSERT_EQ(CreateSurfaceSlot(kFrom, kW, 2), 1);
+    ASSERT_EQ(CreateSurfaceSlot(kTo, kW, 2), 1);
+    ASSERT_EQ(CreateSurfaceSlot(kDest, kW, 2), 1);
+  }
+  void TearDown() override { render_test::TearDownDevice(); }
+
+  void FillSlot(int32_t slot, uint32_t pixel) {
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < kW; ++x) SetPixel(slot, x, y, pixel);
+  }
+};
+
+TEST_P(BlendKernels, TableOfCases) {
+  const bool sixteen = std::get<0>(GetParam()) == 16;
+  for (const BlendCase& c : kCases) {
+    FillSlot(kFrom, PixelOf(c.f));
+    FillSlot(kTo, PixelOf(c.t));
+    FillSlot(kDest, PixelOf(0x123456));
+    SlotSurface(kTo)->colorKey = c.keyIsTo ? PixelOf(c.t) : PixelOf(0x010203);
+    std::vector<uint8_t> mask(kW * 2, static_cast<uint8_t>(c.maskValue < 0 ? 0 : c.maskValue));
+    ASSERT_EQ(BlendSurfaceRect(kDest, kFrom, kTo, 0, 0, 0, 0, 0, 0, kW, 2, c.alpha,
+                               c.maskValue < 0 ? nullptr : mask.data(), c.flags),
+              1)
+        << c.name;
+    for (int y = 0; y < 2; ++y)
+      for (int x = 0; x < kW; ++x) EXPECT_EQ(Split(GetPixel(kDest, x, y)), sixteen ? c.want16 : c.want8) << c.name;
+  }
+}
+
+TEST_P(BlendKernels, MaskIsShapedLikeTheToSlot) {
+  // A "to" slot wider than the rectangle: the mask row stride is its width.
+  ASSERT_EQ(CreateSurfaceSlot(kTo, 8, 2), 1);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 8; ++x) SetPixel(kTo, x, y, PixelOf(0xFFFFFF));
+  FillSlot(kFrom, PixelOf(0x000000));
+  std::vector<uint8_t> mask(16, 0);
+  mask[8 + 3] = 255;  // row 1, column 3 of the "to" slot
+  ASSERT_EQ(BlendSurfaceRect(kDest, kFrom, kTo, 0, 0, 0, 0, 2, 0, 2, 2, 0, mask.data(), kBlendMask), 1);
+  EXPECT_EQ(Split(GetPixel(kDest, 1, 1)), Split(PixelOf(0xFFFFFF)));
+  EXPECT_EQ(Split(GetPixel(kDest, 0, 1)), Split(PixelOf(0)));
+  EXPECT_EQ(Split(GetPixel(kDest, 1, 0)), Split(PixelOf(0)));
+}
+
+TEST_P(BlendKernels, ClippingAndMissingSurfaces) {
+  FillSlot(kFrom, PixelOf(0x0000FF));
+  FillSlot(kTo, PixelOf(0xFF0000));
+  FillSlot(kDest, PixelOf(0x00FF00));
+  const uint32_t green = GetPixel(kDest, 0, 0);
+  // Wholly left of or above the destination: nothing drawn, still 1.
+  EXPECT_EQ(BlendSurfaceRect(kDest, kFrom, kTo, -kW, 0, 0, 0, 0, 0, kW, 2, 0, nullptr, 0), 1);
+  EXPECT_EQ(BlendSurfaceRect(kDest, kFrom, kTo, 0, -2, 0, 0, 0, 0, kW, 2, 0, nullptr, 0), 1);
+  EXPECT_EQ(BlendSurfaceRect(kDest, kFrom, kTo, kW, 0, 0, 0, 0, 0, kW, 2, 0, nullptr, 0), 1);
+  EXPECT_EQ(BlendSurfaceRect(kDest, kFrom, kTo, 0, 0, 0, 0, 0, 0, 0, 2, 0, nullptr, 0), 1);
+  EXPECT_EQ(GetPixel(kDest, 0, 0), green);
+  // Empty destination, "from" or "to": 0.
+  EXPECT_EQ(BlendSurfaceRect(555, kFrom, kTo, 0, 0, 0, 0, 0, 0, kW, 2, 0, nullptr, 0), 0);
+  EXPECT_EQ(BlendSurfaceRect(kDest, 555, kTo, 0, 0, 0, 0, 0, 0, kW, 2, 0, nullptr, 0), 0);
+  EXPECT_EQ(BlendSurfaceRect(kDest, kFrom, 555, 0, 0, 0, 0, 0, 0, kW, 2, 0, nullptr, 0), 0);
+  EXPECT_EQ(BlendSurfaceRect(kDest, kFrom, 99999, 0, 0, 0, 0, 0, 0, kW, 2, 0, nullptr, 0), 0);
+  EXPECT_EQ(GetPixel(kDest, 0, 0), green);
+  // Partly left: the sources move right with it.
+  SetPixel(kFrom, 2, 0, PixelOf(0x808080));
+  EXPECT_EQ(BlendSurfaceRect(kDest, kFrom, kTo, -2, 0, 0, 0, 0, 0, kW, 1, 0, nullptr, 0), 1);
+  EXPECT_EQ(Split(GetPixel(kDest, 0, 0)), Split(PixelOf(0x808080)));
+  EXPECT_EQ(Split(GetPixel(kDest, 2, 0)), Split(PixelOf(0x0000FF)));
+  EXPECT_EQ(GetPixel(kDest, 3, 0), green);
+  // Source rectangles reaching outside their slots are cut to them.
+  FillSlot(kDest, PixelOf(0x00FF00));
+  EXPECT_EQ(BlendSurfaceRect(kDest, kFrom, kTo, 0, 0, 3, 0, 0, 0, kW, 2, 0, nullptr, 0), 1);
+  EXPECT_EQ(Split(GetPixel(kDest, 1, 1)), Split(PixelOf(0x0000FF)));
+  EXPECT_EQ(GetPixel(kDest, 2, 1), green);
+  EXPECT_EQ(BlendSurfaceRect(kDest, kFrom, kTo, 0, 0, 0, -7, 0, 100, kW, 2, 0, nullptr, 0), 1);
+}
+
+TEST_P(BlendKernels, FailedLockDrawsNothing) {
+  FillSlot(kFrom, PixelOf(0x0000FF));
+  FillSlot(kTo, PixelOf(0xFF0000));
+  FillSlot(kDest, PixelOf(0x00FF00));
+  const uint32_t green = GetPixel(kDest, 0, 0);
+  for (int32_t failing : {kFrom, kTo, kDest}) {
+    SlotSurface(failing)->failLocks = true;
+    EXPECT_EQ(BlendSurfaceRect(kDest, kFrom, kTo, 0, 0, 0, 0, 0, 0, kW, 2, 128, nullptr, 0), 0);
+    SlotSurface(failing)->failLocks = false;
+    EXPECT_EQ(GetPixel(kDest, 0, 0), green);
+    for (int32_t s : {kFrom, kTo, kDest}) EXPECT_EQ(SlotSurface(s)->lockCount, 0);
+  }
+}
+
+TEST_P(BlendKernels, InPlaceOnTheFromSlot) {
+  FillSlot(kFrom, PixelOf(0x000000));
+  FillSlot(kTo, PixelOf(0xFFFFFF));
+  ASSERT_EQ(BlendSurfaceRect(kFrom, kFrom, kTo, 0, 0, 0, 0, 0, 0, kW, 2, 300, nullptr, 0), 1);
+  EXPECT_EQ(Split(GetPixel(kFrom, 4, 1)), std::get<0>(GetParam()) == 16 ? (Channels{30, 62, 30}) : (Channels{254, 254, 254}));
+  EXPECT_EQ(SlotSurface(kFrom)->lockCount, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(DepthsAndVariants, BlendKernels,
+                         ::testing::Combine(::testing::Values(16, 24, 32), ::testing::Values(0, 1)));
+
+// The vector variants give the reference pixels on any data, width and option.
+class BlendVariantsAgree : public ::testing::TestWithParam<int32_t> {};
+
+TEST_P(BlendVariantsAgree, OnRandomPictures) {
+  const int32_t bpp = GetParam();
+  std::mt19937 rng(1234);
+  for (int32_t width = 1; width <= 11; ++width) {
+    for (uint32_t flags = 0; flags < 8; ++flags) {
+      render_test::SetUpDevice(bpp);
+      const int32_t h = 3;
+      ASSERT_EQ(CreateSurfaceSlot(kFrom, width, h), 1);
+      ASSERT_EQ(CreateSurfaceSlot(kTo, width, h), 1);
+      ASSERT_EQ(CreateSurfaceSlot(kDest, width, h), 1);
+      ASSERT_EQ(CreateSurfaceSlot(kDest + 1, width, h), 1);
+      std::vector<uint8_t> mask(static_cast<size_t>(width) * h);
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < width; ++x) {
+          SetPixel(kFrom, x, y, PixelOf(rng() & 0xFFFFFF));
+          // A few "to" pixels take the key colour.
+          SetPixel(kTo, x, y, (rng() % 4 == 0) ? PixelOf(0x203040) : PixelOf(rng() & 0xFFFFFF));
+          uint32_t r = rng() % 6;
+          mask[static_cast<size_t>(y) * width + x] = r == 0 ? 0 : r == 1 ? 255 : static_cast<uint8_t>(rng());
+        }
+      }
+      // Whole zero and whole full groups of four.
+      if (width >= 8) {
+        for (int x = 0; x < 4; ++x) mask[x] = 0, mask[4 + x] = 255;
+      }
+      SlotSurface(kTo)->colorKey = PixelOf(0x203040);
+      int32_t alpha = static_cast<int32_t>(rng() % 256);
+      gRendererState.HasMmx = 0;
+      ASSERT_EQ(BlendSurfaceRect(kDest, kFrom, kTo, 0, 0, 0, 0, 0, 0, width, h, alpha, mask.data(), flags), 1);
+      gRendererState.HasMmx = 1;
+      ASSERT_EQ(BlendSurfaceRect(kDest + 1, kFrom, kTo, 0, 0, 0, 0, 0, 0, width, h, alpha, mask.data(), flags), 1);
+      for (int y = 0; y < h; ++y)
+        for (int x = 0; x < width; ++x)
+          ASSERT_EQ(Split(GetPixel(kDest, x, y)), Split(GetPixel(kDest + 1, x, y)))
+              << "width " << width << " flags " << flags << " at " << x << "," << y;
+      render_test::TearDownDevice();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, BlendVariantsAgree, ::testing::Values(16, 24, 32));
+
+}  // namespace
