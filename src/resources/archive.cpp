@@ -42,7 +42,8 @@ bool IsPlainName(const char* name) {
   if (name == nullptr || name[0] == '\0') return false;
   for (const char* p = name; *p != '\0'; ++p) {
     auto b = static_cast<uint8_t>(*p);
-    if (platform::IsCp932LeadByte(b) && p[1] != '\0') {
+    const auto next = static_cast<uint8_t>(p[1]);
+    if (platform::IsCp932LeadByte(b) && next >= 0x40 && next <= 0xFC && next != 0x7F) {
       ++p;  // the trail byte may be 0x5C and is not a separator
       continue;
     }
@@ -198,8 +199,6 @@ bool FindArchiveMember(FILE* f, uint64_t fileSize, const char* memberName, uint3
   return false;
 }
 
-// Opens a data file for reading raw bytes: by its name as given, else by the
-// file of the folder whose name matches without regard to case.
 // Only regular files count: a folder of a matching name is not opened.
 FILE* OpenRegularFile(const std::string& path, uint64_t* fileSize) {
   FILE* f = std::fopen(path.c_str(), "rb");
@@ -213,6 +212,8 @@ FILE* OpenRegularFile(const std::string& path, uint64_t* fileSize) {
   return f;
 }
 
+// Opens a data file for reading raw bytes: by its name as given, else by the
+// file of the folder whose name matches without regard to case.
 FILE* OpenDataFile(const std::string& dirPrefix, const std::string& name, uint64_t* fileSize) {
   const std::string exact = dirPrefix + name;
   if (FILE* f = OpenRegularFile(exact, fileSize)) return f;
