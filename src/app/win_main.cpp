@@ -41,11 +41,9 @@ void PollRaiseRequests() {
 // Keyboard and controller lose their state while the window is inactive:
 // what was down is reported released.
 void ResetInactiveInput() {
-  for (int i = 0; i < 4; ++i) {
-    KeyboardState.released[i] = KeyboardState.down[i];
-    KeyboardState.down[i] = 0;
-    KeyboardState.pressed[i] = 0;
-  }
+  KeyboardState.released = KeyboardState.down;
+  KeyboardState.down = 0;
+  KeyboardState.pressed = 0;
   JoystickState.released = JoystickState.down;
   JoystickState.down = 0;
   JoystickState.pressed = 0;

@@ -1,12 +1,16 @@
-// One pass of input: key latches, pointer and click dispatch.
+// One pass of input: mouse mode, the key reactions, the pointer mapped into
+// the picture, hover and clicks.
 #pragma once
 
 #include <cstdint>
 
+#include "input/cursor_auto_hide.h"
 #include "input/input_devices.h"
 
-// Returns InputHappened; writes SkipKeyHeld.
+// The player is using the mouse; cleared by any key or controller press.
+extern int32_t MouseMode;
+
+// Returns InputHappened; writes SkipKeyHeld (a Ctrl key or controller bit 13
+// is down).
 int32_t DispatchInput(const KeyboardStateRecord* keyboard, const JoystickStateRecord* joystick, uint32_t now,
                       int32_t* skipKeyHeld);
-// Cursor auto-hide, once per pass after the frame update.
-void UpdateCursorAutoHide(uint32_t elapsedMs, int32_t inputHappened);
