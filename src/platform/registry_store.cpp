@@ -108,6 +108,7 @@ bool ParseValueLine(const std::string& line, RegValue* value) {
     return false;
   }
   if (pos >= line.size() || line[pos] != '=') return false;
+  if (name.find('\0') != std::string::npos) return false;  // names are C texts
   ++pos;
   std::string rest = TrimSpaces(line.substr(pos));
   value->name = Utf8ToCp932(name);
