@@ -121,11 +121,9 @@ void DrawScene(const FrameCounts& counts) {
 }  // namespace
 
 FrameCounts ComputeFrameCounts(uint32_t elapsedMs) {
-  uint32_t frames = elapsedMs / kFrameMs;
-  if (frames < 1) frames = 1;
-  // Kept in range of the signed count the drawing steps take.
-  if (frames > 0x7FFFFFFFu) frames = 0x7FFFFFFFu;
-  int32_t count = static_cast<int32_t>(frames);
+  // At most 0xFFFFFFFF / 15, which fits the signed count.
+  int32_t count = static_cast<int32_t>(elapsedMs / kFrameMs);
+  if (count < 1) count = 1;
   return FrameCounts{count, count < kMaxCappedFrames ? count : kMaxCappedFrames};
 }
 

@@ -1,0 +1,215 @@
+#include <string>
+
+#include "script_fixture.h"
+#include "tools/lib/archive_writer.h"
+
+namespace {
+
+using testing_support::MessageCapture;
+
+class CallStackTest : public ScriptTest {};
+
+TEST_F(CallStackTest, CallAndReturnAcrossScripts) {
+  // main: CALL sub (offset 0..5), VAR 21 = 1, YIELD
+  WriteScript("sub", Body().Set(20, 1).Return());
+  Start("main", Body().Call("sub").Set(21, 1).Yield());
+  gMessageLink.sceneNumber = 12;
+  EXPECT_EQ(1, Step());
+  EXPECT_EQ(1, GetVariable(20));
+  EXPECT_EQ(1, GetVariable(21));
+  EXPECT_STREQ("main", gScriptState.name);
+  EXPECT_EQ(0, gScriptCallStack.depth);
+  EXPECT_EQ(12, gScriptCallStack.frames[0].sceneNumber);
+  EXPECT_EQ(5, gScriptCallStack.frames[0].returnOffset);
+  EXPECT_STREQ("main", gScriptCallStack.frames[0].name);
+}
+
+TEST_F(CallStackTest, ReturnRestoresTheSceneNumberOfTheCall) {
+  gMessageLink.sceneNumber = 3;
+  WriteScript("sub", Body().Return());
+  Start("main", Body().Call("sub").Yield());
+  ASSERT_EQ(1, LoadScript("main"));
+  SetScriptOffset(5);
+  ASSERT_EQ(1, CallScript("sub"));
+  gMessageLink.sceneNumber = 40;  // the callee changes the scene
+  ASSERT_EQ(1, ReturnFromScript());
+  EXPECT_EQ(3, gMessageLink.sceneNumber);
+  EXPECT_EQ(5, ScriptOffset());
+}
+
+TEST_F(CallStackTest, GotoScriptKeepsTheStack) {
+  WriteScript("other", Body().Set(20, 7).Return());
+  WriteScript("sub", Body().Goto("other"));
+  Start("main", Body().Call("sub").Set(21, 1).Yield());
+  Step();
+  EXPECT_EQ(7, GetVariable(20));
+  EXPECT_EQ(1, GetVariable(21));
+  EXPECT_STREQ("main", gScriptState.name);
+}
+
+TEST_F(CallStackTest, ScrambledScriptFromTheArchiveRuns) {
+  std::string archive, error;
+  ASSERT_TRUE(BuildArchive({{"arcsub.vsc", ScriptFileBytes(Body().Set(20, 9).Return().Bytes())}}, &archive, &error));
+  testing_support::WriteFile(dir_.File("QOR.ARC"), archive);
+  Start("main", Body().Call("arcsub").Yield());
+  Step();
+  EXPECT_EQ(9, GetVariable(20));
+  EXPECT_EQ(0, gScriptState.fromPatchArchive);
+}
+
+TEST_F(CallStackTest, NinthNestedCallFailsWithoutChangingTheStack) {
+  WriteScript("deep", Body().Yield());
+  Start("main", Body().Yield());
+  for (int i = 0; i < kCallStackDepth; ++i) ASSERT_EQ(1, CallScript("deep")) << i;
+  EXPECT_EQ(8, gScriptCallStack.depth);
+  ScriptCallStack before = gScriptCallStack;
+  SetScriptOffset(1);
+  EXPECT_EQ(0, CallScript("deep"));
+  EXPECT_EQ(0, std::memcmp(&before, &gScriptCallStack, sizeof before));
+  EXPECT_EQ(1, ScriptOffset());  // nothing changes, the script stays loaded
+}
+
+TEST_F(CallStackTest, NinthNestedCallScriptInstructionIsFatal) {
+  MessageCapture capture;
+  WriteScript("deep", Body().Call("deep"));
+  Start("main", Body().Call("deep"));
+  EXPECT_EQ(0, Step());
+  EXPECT_EQ(8, gScriptCallStack.depth);
+  EXPECT_EQ(1, WindowCloseState.CloseConfirmed);
+  ASSERT_EQ(1u, capture.messages().size());
+  EXPECT_EQ("ファイル[deep]がオープンできません\n", capture.messages()[0].text);
+  EXPECT_EQ("スクリプト実行エラー", capture.messages()[0].caption);
+  EXPECT_EQ(static_cast<unsigned>(platform::kMbIconError), capture.messages()[0].type);
+}
+
+TEST_F(CallStackTest, MissingScriptsAreFatal) {
+  for (bool call : {false, true}) {
+    ResetAll();
+    MessageCapture capture;
+    Start("main", call ? Body().Call("nothere").Yield() : Body().Goto("nothere"));
+    EXPECT_EQ(0, Step());
+    EXPECT_EQ(1, WindowCloseState.CloseConfirmed);
+    ASSERT_EQ(1u, capture.messages().size());
+    EXPECT_EQ("ファイル[nothere]がオープンできません\n", capture.messages()[0].text);
+    EXPECT_EQ(nullptr, gScriptState.buffer);
+    EXPECT_EQ(0, Step());  // nothing is loaded any more
+  }
+}
+
+TEST_F(CallStackTest, OverlongOrPathNamesAreFatalLikeMissingOnes) {
+  WriteScript("good", Body().Yield());
+  for (const char* name : {"twenty_bytes_long_xx", "../good"}) {
+    ResetAll();
+    MessageCapture capture;
+    Start("main", Body().Goto(name));
+    EXPECT_EQ(0, Step());
+    ASSERT_EQ(1u, capture.messages().size());
+    EXPECT_EQ(std::string("ファイル[") + name + "]がオープンできません\n", capture.messages()[0].text);
+  }
+}
+
+TEST_F(CallStackTest, ReturnWithoutACallIsFatal) {
+  MessageCapture capture;
+  Start("main", Body().Return());
+  EXPECT_EQ(0, Step());
+  ASSERT_EQ(1u, capture.messages().size());
+  EXPECT_EQ("不明なエラーが発生しました\n", capture.messages()[0].text);
+  EXPECT_EQ(static_cast<unsigned>(platform::kMbIconError), capture.messages()[0].type);
+  EXPECT_EQ(1, WindowCloseState.CloseConfirmed);
+}
+
+TEST_F(CallStackTest, ReturnToAScriptThatNoLongerLoadsPopsTheFrame) {
+  MessageCapture capture;
+  WriteScript("sub", Body().Return());
+  Start("main", Body().Call("sub"));
+  std::remove(dir_.File("main.vsc").c_str());
+  EXPECT_EQ(0, Step());
+  EXPECT_EQ(0, gScriptCallStack.depth);
+  ASSERT_EQ(1u, capture.messages().size());
+  EXPECT_EQ("不明なエラーが発生しました\n", capture.messages()[0].text);
+}
+
+TEST_F(CallStackTest, FatalBoxesAreNotShownOnceTheCloseIsConfirmed) {
+  MessageCapture capture;
+  WindowCloseState.CloseConfirmed = 1;
+  Start("main", Body().Goto("nothere"));
+  EXPECT_EQ(0, Step());
+  EXPECT_TRUE(capture.messages().empty());
+}
+
+TEST_F(CallStackTest, ReturnOffsetOutsideTheCallerIsItsEnd) {
+  WriteScript("sub", Body().Return());
+  Start("main", Body().Yield());
+  ASSERT_EQ(1, CallScript("sub"));
+  gScriptCallStack.frames[0].returnOffset = 1000;
+  ASSERT_EQ(1, ReturnFromScript());
+  EXPECT_EQ(2, ScriptOffset());
+}
+
+TEST_F(CallStackTest, CorruptDepthOrNamesFromASaveFailCleanly) {
+  WriteScript("main", Body().Yield());
+  ASSERT_EQ(1, LoadScript("main"));
+  for (int32_t depth : {-3, 9, 1000}) {
+    gScriptCallStack.depth = depth;
+    EXPECT_EQ(0, CallScript("main"));
+    EXPECT_EQ(0, ReturnFromScript());
+  }
+  gScriptCallStack.depth = 1;
+  std::memset(gScriptCallStack.frames[0].name, 'a', sizeof gScriptCallStack.frames[0].name);
+  EXPECT_EQ(0, ReturnFromScript());  // an unterminated name is cut, and not found
+  EXPECT_EQ(0, gScriptCallStack.depth);
+}
+
+TEST_F(CallStackTest, AbortSkippableScriptClearsTheWaitsAndReturns) {
+  static int steps = 0, stops = 0, clears = 0, fades = 0, fadeBank = 0;
+  steps = stops = clears = fades = fadeBank = 0;
+  gScriptLinks.finishTransitionFrame = [] { ++steps; };
+  gScriptLinks.stopScriptSoundEffects = [] { ++stops; };
+  gScriptLinks.clearAnimationAwaitFlags = [] { ++clears; };
+  gScriptLinks.fadeOutVoiceAndSwitchBank = [](int32_t bank) {
+    ++fades;
+    fadeBank = bank;
+  };
+  WriteScript("brand", Body().Yield());
+  Start("main", Body().Call("brand").Set(20, 1).Yield());
+  gMessageLink.sceneNumber = 5;
+  Step();
+  ASSERT_EQ(1, ScriptSkippable);
+  InputLock = 1;
+  gTickTimerState.ClickOrTimeWait = 1;
+  gScreenModeFlags.LayerMotionWait = 1;
+  gScreenModeFlags.CameraWait = 1;
+  gScreenModeFlags.TransitionActive = 1;
+  gMessageLink.sceneNumber = 9;
+  EXPECT_EQ(5, AbortSkippableScript());
+  EXPECT_EQ(0, InputLock);
+  EXPECT_EQ(0, gTickTimerState.ClickOrTimeWait);
+  EXPECT_EQ(0, gScreenModeFlags.LayerMotionWait);
+  EXPECT_EQ(0, gScreenModeFlags.CameraWait);
+  EXPECT_EQ(0, gScreenModeFlags.TransitionActive);
+  EXPECT_EQ(1, steps);
+  EXPECT_EQ(1, stops);
+  EXPECT_EQ(1, clears);
+  EXPECT_EQ(1, fades);
+  EXPECT_EQ(-1, fadeBank);
+  EXPECT_STREQ("main", gScriptState.name);
+  EXPECT_EQ(0, ScriptSkippable);
+  Step();
+  EXPECT_EQ(1, GetVariable(20));
+}
+
+TEST_F(CallStackTest, AbortWithAnEmptyStackOnlyClearsTheWaits) {
+  Start("brand", Body().Nop().Yield());
+  SetScriptOffset(3);
+  InputLock = 1;
+  gTickTimerState.ClickOrTimeWait = 1;
+  gScreenModeFlags.TransitionActive = 1;
+  EXPECT_EQ(0, AbortSkippableScript());
+  EXPECT_EQ(3, ScriptOffset());
+  EXPECT_STREQ("brand", gScriptState.name);
+  EXPECT_EQ(0, InputLock);
+  EXPECT_EQ(0, gTickTimerState.ClickOrTimeWait);
+  EXPECT_EQ(0, gScreenModeFlags.TransitionActive);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include <string>
+#include <vector>
+
+#include "script_fixture.h"
+
+namespace {
+
+std::vector<std::string> gCalls;
+int32_t gMovieEnds = 0;
+int32_t gAnimationsChange = 0;
+
+#define RECORD(field, label)                                  \
+  gFrameDriverHooks.field = [](int32_t a, int32_t b, int32_t) { \
+    gCalls.push_back(std::string(label) + "(" + std::to_string(a) + "," + std::to_string(b) + ")"); \
+    return 0;                                                 \
+  }
+
+class FrameDriverTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    gCalls.clear();
+    gMovieEnds = 0;
+    gAnimationsChange = 0;
+    RECORD(renderLoopingMovie, "loopingMovie");
+    RECORD(closeMovie, "closeMovie");
+    RECORD(stepTransition, "stepTransition");
+    RECORD(drawSettingsScreen, "settings");
+    RECORD(drawSaveLoadScreen, "saveLoad");
+    RECORD(drawShortcutMenu, "shortcut");
+    RECORD(drawGlossaryPage, "glossaryPage");
+    RECORD(drawGlossaryList, "glossaryList");
+    RECORD(drawBacklogScreen, "backlog");
+    RECORD(drawSystemBackdrop, "backdrop");
+    RECORD(composeScene, "compose");
+    RECORD(exchangeScreenSlots, "exchange");
+    RECORD(copyComposeToShown, "composeToShown");
+    RECORD(copyShownToFrame, "shownToFrame");
+    RECORD(stepInsetPanel, "inset");
+    RECORD(markZoomedLayersDirty, "zoomDirty");
+    RECORD(drawSceneEffects, "effects");
+    RECORD(drawMessageWindow, "window");
+    RECORD(drawModeIndicator, "indicator");
+    RECORD(updateTextLabels, "labels");
+    RECORD(drawSystemMenu, "systemMenu");
+    RECORD(drawOverlayPicture, "overlay");
+    RECORD(drawConfirmDialog, "dialog");
+    RECORD(copyFrameTexture, "frameTexture");
+    RECORD(presentFrameTexture, "present");
+    gFrameDriverHooks.renderMovieFrame = [](int32_t, int32_t, int32_t) {
+      gCalls.push_back("movieFrame");
+      return gMovieEnds;
+    };
+    gFrameDriverHooks.stepLayerAnimations = [](int32_t, int32_t, int32_t) {
+      gCalls.push_back("animations");
+      return gAnimationsChange;
+    };
+  }
+  std::string Calls() const {
+    std::string out;
+    for (const std::string& c : gCalls) out += (out.empty() ? "" : " ") + c;
+    return out;
+  }
+};
+
+TEST_F(FrameDriverTest, FrameCounts) {
+  struct Case {
+    uint32_t elapsed;
+    int32_t frames;
+    int32_t capped;
+  };
+  const Case cases[] = {{0, 1, 1}, {14, 1, 1}, {15, 1, 1}, {45, 3, 3}, {120, 8, 8}, {300, 20, 8}, {0xFFFFFFFFu, 286331153, 8}};
+  for (const Case& c : cases) {
+    FrameCounts counts = ComputeFrameCounts(c.elapsed);
+    EXPECT_EQ(c.frames, counts.frames) << c.elapsed;
+    EXPECT_EQ(c.capped, counts.capped) << c.elapsed;
+  }
+}
+
+TEST_F(FrameDriverTest, QuietSceneOrderAndCounts) {
+  RunFrameUpdate(300, 5000, 1);
+  EXPECT_EQ("animations shownToFrame(0,0) effects(300,8) window(8,20) indicator(300,1) labels(300,0) systemMenu(8,0) "
+            "overlay(5000,0) dialog(8,0) frameTexture(0,0) present(0,0)",
+            Calls());
+}
+
+TEST_F(FrameDriverTest, ChangedAnimationsComposeAndExchange) {
+  gAnimationsChange = 1;
+  RunFrameUpdate(45, 100, 0);
+  EXPECT_EQ(0u, Calls().find("animations zoomDirty(0,0) compose(0,0) exchange(0,0) shownToFrame(0,0) effects(45,3)"));
+}
+
+TEST_F(FrameDriverTest, TransitionStepsInsteadOfTheSceneAdvance) {
+  gScreenModeFlags.TransitionActive = 1;
+  MovieMode = 3;
+  RunFrameUpdate(15, 100, 0);
+  EXPECT_EQ(0u, Calls().find("loopingMovie(3,0) compose(0,0) stepTransition(1,0) effects"));
+}
+
+TEST_F(FrameDriverTest, ChipShatterBuildsTheWholeFrame) {
+  gFrameDriverHooks.chipShatterRunning = [](int32_t, int32_t, int32_t) { return 1; };
+  RECORD(renderChipFrame, "chip");
+  RunFrameUpdate(30, 100, 0);
+  EXPECT_EQ("chip(30,0) present(0,0)", Calls());
+}
+
+TEST_F(FrameDriverTest, EndOfAModeOneMovieComposesInTheSamePass) {
+  MovieMode = 1;
+  gMovieEnds = 1;
+  RunFrameUpdate(15, 100, 0);
+  EXPECT_EQ(0, MovieMode);
+  EXPECT_EQ(0u, Calls().find("movieFrame closeMovie(0,0) compose(0,0) exchange(0,0) shownToFrame(0,0) effects"));
+}
+
+TEST_F(FrameDriverTest, MoviePlayingHoldsTheScene) {
+  MovieMode = 2;
+  gScreenModeFlags.SystemMenuOpen = 1;  // no screen is drawn over a playing movie
+  RunFrameUpdate(15, 100, 0);
+  EXPECT_EQ(0u, Calls().find("movieFrame effects"));
+  EXPECT_EQ(2, MovieMode);
+}
+
+TEST_F(FrameDriverTest, SystemScreensDrawInsteadOfTheScene) {
+  struct Case {
+    int32_t ScreenModeFlags::*flag;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {&ScreenModeFlags::SettingsScreenOpen, "settings(8,1) systemMenu"},
+      {&ScreenModeFlags::SaveLoadScreenOpen, "saveLoad(8,0) exchange(0,0) shownToFrame(0,0) systemMenu"},
+      {&ScreenModeFlags::ShortcutMenuOpen, "shortcut(8,0) exchange(0,0) shownToFrame(0,0) systemMenu"},
+      {&ScreenModeFlags::GlossaryPageOpen, "glossaryPage(8,0) exchange(0,0) shownToFrame(0,0) systemMenu"},
+      {&ScreenModeFlags::GlossaryListOpen, "glossaryList(8,0) exchange(0,0) shownToFrame(0,0) systemMenu"},
+      {&ScreenModeFlags::BacklogOpen, "backlog(8,0) exchange(0,0) shownToFrame(0,0) systemMenu"},
+      {&ScreenModeFlags::SystemMenuOpen, "backdrop(8,0) shownToFrame(0,0) systemMenu"},
+      {&ScreenModeFlags::ConfirmDialogOpen, "backdrop(8,0) shownToFrame(0,0) systemMenu"},
+  };
+  for (const Case& c : cases) {
+    ResetScreenModeFlags();
+    gScreenModeFlags.*c.flag = 1;
+    gCalls.clear();
+    RunFrameUpdate(200, 100, 0);
+    EXPECT_EQ(0u, Calls().find(c.expected)) << Calls();
+    EXPECT_EQ(std::string::npos, Calls().find("effects")) << c.expected;
+  }
+}
+
+TEST_F(FrameDriverTest, TransitionOverAScreenOnlySteps) {
+  gScreenModeFlags.BacklogOpen = 1;
+  gScreenModeFlags.TransitionActive = 1;
+  RunFrameUpdate(15, 100, 0);
+  EXPECT_EQ(0u, Calls().find("stepTransition(1,0) systemMenu"));
+}
+
+TEST_F(FrameDriverTest, ReturnToTheSceneResumesTheClocksAndDrawsTheScene) {
+  gScreenModeFlags.returnToSceneTransition = 1;
+  RunFrameUpdate(15, 100, 0);
+  EXPECT_EQ(0, gScreenModeFlags.returnToSceneTransition);
+  EXPECT_EQ(0u, Calls().find("compose(0,0) exchange(0,0) animations shownToFrame(0,0) effects"));
+}
+
+}  // namespace
