@@ -12,7 +12,6 @@ constexpr OperandSpec kI8(const char* n) { return {K::I8, n}; }
 constexpr OperandSpec kU8(const char* n) { return {K::U8, n}; }
 constexpr OperandSpec kI16(const char* n) { return {K::I16, n}; }
 constexpr OperandSpec kU16(const char* n) { return {K::U16, n}; }
-constexpr OperandSpec kI32(const char* n) { return {K::I32, n}; }
 constexpr OperandSpec kU32(const char* n) { return {K::U32, n}; }
 constexpr OperandSpec kStr(const char* n) { return {K::String, n}; }
 constexpr OperandSpec kRes = {K::Reserved, "reserved"};
