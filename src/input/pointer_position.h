@@ -14,6 +14,5 @@ extern Point32 LastClientCursorPos;
 
 // Client point -> picture point through the viewport (unchanged without one).
 Point32 ClientToPicturePoint(Point32 client);
-// Picture point -> the first client point that maps onto it or past it, per
-// axis (the same point without a viewport).
+// Picture point -> client point through the viewport (unchanged without one).
 Point32 PictureToClientPoint(Point32 picture);
