@@ -23,6 +23,7 @@
 #include "script/interpreter.h"
 #include "script/script_links.h"
 #include "script/script_loader.h"
+#include "script/script_reader.h"
 #include "script/script_state.h"
 #include "script/tick_timers.h"
 #include "test_support.h"

@@ -1,0 +1,227 @@
+#include <string>
+#include <vector>
+
+#include "script/instruction_table.h"
+#include "script_fixture.h"
+
+namespace {
+
+using testing_support::MessageCapture;
+
+class StepTest : public ScriptTest {
+ protected:
+  void SetUp() override {
+    ScriptTest::SetUp();
+    hides = 0;
+    gScriptLinks.hideMessageWindow = [](int32_t) { ++hides; };
+  }
+  static inline int hides = 0;
+};
+
+TEST_F(StepTest, EachHoldKeepsTheScriptWhereItIs) {
+  struct Hold {
+    const char* name;
+    void (*set)();
+  };
+  const Hold holds[] = {
+      {"sound effect", [] { gScriptLinks.pollSoundEffectChannels = [] { return 1; }; }},
+      {"animation", [] { gScriptLinks.isAnyLayerAnimationActive = [] { return 1; }; }},
+      {"screen effect", [] { gScreenModeFlags.ScreenEffectKind = 2, gScreenModeFlags.ScreenEffectCount = 1; }},
+      {"movie 1", [] { MovieMode = 1; }},
+      {"movie 2", [] { MovieMode = 2; }},
+      {"inset move", [] { gScreenModeFlags.insetPanelMoving = 1; }},
+      {"inset pan", [] { gScreenModeFlags.insetPanelPanning = 1; }},
+      {"settings", [] { gScreenModeFlags.SettingsScreenOpen = 1; }},
+      {"save/load", [] { gScreenModeFlags.SaveLoadScreenOpen = 1; }},
+      {"dialog", [] { gScreenModeFlags.ConfirmDialogOpen = 1; }},
+      {"pause", [] { gTickTimerState.ScriptPauseActive = 1; }},
+      {"click or time", [] { gTickTimerState.ClickOrTimeWait = 1; }},
+      {"choice", [] { gScreenModeFlags.ChoiceActive = 1; }},
+      {"transition", [] { gScreenModeFlags.TransitionActive = 1; }},
+      {"fade out", [] { gMessageLink.textFadeOut = 1; }},
+      {"fade queued", [] { gMessageLink.textFadeQueued = 1; }},
+      {"click wait", [] { gMessageLink.clickWait = 1; }},
+      {"shortcut", [] { gScreenModeFlags.ShortcutMenuOpen = 1; }},
+      {"return to scene", [] { gScreenModeFlags.returnToSceneTransition = 1; }},
+      {"script backlog", [] { gScreenModeFlags.BacklogOpen = 1, gScreenModeFlags.backlogOpenedByScript = 1; }},
+      {"glossary page", [] { gScreenModeFlags.GlossaryPageOpen = 1; }},
+      {"glossary list", [] { gScreenModeFlags.GlossaryListOpen = 1; }},
+      {"layer motion", [] { gScreenModeFlags.LayerMotionWait = 1; }},
+      {"camera", [] { gScreenModeFlags.CameraWait = 1; }},
+      {"window change", [] { gScreenModeFlags.windowChange = 1, gScreenModeFlags.windowAnimation = 1; }},
+  };
+  for (const Hold& hold : holds) {
+    ResetAll();
+    Start("s", Body().Set(20, 1).Yield());
+    hold.set();
+    EXPECT_EQ(1, Step()) << hold.name;
+    EXPECT_EQ(0, GetVariable(20)) << hold.name;
+    EXPECT_EQ(0, ScriptOffset()) << hold.name;
+  }
+}
+
+TEST_F(StepTest, NonHoldsLetTheScriptRun) {
+  const std::vector<void (*)()> states = {
+      [] { gScreenModeFlags.BacklogOpen = 1; },  // opened by the reader
+      [] { gScreenModeFlags.SystemMenuOpen = 1; },
+      [] { gScreenModeFlags.ScreenEffectKind = 2; },
+      [] { gScreenModeFlags.windowChange = 1; },
+      [] { MovieMode = 3; },
+  };
+  for (auto set : states) {
+    ResetAll();
+    Start("s", Body().Set(20, 1).Yield());
+    set();
+    Step();
+    EXPECT_EQ(1, GetVariable(20));
+  }
+}
+
+TEST_F(StepTest, BothFirstGroupFunctionsAreAlwaysCalledSoundFirst) {
+  static std::string order;
+  order.clear();
+  gScriptLinks.pollSoundEffectChannels = [] {
+    order += "sound ";
+    return 1;
+  };
+  gScriptLinks.isAnyLayerAnimationActive = [] {
+    order += "animation";
+    return 1;
+  };
+  Start("s", Body().Yield());
+  Step();
+  EXPECT_EQ("sound animation", order);
+}
+
+TEST_F(StepTest, WhitelistModeRunsListedInstructionsOnly) {
+  gScreenModeFlags.CameraWait = 1;
+  gScreenModeFlags.cameraWhitelist = 1;
+  Start("s", Body().Set(20, 1).InputLockOp(1).Yield());
+  EXPECT_EQ(1, Step());
+  EXPECT_EQ(1, GetVariable(20));
+  EXPECT_EQ(0, InputLock);
+  EXPECT_EQ(8, ScriptOffset());
+  EXPECT_EQ(1, hides);
+  SetVariable(996, 1);
+  EXPECT_EQ(1, Step());
+  EXPECT_EQ(1, hides);
+  EXPECT_EQ(8, ScriptOffset());
+}
+
+TEST_F(StepTest, InstructionAfterAnIfRunsEvenWhenNotWhitelisted) {
+  gScreenModeFlags.LayerMotionWait = 1;
+  gScreenModeFlags.layerMotionWhitelist = 1;
+  Start("s", Body().If(3, 10, 0, 0).InputLockOp(1).InputLockOp(0));
+  EXPECT_EQ(1, Step());
+  EXPECT_EQ(1, InputLock);
+  EXPECT_EQ(14, ScriptOffset());
+  EXPECT_EQ(1, hides);
+}
+
+TEST_F(StepTest, WhitelistContents) {
+  const uint8_t listed[] = {0x03, 0x05, 0x0B, 0x0C, 0x21, 0x22, 0x33, 0x23, 0x24, 0x25, 0x26, 0x27, 0x28, 0x29, 0x30,
+                            0x08, 0x41, 0xB6, 0x42, 0xFE, 0xB4, 0xB5, 0x31, 0x32, 0xE5, 0x06, 0x01, 0x88, 0x4B, 0x81};
+  int count = 0;
+  for (int op = 0; op < 256; ++op) count += IsWhitelistedOpcode(static_cast<uint8_t>(op));
+  EXPECT_EQ(30, count);
+  for (uint8_t op : listed) EXPECT_TRUE(IsWhitelistedOpcode(op)) << static_cast<int>(op);
+  EXPECT_FALSE(IsWhitelistedOpcode(0x07));
+  EXPECT_FALSE(IsWhitelistedOpcode(0xFF));
+}
+
+TEST_F(StepTest, SkipAdvancesACompleteMessage) {
+  static int counted = 0;
+  counted = 0;
+  gScriptLinks.countMessageOnNovelPage = [] { ++counted; };
+  Start("s", Body().Set(20, 1).Yield());
+  gMessageLink.skipMode = 1;
+  gMessageLink.clickWait = 1;
+  gMessageLink.typingDone = 1;
+  gMessageLink.messageActive = 1;
+  gMessageLink.textFadeQueued = 1;
+  gMessageLink.novelMode = 1;
+  EXPECT_EQ(1, Step());
+  EXPECT_EQ(1, GetVariable(20));
+  EXPECT_EQ(0, gMessageLink.clickWait);
+  EXPECT_EQ(0, gMessageLink.messageActive);
+  EXPECT_EQ(0, gMessageLink.textFadeQueued);
+  EXPECT_EQ(1, counted);
+}
+
+TEST_F(StepTest, SkipDoesNotAdvanceWhileTypingOrFading) {
+  for (int variant = 0; variant < 3; ++variant) {
+    ResetAll();
+    Start("s", Body().Set(20, 1).Yield());
+    gMessageLink.readSkipMode = 1;
+    gMessageLink.clickWait = 1;
+    gMessageLink.typingDone = variant != 0;
+    if (variant == 1) gScriptLinks.isTextFadeActive = [] { return 1; };
+    if (variant == 2) gMessageLink.readSkipMode = 0;
+    Step();
+    EXPECT_EQ(1, gMessageLink.clickWait) << variant;
+    EXPECT_EQ(0, GetVariable(20)) << variant;
+  }
+}
+
+TEST_F(StepTest, VoiceLinksAreCheckedBeforeTheGuard) {
+  static int checks = 0;
+  checks = 0;
+  gScriptLinks.stopEndedLipSync = [] { ++checks; };
+  gScreenModeFlags.ChoiceActive = 1;
+  Start("s", Body().Yield());
+  Step();
+  EXPECT_EQ(1, checks);
+}
+
+TEST_F(StepTest, MouseModeIsReadAtTheStartOfTheStep) {
+  static int32_t answer = 0;
+  gScriptLinks.openConfirmDialog = [](int32_t, int32_t a) {
+    answer = a;
+    return 0;
+  };
+  // A VAR cannot change the mouse mode, but a handler of another group
+  // could; the step keeps the mode it started with.
+  SetInstructionHandler(0x22, [](const ScriptStepContext&) {
+    gInputLink.MouseMode = 0;
+    AdvanceScript(static_cast<int32_t>(FindInstructionInfo(0x22)->baseLength));
+    return StepResult::kContinue;
+  });
+  gInputLink.MouseMode = 1;
+  Start("s", Body().Blank(0x22).QuitAsk());
+  Step();
+  EXPECT_EQ(-1, answer);
+  SetInstructionHandler(0x22, GetInstructionHandler(0x21));
+}
+
+TEST_F(StepTest, InstructionsOfOtherGroupsArePassedOverByTheirLength) {
+  MessageCapture capture;
+  Body body;
+  int passed = 0;
+  for (size_t i = 0; i < kInstructionCount; ++i) {
+    const InstructionInfo& info = kInstructionTable[i];
+    if (info.form != InstructionForm::Fixed || info.opcode <= 0x0E || info.opcode == 0x81 || info.opcode == 0x82 ||
+        info.opcode == 0x8D || info.opcode == 0xE6 || info.opcode == 0xFF) {
+      continue;
+    }
+    body.Blank(info.opcode);
+    ++passed;
+  }
+  ASSERT_GT(passed, 50);
+  body.Set(20, 1).Yield();
+  Start("s", body);
+  EXPECT_EQ(1, Step());
+  EXPECT_EQ(1, GetVariable(20));
+  EXPECT_TRUE(capture.messages().empty());
+}
+
+TEST_F(StepTest, PassedOverInstructionRunningPastTheEndIsTheEnd) {
+  MessageCapture capture;
+  Body body;
+  body.U8(0x21);  // a text instruction with no operands left
+  Start("s", body);
+  EXPECT_EQ(0, Step());
+  ASSERT_EQ(1u, capture.messages().size());
+  EXPECT_EQ("[s]スクリプト終端を検出しました\n", capture.messages()[0].text);
+}
+
+}  // namespace
