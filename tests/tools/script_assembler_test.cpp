@@ -358,8 +358,9 @@ TEST(ScriptAssemblerTest, ReportsEveryErrorNotOnlyTheFirst) {
 }
 
 TEST(ScriptAssemblerTest, AcceptsCommentsCaseAndBlankLines) {
-  AssembledScript s = Assemble("; heading\n\n   yield   ; trailing\r\nLoop:  jump Loop\n");
+  AssembledScript s = Assemble("\xEF\xBB\xBF; heading\n\n   yield   ; trailing\r\nLoop:  jump Loop\n");
   EXPECT_EQ(s.body, Bytes({0x08, 0x00, 0x06, 0x02, 0x00, 0x00, 0x00, 0x00}));
+  EXPECT_EQ(Assemble("FACE \"a;b\" ; c\n").body, Bytes({0x71, 'a', ';', 'b', 0x00}));
 }
 
 TEST(ScriptAssemblerTest, AnyBodyRoundTripsThroughTheDisassembler) {

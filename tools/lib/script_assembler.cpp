@@ -702,6 +702,8 @@ void Assembler::Emit(AssembledScript* out) {
 bool Assembler::Run(std::string_view source, AssembledScript* out, std::string* error) {
   int line = 0;
   size_t start = 0;
+  // A UTF-8 byte order mark, as some editors write, is skipped.
+  if (source.substr(0, 3) == "\xEF\xBB\xBF") start = 3;
   while (start <= source.size()) {
     size_t end = source.find('\n', start);
     if (end == std::string_view::npos) end = source.size();
