@@ -1,0 +1,15 @@
+// The files of the demo game, before they are packed into archives.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct DemoFile {
+  std::string name;  // member name, e.g. "clkwait.vip"
+  std::string data;
+};
+
+// The pictures and masks the engine loads at start-up.
+bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error);
+// The scenes' backgrounds and sprites.
+bool AddScenePictures(std::vector<DemoFile>* files, std::string* error);

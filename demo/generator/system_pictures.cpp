@@ -1,0 +1,193 @@
+// The system pictures and masks: click-wait icon, weather and light sheets,
+// choice panel, transition rule, novel page, system menu, backdrop filter,
+// badges and the chat window.
+#include <cmath>
+#include <functional>
+
+#include "canvas.h"
+#include "demo_files.h"
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+
+const Rgb kWhite{255, 255, 255};
+const Rgb kInk{40, 56, 96};
+const Rgb kGold{232, 196, 120};
+
+// Adds "<base>.vip" (and "<base>.msk" when withMask) made of the canvases.
+bool AddPicture(std::vector<DemoFile>* files, const std::string& base, const std::vector<Canvas>& frames,
+                bool withMask, std::string* error) {
+  std::vector<ImageWriterFrame> colour, mask;
+  for (const Canvas& c : frames) {
+    colour.push_back(c.ColourFrame());
+    mask.push_back(c.MaskFrame());
+  }
+  DemoFile vip{base + ".vip", {}};
+  if (!BuildImageContainer(ImageContainerKind::kColour24, colour, &vip.data, error)) return false;
+  files->push_back(std::move(vip));
+  if (withMask) {
+    DemoFile msk{base + ".msk", {}};
+    if (!BuildImageContainer(ImageContainerKind::kIndexed8, mask, &msk.data, error)) return false;
+    files->push_back(std::move(msk));
+  }
+  return true;
+}
+
+// An 8-bit mask alone, its values from `value(x, y)`.
+bool AddMask(std::vector<DemoFile>* files, const std::string& name, uint32_t w, uint32_t h,
+             const std::function<uint8_t(uint32_t, uint32_t)>& value, std::string* error) {
+  ImageWriterFrame f;
+  f.width = w;
+  f.height = h;
+  f.planes.resize(size_t{w} * h);
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) f.planes[size_t{y} * w + x] = value(x, y);
+  DemoFile msk{name, {}};
+  if (!BuildImageContainer(ImageContainerKind::kIndexed8, {f}, &msk.data, error)) return false;
+  files->push_back(std::move(msk));
+  return true;
+}
+
+std::vector<Canvas> ClickWaitFrames() {
+  std::vector<Canvas> frames;
+  for (int i = 0; i < 8; ++i) {
+    Canvas c(32, 32);
+    for (int k = 0; k < 8; ++k) {
+      float a = 2 * kPi * float((k + i) % 8) / 8.f;
+      float size = 1.5f + 2.5f * float(k) / 7.f;
+      c.Disc(16 + 10 * std::cos(a), 16 + 10 * std::sin(a), size, 1.f, kGold);
+    }
+    frames.push_back(std::move(c));
+  }
+  return frames;
+}
+
+Canvas Flakes(uint32_t w, uint32_t h, int count, float radius, Rgb colour) {
+  Canvas c(w, h, colour);
+  for (int k = 0; k < count; ++k) {
+    float cx = (float(k) + 0.5f) * float(w) / float(count);
+    c.Disc(cx, float(h) / 2, radius, radius / 2, colour);
+  }
+  return c;
+}
+
+Canvas Streak(uint32_t w, uint32_t h, Rgb colour) {
+  Canvas c(w, h, colour);
+  for (uint32_t y = 0; y < h; ++y)
+    for (uint32_t x = 0; x < w; ++x) c.Set(int32_t(x), int32_t(y), colour, uint8_t(255 * y / h));
+  return c;
+}
+
+Canvas Petals(uint32_t size, Rgb colour) {
+  Canvas c(size * 6, size, colour);
+  for (int k = 0; k < 6; ++k) {
+    float cx = float(k * size) + float(size) / 2;
+    for (int leaf = 0; leaf < 5; ++leaf) {
+      float a = 2 * kPi * float(leaf) / 5.f + float(k) * 0.3f;
+      c.Disc(cx + float(size) * 0.2f * std::cos(a), float(size) / 2 + float(size) * 0.2f * std::sin(a),
+             float(size) * 0.14f, 1.f, colour);
+    }
+  }
+  return c;
+}
+
+Canvas MenuPanel() {
+  Canvas c(432, 720, {24, 32, 64});
+  c.Panel(0, 0, 432, 720, 4, kGold, {24, 32, 64}, 200);
+  return c;
+}
+
+Canvas MenuItem(bool focused) {
+  Canvas c(360, 64, focused ? Rgb{96, 128, 200} : Rgb{48, 64, 112});
+  c.Panel(0, 0, 360, 64, 3, focused ? kWhite : kGold, focused ? Rgb{96, 128, 200} : Rgb{48, 64, 112}, 230);
+  return c;
+}
+
+}  // namespace
+
+bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error) {
+  std::vector<Canvas> clk = ClickWaitFrames();
+  if (!AddPicture(files, "clkwait", clk, true, error)) return false;
+
+  if (!AddPicture(files, "snow", {Flakes(172, 43, 4, 8, kWhite)}, true, error)) return false;
+  if (!AddPicture(files, "rain", {Streak(4, 64, {200, 210, 230})}, true, error)) return false;
+  if (!AddPicture(files, "rain2", {Streak(4, 96, {180, 190, 220})}, false, error)) return false;
+  if (!AddPicture(files, "rain3", {Streak(452, 64, {190, 200, 225})}, true, error)) return false;
+  {
+    Canvas sun(408, 484, {255, 240, 200});
+    sun.Disc(204, 242, 60, 140, {255, 240, 200});
+    if (!AddPicture(files, "sun", {sun}, true, error)) return false;
+  }
+  if (!AddPicture(files, "sakura_l", {Petals(48, {250, 200, 215})}, true, error)) return false;
+  if (!AddPicture(files, "sakura_m", {Petals(32, {245, 190, 210})}, true, error)) return false;
+  if (!AddPicture(files, "sakura_s", {Petals(20, {240, 180, 205})}, true, error)) return false;
+  {
+    Canvas light(64, 64, {255, 250, 220});
+    light.Disc(32, 32, 4, 28, {255, 250, 220});
+    if (!AddPicture(files, "light", {light}, false, error)) return false;
+  }
+  {
+    Canvas sel(400, 545, {20, 28, 56});
+    sel.Panel(0, 0, 400, 545, 4, kGold, {20, 28, 56}, 190);
+    if (!AddPicture(files, "SelExt", {sel}, true, error)) return false;
+  }
+  // Transition rule: a diagonal sweep.
+  if (!AddMask(files, "SaveEf.msk", 1280, 720, [](uint32_t x, uint32_t y) { return uint8_t((x + y) * 255 / 1999); },
+               error))
+    return false;
+  {
+    Canvas novel(1280, 720, {8, 12, 24});
+    novel.Panel(80, 40, 1120, 640, 2, kGold, {8, 12, 24}, 180);
+    if (!AddPicture(files, "novel", {novel}, true, error)) return false;
+  }
+  {
+    std::vector<Canvas> menu;
+    menu.push_back(MenuPanel());
+    Canvas title(432, 96, kGold);
+    title.FillRect(0, 0, 432, 96, kGold, 255);
+    menu.push_back(std::move(title));
+    for (int i = 0; i < 7; ++i) menu.push_back(MenuItem(false));
+    for (int i = 0; i < 7; ++i) menu.push_back(MenuItem(true));
+    if (!AddPicture(files, "sysmnu1", menu, true, error)) return false;
+    if (!AddMask(files, "sysmnip1.msk", 432, 720,
+                 [](uint32_t x, uint32_t y) {
+                   if (x < 36 || x >= 396 || y < 128) return uint8_t(0);
+                   uint32_t item = (y - 128) / 80;
+                   return item < 7 && (y - 128) % 80 < 64 ? uint8_t(item + 1) : uint8_t(0);
+                 },
+                 error))
+      return false;
+  }
+  {
+    Canvas filt(1280, 720, {0, 0, 16});
+    filt.FillRect(0, 0, 1280, 720, {0, 0, 16}, 128);
+    if (!AddPicture(files, "tdfilt", {filt}, true, error)) return false;
+  }
+  {
+    Canvas badge(48, 24, {220, 60, 60});
+    badge.Panel(0, 0, 48, 24, 2, kWhite, {220, 60, 60}, 255);
+    if (!AddPicture(files, "new", {badge}, true, error)) return false;
+  }
+  {
+    Canvas noise(1280, 720);
+    uint32_t seed = 12345;
+    for (uint32_t y = 0; y < 720; ++y)
+      for (uint32_t x = 0; x < 1280; ++x) {
+        seed = seed * 1103515245u + 12345u;
+        uint8_t v = uint8_t(seed >> 24);
+        noise.Set(int32_t(x), int32_t(y), {v, v, v});
+      }
+    if (!AddPicture(files, "chatns", {noise}, false, error)) return false;
+    Canvas chat(1280, 720, {16, 24, 40});
+    chat.Panel(160, 80, 960, 560, 6, kInk, {16, 24, 40}, 230);
+    if (!AddPicture(files, "chatwnd", {chat}, true, error)) return false;
+  }
+  if (!AddMask(files, "fog.msk", 1280, 720,
+               [](uint32_t x, uint32_t y) {
+                 return uint8_t(128 + 60 * std::sin(float(x) / 97.f) * std::cos(float(y) / 61.f));
+               },
+               error))
+    return false;
+  return true;
+}

@@ -1,0 +1,21 @@
+// Files and folders: atomic replacement of a file, folder creation, the
+// user's data folder.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// Writes data to a temporary file beside path, flushes it to disk and
+// renames it over path, so that a failure leaves the old file intact.
+// Paths are UTF-8. Returns false on any failure.
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
+
+// Creates the folder and its missing parents; true when it exists after.
+bool CreateFolders(const std::string& path);
+
+// $XDG_DATA_HOME, else ~/.local/share; empty when neither can be had.
+std::string UserDataFolder();
+
+}  // namespace platform

@@ -1,0 +1,3 @@
+#include "screens/keyword_states.h"
+
+uint8_t KeywordStates[kKeywordCount] = {};

@@ -1,0 +1,32 @@
+# Shared set-up of the whole-program tests: a private home for the settings,
+# the saves and the runtime folder, a Japanese locale, SDL without a display.
+set -euo pipefail
+BREVALON=$1
+TOOL=$2
+WORK=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$WORK"' EXIT
+export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/run"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$WORK/game"
+chmod 700 "$XDG_RUNTIME_DIR"
+export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=dummy
+
+# The engine under a Japanese locale (set only for it, so that the shell
+# does not need the locale installed).
+# "${ENGINE[@]}" & gives the engine's own pid in $! (env execs it).
+ENGINE=(env LANG=ja_JP.UTF-8 LC_ALL= LC_MESSAGES= "$BREVALON")
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Installs the empty game folder and switches the start-up dialog off.
+install_game() {
+  "$TOOL" install "$WORK/game" >/dev/null
+  mkdir -p "$XDG_CONFIG_HOME/Tandrell"
+  printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\software\\Tandrell\\brevalon_t_Disp]\n"DisableDialog"=dword:00000001\n' \
+    > "$XDG_CONFIG_HOME/Tandrell/brevalon_t_Disp.reg"
+}
+
+# Waits until the file exists (up to 10 s).
+wait_for_file() {
+  for _ in $(seq 100); do [ -e "$1" ] && return 0; sleep 0.1; done
+  return 1
+}
