@@ -156,11 +156,15 @@ bool ParseValueLine(const std::string& line, RegValue* value) {
   return false;
 }
 
-RegKey::Entry* FindEntry(RegKey* key, const char* name) {
-  for (RegKey::Entry& e : key->entries) {
+const RegKey::Entry* FindEntry(const RegKey* key, const char* name) {
+  for (const RegKey::Entry& e : key->entries) {
     if (!e.isLine && EqualsNoCase(e.value.name, name)) return &e;
   }
   return nullptr;
+}
+
+RegKey::Entry* FindEntry(RegKey* key, const char* name) {
+  return const_cast<RegKey::Entry*>(FindEntry(static_cast<const RegKey*>(key), name));
 }
 
 std::string EscapeQuoted(const std::string& s) {
@@ -341,7 +345,7 @@ bool RegCloseKey(RegKey* key) {
 
 bool RegQueryValue(const RegKey* key, const char* name, uint32_t* type, std::vector<uint8_t>* data) {
   if (!key || !name) return false;
-  RegKey::Entry* e = FindEntry(const_cast<RegKey*>(key), name);
+  const RegKey::Entry* e = FindEntry(key, name);
   if (!e) return false;
   if (type) *type = e->value.type;
   if (data) *data = e->value.data;

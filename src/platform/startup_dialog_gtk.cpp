@@ -148,6 +148,7 @@ void Build(DialogWidgets* d) {
   d->okButton = Named(gtk_dialog_add_button(GTK_DIALOG(d->dialog), "OK", 1), "1");
   Named(gtk_dialog_add_button(GTK_DIALOG(d->dialog), "キャンセル", 2), "2");
   Named(gtk_dialog_add_button(GTK_DIALOG(d->dialog), "セーフモード", 4), "4");
+  gtk_dialog_set_default_response(GTK_DIALOG(d->dialog), 1);
 
   // The fixed values, then the changing ones.
   d->updating = true;
