@@ -8,6 +8,7 @@
 #include "platform/presenter.h"
 #include "platform/soft_surface.h"
 #include "platform/window.h"
+#include "render/image_to_slot.h"
 #include "render/renderer_state.h"
 #include "render/surface_slots.h"
 #include "render/viewport.h"
@@ -31,9 +32,8 @@ int ReloadSlotPicture(int32_t slot, int32_t effectCode) {
   std::memcpy(fileName, src.FileName, sizeof fileName);
   std::memcpy(archiveName, src.ArchiveName, sizeof archiveName);
   fileName[259] = archiveName[259] = '\0';
-  // Picture loading joins once the image readers are in.
-  (void)effectCode;
-  return 1;
+  if (src.Kind == 1) return LoadImageWithParts(slot, src.PartMask, archiveName, fileName, effectCode);
+  return LoadImageToSlot(fileName, slot, src.FrameId, archiveName, effectCode);
 }
 
 // The rest of both set-ups once the presenter exists.

@@ -1,0 +1,215 @@
+#include "render/renderer_device.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "core/settings_block.h"
+#include "core/shell_globals.h"
+#include "platform/presenter.h"
+#include "platform/window.h"
+#include "render/viewport.h"
+#include "render_fixture.h"
+#include "test_support.h"
+
+namespace {
+
+using render_test::GetPixel;
+using render_test::SetPixel;
+
+// A real (offscreen) window with the renderer on it; the presented picture
+// is read back just before each present.
+class RendererDevice : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetShellGlobals();
+    gSettingsBlock = {};
+    ASSERT_TRUE(platform::InitVideo());
+    window_ = platform::CreateWindow("renderer test", 100, 100, kW, kH, platform::WindowStyle::kWindowed);
+    ASSERT_NE(window_, nullptr);
+    MainWindow = window_;
+    ClientWidth = kW;
+    ClientHeight = kH;
+    capture_.width = kW;
+    capture_.height = kH;
+    pixels_.assign(static_cast<size_t>(kW) * kH, 0x12345678);
+    capture_.pixels = pixels_.data();
+    platform::SetPresentCapture(&capture_);
+  }
+  void TearDown() override {
+    platform::SetPresentCapture(nullptr);
+    DestroyViewport();
+    render_test::TearDownDevice();
+    if (window_) platform::DestroyWindow(window_);
+    MainWindow = nullptr;
+  }
+  uint32_t Shown(int x, int y) const { return pixels_[static_cast<size_t>(y) * kW + x] & 0xFFFFFF; }
+
+  static constexpr int32_t kW = 320, kH = 180;
+  testing_support::TempDir config_;
+  testing_support::ScopedEnv env_{"XDG_CONFIG_HOME", config_.path().c_str()};
+  platform::Window* window_ = nullptr;
+  platform::PresentCapture capture_;
+  std::vector<uint32_t> pixels_;
+};
+
+TEST_F(RendererDevice, WindowedSetUpTakesTheClientSize) {
+  ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
+  EXPECT_EQ(gRendererState.Initialised, 1);
+  EXPECT_EQ(gRendererState.IsWindowed, 1);
+  EXPECT_EQ(gRendererState.HasFlipChain, 0);
+  EXPECT_EQ(gRendererState.Width, kW);
+  EXPECT_EQ(gRendererState.Height, kH);
+  EXPECT_NE(gRendererState.BackBuffer, nullptr);
+  EXPECT_EQ(gRendererState.TnlRequested, 1);
+  ShutdownRenderer();
+  gSettingsBlock.d3dDisableTnL = 1;
+  ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
+  EXPECT_EQ(gRendererState.TnlRequested, 0);
+}
+
+TEST_F(RendererDevice, FullScreenSetUpTakesTheRecordSizeAndDepth) {
+  ASSERT_EQ(InitRendererFullScreen(window_, 16, 0), 1);
+  EXPECT_EQ(gRendererState.IsWindowed, 0);
+  EXPECT_EQ(gRendererState.BitsPerPixel, 16);
+  EXPECT_EQ(gRendererState.Pixel.GreenShift, 2);
+  EXPECT_GT(gRendererState.Width, 0);
+  EXPECT_EQ(InitRendererFullScreen(window_, 8, 0), 0);
+  EXPECT_EQ(gRendererState.Initialised, 0);
+  EXPECT_EQ(InitRendererWindowed(nullptr, 0), 0);
+}
+
+TEST_F(RendererDevice, PresentShowsTheBackBuffer) {
+  EXPECT_EQ(PresentFrame(window_), 0);  // no device yet
+  ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
+  if (gRendererState.BitsPerPixel != 32) GTEST_SKIP() << "desktop is not 32 bits";
+  FillSurfaceSlot(-1, 0x00336699);
+  SetPixel(-1, 5, 7, 0x00ABCDEF);
+  ASSERT_EQ(PresentFrame(window_), 1);
+  ASSERT_TRUE(capture_.taken);
+  EXPECT_EQ(Shown(0, 0), 0x996633u);
+  EXPECT_EQ(Shown(5, 7), 0xABCDEFu);
+  EXPECT_EQ(Shown(kW - 1, kH - 1), 0x996633u);
+  ClearAndPresent(window_);
+  EXPECT_EQ(Shown(5, 7), 0u);
+  EXPECT_EQ(GetPixel(-1, 5, 7) & 0xFFFFFF, 0u);
+}
+
+TEST_F(RendererDevice, FramePictureIsFittedIntoTheViewport) {
+  ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
+  if (gRendererState.BitsPerPixel != 32) GTEST_SKIP() << "desktop is not 32 bits";
+  ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
+  for (int y = 0; y < 720; ++y)
+    for (int x = 0; x < 1280; ++x) SetPixel(FrameSlot, x, y, static_cast<uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | 0x40));
+  // No scaling: the window shows the middle of the picture pixel for pixel.
+  CreateViewport(kAspectNoScaling, kW, kH, 2048, 2048);
+  DrawFrameTextureQuad(FrameSlot);
+  ASSERT_EQ(PresentFrame(window_), 1);
+  for (int y = 0; y < kH; y += 7)
+    for (int x = 0; x < kW; x += 5) ASSERT_EQ(Shown(x, y), GetPixel(FrameSlot, x + 480, y + 270) & 0xFFFFFF) << x << "," << y;
+  // Keep the ratio on a square-ish window: bars above and below stay black.
+  ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
+  FillSurfaceSlot(FrameSlot, 0x00FFFFFF);
+  SetViewportScreenSize(kW, kH);
+  gViewport->Mode = kAspectKeep;
+  SetViewportScreenSize(kW, 240);
+  Rect32 r = GetViewportScreenRect(*gViewport);
+  EXPECT_EQ(r.top, 30);
+  EXPECT_EQ(r.bottom, 210);
+  ASSERT_EQ(PresentFrame(window_), 1);
+  EXPECT_EQ(Shown(10, 10), 0u);
+  EXPECT_EQ(Shown(10, 40), 0xFFFFFFu);
+  // Back to the back buffer.
+  DrawFrameTextureQuad(-1);
+  FillSurfaceSlot(-1, 0x00000080);
+  ASSERT_EQ(PresentFrame(window_), 1);
+  EXPECT_EQ(Shown(10, 40), 0x800000u);
+}
+
+TEST_F(RendererDevice, SoftwareScalingDrawsIntoTheBackBuffer) {
+  ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
+  if (gRendererState.BitsPerPixel != 32) GTEST_SKIP() << "desktop is not 32 bits";
+  ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
+  FillSurfaceSlot(FrameSlot, 0x000000FF);
+  CreateViewport(kAspectKeep, kW, 240, 2048, 2048);
+  FillSurfaceSlot(-1, 0x00FFFFFF);
+  ASSERT_EQ(ScaleFrameToBackBuffer(FrameSlot), 1);
+  EXPECT_EQ(GetPixel(-1, 0, 0) & 0xFFFFFF, 0u);              // bar
+  EXPECT_EQ(GetPixel(-1, 0, 30) & 0xFFFFFF, 0xFF0000u);      // picture
+  EXPECT_EQ(GetPixel(-1, kW - 1, 30) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(ScaleFrameToBackBuffer(777), 0);
+}
+
+TEST_F(RendererDevice, ShutdownKeepsTheTablesForRecreation) {
+  ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
+  ASSERT_EQ(CreateSurfaceSlot(7, 16, 8), 1);
+  ASSERT_EQ(CreateSurfaceSlot(2000, 4, 2), 1);
+  ShutdownRenderer();
+  EXPECT_EQ(SlotSurface(7), nullptr);
+  EXPECT_EQ(gSurfaceSlotSize[7].Used, 1);
+  EXPECT_EQ(CreateSurfaceSlot(8, 4, 4), 0);  // no device
+  ASSERT_EQ(InitRendererWindowed(window_, 1), 1);
+  int32_t w = 0, h = 0;
+  ASSERT_EQ(GetSurfaceSize(7, &w, &h), 1);
+  EXPECT_EQ(w, 16);
+  EXPECT_EQ(h, 8);
+  ASSERT_EQ(GetSurfaceSize(2000, &w, &h), 1);
+  EXPECT_EQ(w, 4);
+  // A set-up without the recreate flag forgets every slot.
+  ShutdownRenderer();
+  ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
+  EXPECT_EQ(gSurfaceSlotSize[7].Used, 0);
+  EXPECT_EQ(SlotSurface(7), nullptr);
+}
+
+TEST_F(RendererDevice, RecreationFailureLeavesTheDeviceUp) {
+  ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
+  ASSERT_EQ(CreateSurfaceSlot(7, 16, 8), 1);
+  ASSERT_EQ(CreateSurfaceSlot(8, 16, 8), 1);
+  // Slot 7 is in use at another size: re-creating it needs a new surface.
+  gSurfaceSlotSize[7].Width = 20;
+  platform::SetSurfaceCreationFails(true);
+  EXPECT_EQ(RecreateSurfaces(), 0);
+  platform::SetSurfaceCreationFails(false);
+  EXPECT_EQ(gRendererState.Initialised, 1);
+  EXPECT_EQ(PresentFrame(window_), 1);
+  // The slots before the failure stay; slot 8 after it was not reached.
+  EXPECT_EQ(SlotSurface(7), nullptr);
+  EXPECT_NE(SlotSurface(8), nullptr);
+}
+
+TEST_F(RendererDevice, LostSurfacesComeBackBlack) {
+  EXPECT_EQ(RestoreLostSurfaces(), 1);  // nothing set up: nothing to do
+  ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
+  ASSERT_EQ(CreateSurfaceSlot(9, 4, 4), 1);
+  ASSERT_EQ(CreateSurfaceSlot(10, 4, 4), 1);
+  FillSurfaceSlot(9, 0x00FFFFFF);
+  FillSurfaceSlot(10, 0x00FFFFFF);
+  FillSurfaceSlot(-1, 0x00FFFFFF);
+  SlotSurface(9)->lost = true;
+  gRendererState.BackBuffer->lost = true;
+  ASSERT_EQ(RestoreLostSurfaces(), 1);
+  EXPECT_FALSE(SlotSurface(9)->lost);
+  EXPECT_EQ(GetPixel(9, 1, 1) & 0xFFFFFF, 0u);
+  EXPECT_NE(GetPixel(10, 1, 1) & 0xFFFFFF, 0u);
+  EXPECT_EQ(GetPixel(-1, 1, 1) & 0xFFFFFF, 0u);
+  // Presenting after a reset makes the texture again.
+  EXPECT_EQ(PresentFrame(window_), 1);
+}
+
+TEST_F(RendererDevice, ShrunkenWindowIsPutBack) {
+  ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
+  ClientWidth = 400;
+  ClientHeight = 220;
+  PreviousWndPos[0] = 150;
+  PreviousWndPos[1] = 120;
+  PresentFrame(window_);
+  EXPECT_EQ(gSettingsBlock.wndPos[0], 150);
+  EXPECT_EQ(gSettingsBlock.wndPos[1], 120);
+  int32_t w = 0, h = 0;
+  platform::GetClientSize(window_, &w, &h);
+  EXPECT_EQ(w, 400);
+  EXPECT_EQ(h, 220);
+}
+
+}  // namespace
