@@ -174,6 +174,7 @@ bool ReadPngPicture(const std::string& bytes, PngReadResult* out, std::string* e
   std::string idat;
   bool haveHeader = false;
   uint8_t interlace = 0;
+  std::vector<uint8_t> transparency;  // tRNS: palette alphas, or the one transparent grey or colour
   *out = PngReadResult{};
   while (at + 12 <= bytes.size()) {
     const uint32_t length = GetBe32(b + at);
@@ -190,6 +191,8 @@ bool ReadPngPicture(const std::string& bytes, PngReadResult* out, std::string* e
       haveHeader = true;
     } else if (std::memcmp(type, "PLTE", 4) == 0) {
       out->palette.assign(data, data + length);
+    } else if (std::memcmp(type, "tRNS", 4) == 0) {
+      transparency.assign(data, data + length);
     } else if (std::memcmp(type, "IDAT", 4) == 0) {
       idat.append(reinterpret_cast<const char*>(data), length);
     } else if (std::memcmp(type, "IEND", 4) == 0) {
@@ -248,6 +251,12 @@ bool ReadPngPicture(const std::string& bytes, PngReadResult* out, std::string* e
           const uint8_t g = SampleAt(row, x, 0, channels, out->bitDepth, true);
           px[0] = px[1] = px[2] = g;
           px[3] = out->colorType == kPngGreyAlpha ? SampleAt(row, x, 1, channels, out->bitDepth, true) : 255;
+          if (out->colorType == kPngGrey && transparency.size() >= 2) {
+            const uint32_t key = (transparency[0] << 8 | transparency[1]) & ((1u << out->bitDepth) - 1);
+            const uint32_t raw = out->bitDepth == 16 ? (row[2 * x] << 8 | row[2 * x + 1])
+                                                     : SampleAt(row, x, 0, channels, out->bitDepth, false);
+            if (raw == key) px[3] = 0;
+          }
           break;
         }
         case kPngPalette: {
@@ -255,12 +264,22 @@ bool ReadPngPicture(const std::string& bytes, PngReadResult* out, std::string* e
           out->indices[static_cast<size_t>(y) * out->width + x] = index;
           const size_t entry = static_cast<size_t>(index) * 3;
           for (int c = 0; c < 3; ++c) px[c] = entry + 2 < out->palette.size() ? out->palette[entry + c] : 0;
-          px[3] = 255;
+          px[3] = index < transparency.size() ? transparency[index] : 255;
           break;
         }
         default:
           for (uint32_t c = 0; c < 3; ++c) px[c] = SampleAt(row, x, c, channels, out->bitDepth, true);
           px[3] = out->colorType == kPngRgba ? SampleAt(row, x, 3, channels, out->bitDepth, true) : 255;
+          if (out->colorType == kPngRgb && transparency.size() >= 6) {
+            bool same = true;
+            for (uint32_t c = 0; c < 3; ++c) {
+              const uint32_t key = transparency[2 * c] << 8 | transparency[2 * c + 1];
+              const uint32_t raw = out->bitDepth == 16 ? (row[6 * x + 2 * c] << 8 | row[6 * x + 2 * c + 1])
+                                                       : row[3 * x + c];
+              same = same && raw == key;
+            }
+            if (same) px[3] = 0;
+          }
           break;
       }
     }

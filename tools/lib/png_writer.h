@@ -36,8 +36,8 @@ std::string EncodePng(const PngPicture& picture, std::string* error = nullptr);
 PngPicture MakeRgbPngFromPlanes(uint32_t width, uint32_t height, const uint8_t* planes);
 
 // Reads a non-interlaced PNG of any colour type at any sample width into
-// 8-bit RGBA rows from the top (16-bit samples keep their high byte); for a
-// palette picture also its indices. Returns false with `error` set on a
+// 8-bit RGBA rows from the top (16-bit samples keep their high byte, a tRNS
+// chunk becomes alpha); for a palette picture also its indices. Returns false with `error` set on a
 // file it cannot read.
 struct PngReadResult {
   uint32_t width = 0;
