@@ -13,6 +13,8 @@ constexpr OperandSpec kU8(const char* n) { return {K::U8, n}; }
 constexpr OperandSpec kI16(const char* n) { return {K::I16, n}; }
 constexpr OperandSpec kU16(const char* n) { return {K::U16, n}; }
 constexpr OperandSpec kU32(const char* n) { return {K::U32, n}; }
+constexpr OperandSpec kHex8(const char* n) { return {K::U8, n, true}; }
+constexpr OperandSpec kHex32(const char* n) { return {K::U32, n, true}; }
 constexpr OperandSpec kStr(const char* n) { return {K::String, n}; }
 constexpr OperandSpec kRes = {K::Reserved, "reserved"};
 constexpr OperandSpec kJump(const char* n) { return {K::JumpTarget, n}; }
@@ -20,7 +22,7 @@ constexpr OperandSpec kSkip(const char* n) { return {K::SkipOffset, n}; }
 
 // Shorthands for operand groups that several instructions share.
 #define START_TRACKS kU8("whitelist"), kI8("easing"), kI8("hurry mode"), kU32("pause"), kRes
-#define PULSE_ARGS kU8("cycle tenths"), kU8("peak alpha"), kU8("additive"), kU32("colour"), kRes
+#define PULSE_ARGS kU8("cycle tenths"), kU8("peak alpha"), kU8("additive"), kHex32("colour"), kRes
 #define TRACK_ARGS kI8("layer"), kI8("track"), kU8("wait"), kRes
 #define MARKER_ARGS kI8("index"), kI16("x"), kI16("y"), kRes
 
@@ -35,7 +37,7 @@ constexpr InstructionInfo Fixed(uint8_t op, const char* mn, uint8_t len, std::in
 // Lengths count the opcode and every reserved byte; strings count as empty.
 constinit const InstructionInfo kInstructionTable[] = {
     // Control, choices.
-    Fixed(0x01, "IF", 11, {kU8("kind"), kI16("variable"), kI16("value"), kSkip("skip"), kRes}),
+    Fixed(0x01, "IF", 11, {kHex8("kind"), kI16("variable"), kI16("value"), kSkip("skip"), kRes}),
     {0x02, "CHOICE", InstructionForm::Choice, 3, 2, {kI8("row count"), kRes}},
     Fixed(0x03, "VAR", 8, {kI8("operation"), kI16("target"), kU8("value is variable"), kI16("value"), kRes}),
     Fixed(0x04, "QUIT", 1, {}),
@@ -55,14 +57,14 @@ constinit const InstructionInfo kInstructionTable[] = {
            kStr("name")}),
     Fixed(0x22, "BGM-STOP", 5, {kU8("fade"), kU16("ms"), kRes}),
     Fixed(0x23, "VOICE", 11,
-          {kU8("flags"), kI16("layer"), kI16("track"), kI16("kind"), kI8("pan"), kI8("reverb"), kStr("name")}),
+          {kHex8("flags"), kI16("layer"), kI16("track"), kI16("kind"), kI8("pan"), kI8("reverb"), kStr("name")}),
     Fixed(0x24, "VOICE-STOP", 2, {kRes}),
     Fixed(0x25, "SE", 13,
           {kI8("slot"), kI8("loops"), kU8("wait"), kU8("fade-in"), kU16("fade-in ms"), kI8("volume step"),
            kU16("delay ms"), kI8("pan"), kI8("reverb"), kStr("name")}),
     Fixed(0x26, "SE-STOP", 3, {kI8("slot"), kRes}),
     Fixed(0x27, "VOICE2", 11,
-          {kU8("flags"), kI16("layer"), kI16("track"), kI16("kind"), kI8("pan"), kI8("reverb"), kStr("name")}),
+          {kHex8("flags"), kI16("layer"), kI16("track"), kI16("kind"), kI8("pan"), kI8("reverb"), kStr("name")}),
     Fixed(0x28, "SE-VOLUME", 6, {kI8("slot"), kI8("volume step"), kU16("ms"), kRes}),
     Fixed(0x29, "SE-FADE", 5, {kI8("slot"), kU16("ms"), kRes}),
     Fixed(0x30, "BGM-BALANCE", 5, {kI8("balance"), kU16("ms"), kRes}),
@@ -74,13 +76,13 @@ constinit const InstructionInfo kInstructionTable[] = {
     Fixed(0x42, "TEXT-SPEAKER", 8,
           {kU16("message number"), kI8("kind"), kI8("name colour"), kI8("text colour"), kStr("name"),
            kStr("text")}),
-    Fixed(0x43, "ANIMATION", 8, {kI8("layer"), kI16("x"), kI16("y"), kU8("flags"), kStr("name")}),
+    Fixed(0x43, "ANIMATION", 8, {kI8("layer"), kI16("x"), kI16("y"), kHex8("flags"), kStr("name")}),
     Fixed(0x44, "TRACK-STOP", 5, {TRACK_ARGS}),
     Fixed(0x45, "TRACK-START", 5, {TRACK_ARGS}),
-    Fixed(0x46, "BACKGROUND", 11, {kU16("x"), kU16("y"), kU32("part mask"), kU8("flags"), kStr("name")}),
+    Fixed(0x46, "BACKGROUND", 11, {kU16("x"), kU16("y"), kHex32("part mask"), kHex8("flags"), kStr("name")}),
     Fixed(0x47, "BG-SHOW", 3, {kU8("mode"), kRes}),
     Fixed(0x48, "SPRITE", 13,
-          {kI8("sprite"), kI16("x"), kI16("y"), kU32("part mask"), kU8("flags"), kU8("plain"), kStr("name")}),
+          {kI8("sprite"), kI16("x"), kI16("y"), kHex32("part mask"), kHex8("flags"), kU8("plain"), kStr("name")}),
     Fixed(0x49, "SPRITE-SHOW", 4, {kI8("sprite"), kU8("on"), kRes}),
     Fixed(0x4A, "TRANSITION", 7, {kI8("type"), kU16("duration ms"), kU16("cut-off ms"), kRes}),
     Fixed(0x4B, "MOVE", 21,
@@ -94,7 +96,7 @@ constinit const InstructionInfo kInstructionTable[] = {
     Fixed(0x50, "SELECT-MAP", 2, {kStr("name")}),
     Fixed(0x51, "SELECT-RESULT", 6, {kI16("var a"), kI16("var b"), kRes}),
     Fixed(0x52, "SELECT-FREE", 3, {kRes, kRes}),
-    Fixed(0x53, "OVERLAY", 7, {kU8("flags"), kI16("x"), kI16("y"), kStr("name")}),
+    Fixed(0x53, "OVERLAY", 7, {kHex8("flags"), kI16("x"), kI16("y"), kStr("name")}),
     Fixed(0x54, "RULE-MASK", 2, {kStr("name")}),
     Fixed(0x55, "RULE-MASK-FREE", 2, {kRes}),
     Fixed(0x56, "OVERLAY-FREE", 2, {kRes}),
@@ -116,7 +118,7 @@ constinit const InstructionInfo kInstructionTable[] = {
     Fixed(0x70, "START-BOTH", 9, {START_TRACKS}),
     Fixed(0x71, "FACE", 2, {kStr("name")}),
     Fixed(0x72, "FACE-FREE", 2, {kRes}),
-    Fixed(0x73, "INSET", 11, {kU16("x"), kU16("y"), kU32("part mask"), kU8("flags"), kStr("name")}),
+    Fixed(0x73, "INSET", 11, {kU16("x"), kU16("y"), kHex32("part mask"), kHex8("flags"), kStr("name")}),
     Fixed(0x74, "INSET-SHOW", 3, {kU8("on"), kRes}),
     Fixed(0x75, "INSET-FRAME", 10, {kI16("x"), kI16("y"), kI16("w"), kI16("h"), kRes}),
     Fixed(0x76, "INSET-MOVE", 18,
@@ -141,8 +143,8 @@ constinit const InstructionInfo kInstructionTable[] = {
     Fixed(0x8D, "QUIT-ASK", 2, {kRes}),
     Fixed(0x8E, "AUTOSAVE", 2, {kRes}),
     // Background position, markers, labels, fog, fairy.
-    Fixed(0xA0, "BG-POSITION", 7, {kU16("x"), kU16("y"), kU8("flags"), kRes}),
-    Fixed(0xA1, "SPRITE-POSITION", 8, {kI8("sprite"), kI16("x"), kI16("y"), kU8("flags"), kRes}),
+    Fixed(0xA0, "BG-POSITION", 7, {kU16("x"), kU16("y"), kHex8("flags"), kRes}),
+    Fixed(0xA1, "SPRITE-POSITION", 8, {kI8("sprite"), kI16("x"), kI16("y"), kHex8("flags"), kRes}),
     Fixed(0xA2, "MARKER", 7, {MARKER_ARGS}),
     Fixed(0xA3, "MARKER-MOVE", 7, {MARKER_ARGS}),
     Fixed(0xA4, "MARKER-RING", 7, {MARKER_ARGS}),

@@ -31,6 +31,7 @@ size_t OperandKindSize(OperandKind kind);
 struct OperandSpec {
   OperandKind kind;
   const char* name;  // short description, e.g. "variable", "duration ms"
+  bool hex = false;  // bit sets and colours: the disassembler writes them in hexadecimal
 };
 
 // How the operands after the opcode are laid out.

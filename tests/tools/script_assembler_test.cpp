@@ -215,6 +215,10 @@ TEST(ScriptAssemblerTest, EveryMnemonicSourceRoundTripsThroughTheDisassembler) {
   EXPECT_NE(text.find("MOTION-STATE [0, 0, 9]"), std::string::npos) << text;
   EXPECT_NE(text.find("RETURN [1]"), std::string::npos) << text;
   EXPECT_NE(text.find(".byte 0x00, 0xFE, 0xE1"), std::string::npos) << text;
+  // Bit sets and colours read in hexadecimal.
+  EXPECT_NE(text.find("BACKGROUND 0, 0, 0xFFFFFFFF, 0x00, \"bg_room\""), std::string::npos) << text;
+  EXPECT_NE(text.find("PULSE 10, 128, 1, 0x00FF8040"), std::string::npos) << text;
+  EXPECT_NE(text.find("IF 0x13, 10, 930, L"), std::string::npos) << text;
 }
 
 TEST(ScriptAssemblerTest, EncodesOperandsLittleEndianWithStringsInCodePage932) {
@@ -248,8 +252,8 @@ TEST(ScriptAssemblerTest, LabelsBecomeAbsoluteOffsetsOrSkipsFromTheEndOfTheIf) {
   EXPECT_EQ(s.body[31], 36);  // the end of the body
 
   std::string text = DisassembleScript(s);
-  EXPECT_NE(text.find("IF 3, 1, 2, L000013"), std::string::npos) << text;
-  EXPECT_NE(text.find("IF 4, 1, 2, L000000"), std::string::npos) << text;
+  EXPECT_NE(text.find("IF 0x03, 1, 2, L000013"), std::string::npos) << text;
+  EXPECT_NE(text.find("IF 0x04, 1, 2, L000000"), std::string::npos) << text;
   EXPECT_NE(text.find("JUMP L000024\nL000024:"), std::string::npos) << text;
 }
 
@@ -257,7 +261,7 @@ TEST(ScriptAssemblerTest, TargetsOffInstructionBoundariesStayNumbers) {
   AssembledScript s = Assemble("JUMP 3\nIF 1, 0, 0, -100\nJUMP 100000\n");
   std::string text = DisassembleScript(s);
   EXPECT_NE(text.find("JUMP 3\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("IF 1, 0, 0, -100\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("IF 0x01, 0, 0, -100\n"), std::string::npos) << text;
   EXPECT_NE(text.find("JUMP 100000\n"), std::string::npos) << text;
   EXPECT_EQ(Assemble(text).body, s.body);
 }

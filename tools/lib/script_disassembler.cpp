@@ -55,11 +55,11 @@ class Disassembler {
     int64_t t = TargetOf(op, ins);
     if (t >= 0 && boundaries_.count(static_cast<size_t>(t))) labels_.insert(static_cast<size_t>(t));
   }
-  std::string FormatOperand(const DecodedOperand& op, const DecodedInstruction& ins) const;
+  std::string FormatOperand(const DecodedOperand& op, const OperandSpec* spec, const DecodedInstruction& ins) const;
   // Appends the non-reserved operands, then " [r, ...]" when a reserved
   // byte is not zero.
-  void AppendOperands(std::string* line, const DecodedOperand* ops, int count, const DecodedInstruction& ins,
-                      bool* first) const;
+  void AppendOperands(std::string* line, const DecodedOperand* ops, const OperandSpec* specs, int count,
+                      const DecodedInstruction& ins, bool* first) const;
 
   const AssembledScript& script_;
   std::vector<Piece> pieces_;
@@ -67,7 +67,13 @@ class Disassembler {
   std::set<size_t> labels_;
 };
 
-std::string Disassembler::FormatOperand(const DecodedOperand& op, const DecodedInstruction& ins) const {
+std::string Disassembler::FormatOperand(const DecodedOperand& op, const OperandSpec* spec,
+                                        const DecodedInstruction& ins) const {
+  if (spec != nullptr && spec->hex) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "0x%0*X", static_cast<int>(2 * OperandKindSize(op.kind)), op.raw);
+    return buf;
+  }
   switch (op.kind) {
     case OperandKind::String: return FormatScriptString(op.text, op.textLength);
     case OperandKind::U8:
@@ -84,8 +90,8 @@ std::string Disassembler::FormatOperand(const DecodedOperand& op, const DecodedI
   }
 }
 
-void Disassembler::AppendOperands(std::string* line, const DecodedOperand* ops, int count,
-                                  const DecodedInstruction& ins, bool* first) const {
+void Disassembler::AppendOperands(std::string* line, const DecodedOperand* ops, const OperandSpec* specs,
+                                  int count, const DecodedInstruction& ins, bool* first) const {
   std::string reserved;
   bool anyReserved = false;
   for (int k = 0; k < count; ++k) {
@@ -97,7 +103,7 @@ void Disassembler::AppendOperands(std::string* line, const DecodedOperand* ops, 
     }
     *line += *first ? " " : ", ";
     *first = false;
-    *line += FormatOperand(ops[k], ins);
+    *line += FormatOperand(ops[k], specs != nullptr ? &specs[k] : nullptr, ins);
   }
   if (anyReserved) *line += " [" + reserved + "]";
 }
@@ -159,23 +165,25 @@ std::string Disassembler::Run() {
     if (ins.info->form == InstructionForm::Choice) {
       // The row count is implied by the OPTION lines; only the reserved
       // byte of the header is written.
-      AppendOperands(&line, ins.operands + 1, ins.operandCount - 1, ins, &first);
+      AppendOperands(&line, ins.operands + 1, nullptr, ins.operandCount - 1, ins, &first);
       out += line + "\n";
       for (int r = 0; r < ins.choiceRowCount; ++r) {
         const DecodedChoiceRow& row = ins.choiceRows[r];
         std::string option = "        OPTION";
         bool firstOption = true;
-        AppendOperands(&option, row.operands, kChoiceRowHeadOperands - 1, ins, &firstOption);
+        AppendOperands(&option, row.operands, kChoiceRowHead, kChoiceRowHeadOperands - 1, ins, &firstOption);
         const InstructionInfo* action = FindInstructionInfo(static_cast<uint8_t>(row.operands[4].raw));
         option += std::string(", ") + (action != nullptr ? action->mnemonic : "?");
         bool firstAction = true;
-        AppendOperands(&option, row.operands + kChoiceRowHeadOperands, row.operandCount - kChoiceRowHeadOperands,
-                       ins, &firstAction);
+        int actionCount = 0;
+        const OperandSpec* actionSpecs = ChoiceActionLayout(static_cast<uint8_t>(row.operands[4].raw), &actionCount);
+        AppendOperands(&option, row.operands + kChoiceRowHeadOperands, actionSpecs,
+                       row.operandCount - kChoiceRowHeadOperands, ins, &firstAction);
         out += option + "\n";
       }
       continue;
     }
-    AppendOperands(&line, ins.operands, ins.operandCount, ins, &first);
+    AppendOperands(&line, ins.operands, ins.info->operands, ins.operandCount, ins, &first);
     out += line + "\n";
   }
   flushRaw();
