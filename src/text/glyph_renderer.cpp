@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/settings_block.h"
+#include "platform/soft_surface.h"
+#include "render/renderer_state.h"
 #include "text/glyph_cache.h"
 #include "text/sjis.h"
 
@@ -352,4 +354,24 @@ int32_t DrawTextToTarget(const TextTarget* target, int32_t colourIndex, int32_t 
   }
   DeleteJapaneseFont(font);
   return bottom - y;
+}
+
+int32_t DrawTextToSlot(int32_t slot, int32_t colourIndex, int32_t x, int32_t y, int32_t glyphWidth,
+                       int32_t glyphHeight, const char* face, const char* text, uint8_t* coverage,
+                       const uint8_t* colours) {
+  platform::SoftSurface* surface = SlotSurface(slot);
+  TextTarget target = {};
+  const TextTarget* locked = nullptr;
+  if (surface != nullptr) {
+    int32_t pitch = 0;
+    uint8_t* pixels = platform::LockSoftSurface(surface, &pitch);
+    if (pixels != nullptr) {
+      target = {pixels, surface->width, surface->height, pitch, surface->bitsPerPixel};
+      locked = &target;
+    }
+  }
+  const int32_t height =
+      DrawTextToTarget(locked, colourIndex, x, y, glyphWidth, glyphHeight, face, text, coverage, colours);
+  if (locked != nullptr) platform::UnlockSoftSurface(surface);
+  return height;
 }

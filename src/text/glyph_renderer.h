@@ -64,6 +64,14 @@ int32_t DrawTextToTarget(const TextTarget* target, int32_t colourIndex, int32_t 
                          int32_t glyphHeight, const char* face, const char* text, uint8_t* coverage,
                          const uint8_t* colours);
 
+// Draws text into a surface slot (-1 the back buffer); coverage has the
+// slot's width as row pitch and its height as row count. As
+// DrawTextToTarget; a slot without a surface, or one that cannot be locked,
+// skips every character.
+int32_t DrawTextToSlot(int32_t slot, int32_t colourIndex, int32_t x, int32_t y, int32_t glyphWidth,
+                       int32_t glyphHeight, const char* face, const char* text, uint8_t* coverage,
+                       const uint8_t* colours);
+
 // Copies a grey bitmap (levels 0..64, rows (columns + 3) & ~3 bytes apart)
 // into target at byte offset (row offset / pitch, column offset % pitch):
 // level v becomes v x 4, 64 and above 255, 0 leaves the byte. Clipped to

@@ -6,6 +6,9 @@
 
 #include "core/settings_block.h"
 #include "fake_glyph_source.h"
+#include "platform/soft_surface.h"
+#include "render/renderer_state.h"
+#include "render/surface_slots.h"
 #include "text/glyph_cache.h"
 
 namespace {
@@ -257,6 +260,50 @@ TEST_F(GlyphRendererTest, MessageFaceGlyphsComeFromTheCache) {
   EXPECT_EQ(State().renders, 9);
   FreeGlyphCache(&head);
   GlyphCache = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+class DrawTextToSlotTest : public GlyphRendererTest {
+ protected:
+  void SetUp() override {
+    GlyphRendererTest::SetUp();
+    saved_ = gRendererState;
+    gRendererState.Initialised = 1;
+    gRendererState.BitsPerPixel = 32;
+  }
+  void TearDown() override {
+    ReleaseSurfaceSlot(kSlot);
+    gRendererState = saved_;
+    platform::SetAllSurfaceLocksFail(false);
+    GlyphRendererTest::TearDown();
+  }
+  static constexpr int32_t kSlot = 3;
+  RendererState saved_;
+};
+
+TEST_F(DrawTextToSlotTest, DrawsIntoTheSlotSurface) {
+  ASSERT_EQ(CreateSurfaceSlot(kSlot, 40, 30), 1);
+  std::vector<uint8_t> coverage(40 * 30, 0);
+  EXPECT_EQ(DrawTextToSlot(kSlot, 2, 5, 3, 12, 24, "face", "A", coverage.data(), nullptr), 24);
+  platform::SoftSurface* s = SlotSurface(kSlot);
+  const uint8_t* p = s->pixels + 5 * s->pitch + 8 * 4;
+  EXPECT_EQ(p[0], 255);
+  EXPECT_EQ(p[2], 255);
+  EXPECT_EQ(coverage[5 * 40 + 8], 255);
+  EXPECT_EQ(s->pixels[0], 0);
+}
+
+TEST_F(DrawTextToSlotTest, MissingOrUnlockableSlotsSkipEveryCharacter) {
+  std::vector<uint8_t> coverage(40 * 30, 0);
+  EXPECT_EQ(DrawTextToSlot(kSlot, 2, 0, 0, 12, 24, "face", "AB", coverage.data(), nullptr), 24);
+  ASSERT_EQ(CreateSurfaceSlot(kSlot, 40, 30), 1);
+  platform::SetAllSurfaceLocksFail(true);
+  EXPECT_EQ(DrawTextToSlot(kSlot, 2, 0, 0, 12, 24, "face", "AB", coverage.data(), nullptr), 24);
+  for (uint8_t v : coverage) ASSERT_EQ(v, 0);
+  EXPECT_EQ(State().renders, 0);
 }
 
 }  // namespace
