@@ -26,8 +26,13 @@ constexpr uint8_t kOpIf = 0x01;
 constexpr uint8_t kOpEnd = 0xFF;
 constexpr uint8_t kOpSharedText = 0x27;
 // A step that runs this many instructions yields, so that a script caught
-// in a loop of its own leaves the window responsive.
-constexpr int32_t kMaxInstructionsPerStep = 1 << 20;
+// in a loop of its own leaves the window responsive. A change of script
+// reads a file and counts as many instructions.
+constexpr int32_t kMaxInstructionsPerStep = 1 << 16;
+constexpr int32_t kScriptChangeWeight = 256;
+constexpr uint8_t kOpGotoScript = 0x07;
+constexpr uint8_t kOpCallScript = 0x09;
+constexpr uint8_t kOpReturn = 0x0A;
 
 InstructionHandler gHandlers[256] = {};
 bool gHandlersReady = false;
@@ -148,6 +153,7 @@ int32_t StepScript(int32_t now, int32_t skipKeyHeld) {
     InstructionHandler handler = truncated ? HandleEndOfScript : gHandlers[opcode];
     StepResult result = handler ? handler(context) : HandleUndefined(context);
     if (opcode != kOpSharedText) LastOpcode = opcode;
+    if (opcode == kOpGotoScript || opcode == kOpCallScript || opcode == kOpReturn) executed += kScriptChangeWeight;
     if (result == StepResult::kFatal) return 0;
     if (result == StepResult::kEnd) return 1;
     if (!gScriptState.buffer) return 0;

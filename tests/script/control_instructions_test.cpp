@@ -482,3 +482,15 @@ TEST_F(ControlTest, AScriptThatLoopsOnItselfYields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlTest, AScriptThatReloadsItselfYields) {
+  Start("s", Body().Goto("s"));
+  EXPECT_EQ(1, Step());
+  EXPECT_STREQ("s", gScriptState.name);
+  EXPECT_EQ(0, ScriptOffset());
+  EXPECT_EQ(1, Step());
+}
+
+}  // namespace
