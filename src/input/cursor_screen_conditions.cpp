@@ -1,5 +1,12 @@
 #include "input/cursor_screen_conditions.h"
 
-// The message window, the transitions and the system screens answer here as
-// they are built; until then none of them holds the arrow.
-bool CursorMustStayArrow() { return false; }
+#include "core/screen_mode_flags.h"
+#include "text/message_state.h"
+
+bool CursorMustStayArrow() {
+  const ScreenModeFlags& f = gScreenModeFlags;
+  // The message window's own open and close animation joins here with the
+  // message window.
+  return gMessageState.windowHidden || f.SaveLoadScreenOpen || f.TransitionActive || f.ConfirmDialogOpen ||
+         f.ShortcutMenuOpen || f.SettingsScreenOpen;
+}

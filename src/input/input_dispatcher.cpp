@@ -7,6 +7,7 @@
 #include "input/game_screen_reactions.h"
 #include "input/pointer_position.h"
 #include "platform/cursor.h"
+#include "script/script_links.h"
 
 int32_t MouseMode = 0;
 
@@ -35,6 +36,7 @@ int32_t DispatchInput(const KeyboardStateRecord* keyboard, const JoystickStateRe
       std::abs(mouse.wheel) > kMouseModeThreshold || mouse.pressed) {
     MouseMode = 1;
   }
+  gInputLink.MouseMode = MouseMode;
   HandleKeyInput(MainWindow, now, keyboard, joystick);
   *skipKeyHeld = (keyboard->down & kCtrlKeys) || (joystick->down & kPadSkipBit) ? 1 : 0;
   if (!MouseMode) return inputHappened;

@@ -35,10 +35,3 @@ void LatchInputEdges(const KeyboardStateRecord* keyboard, const JoystickStateRec
 void ClearKeyLatches() {
   for (KeyLatch& latch : KeyLatchTable) latch = KeyLatch{0, 0};
 }
-
-void ReleaseExpiredKeyLatches(uint32_t now) {
-  constexpr uint32_t kLatchReleaseMs = 500;
-  for (KeyLatch& latch : KeyLatchTable) {
-    if (latch.down && now - latch.time > kLatchReleaseMs) latch = KeyLatch{0, now};
-  }
-}

@@ -6,11 +6,11 @@
 #include <cstdint>
 
 #include "input/input_devices.h"
+#include "script/script_links.h"
 
-struct KeyLatch {
-  int32_t down;
-  uint32_t time;  // ms when the latch was set
-};
+// down, and the ms when the latch was set; the tick timers release it
+// through the script links.
+using KeyLatch = KeyLatchLink;
 
 // Slots 0..3 keyboard Up, Down, Left, Right; 4..7 unused; 8..11 controller
 // up, down, left, right; 12, 13 controller bits 8, 9; 14, 15 bits 12, 13.
@@ -21,6 +21,3 @@ extern KeyLatch KeyLatchTable[kKeyLatchCount];
 // was released.
 void LatchInputEdges(const KeyboardStateRecord* keyboard, const JoystickStateRecord* joystick, uint32_t now);
 void ClearKeyLatches();
-// The timers' release check: a slot set more than 500 ms ago is cleared and
-// stamped with now.
-void ReleaseExpiredKeyLatches(uint32_t now);

@@ -1,4 +1,5 @@
 #include "app/main_window.h"
+#include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "input/cursor_auto_hide.h"
@@ -9,6 +10,7 @@
 #include "platform/cursor.h"
 #include "render/viewport.h"
 #include "test_support.h"
+#include "text/message_state.h"
 
 namespace {
 
@@ -165,6 +167,22 @@ TEST_F(CursorTest, HandOverAGlossaryWord) {
   PictureCursorPos = Point32{60, 20};
   UpdateCursorForMouse();
   EXPECT_EQ(CursorShape, 0);
+}
+
+TEST_F(CursorTest, ScreensKeepTheArrowOverAGlossaryWord) {
+  AppendHitRegion(HitRegion{3, 10, 10, 50, 40});
+  PictureCursorPos = Point32{20, 20};
+  int32_t* flags[] = {&gMessageState.windowHidden, &gScreenModeFlags.SaveLoadScreenOpen,
+                      &gScreenModeFlags.TransitionActive, &gScreenModeFlags.ConfirmDialogOpen,
+                      &gScreenModeFlags.ShortcutMenuOpen, &gScreenModeFlags.SettingsScreenOpen};
+  for (int32_t* flag : flags) {
+    *flag = 1;
+    UpdateCursorForMouse();
+    EXPECT_EQ(CursorShape, 0);
+    *flag = 0;
+    UpdateCursorForMouse();
+    EXPECT_EQ(CursorShape, 1);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "input_test_support.h"
 #include "platform/cursor.h"
 #include "render/viewport.h"
+#include "script/script_links.h"
 #include "test_support.h"
 
 namespace {
@@ -58,6 +59,7 @@ TEST_F(DispatcherTest, SmallMovementsDoNotSwitchToMouseMode) {
     MouseState.pressed = c.pressed;
     Dispatch();
     EXPECT_EQ(MouseMode, c.mouseMode) << c.dx << " " << c.dy << " " << c.wheel << " " << c.pressed;
+    EXPECT_EQ(gInputLink.MouseMode, c.mouseMode);
   }
 }
 

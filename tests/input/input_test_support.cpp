@@ -10,6 +10,8 @@
 #include "input/key_latches.h"
 #include "input/pointer_position.h"
 #include "app/main_window.h"
+#include "core/screen_mode_flags.h"
+#include "text/message_state.h"
 
 namespace input_test {
 
@@ -30,6 +32,8 @@ void ResetInputGlobals() {
   JoystickXHeldAtStart = 0;
   ClearKeyLatches();
   ClearHitRegions();
+  ResetScreenModeFlags();
+  gMessageState.windowHidden = 0;
   gSettingsBlock.joyPadMode = 0;
   gSettingsBlock.cursorHide = 0;
   gSettingsBlock.cursorTime = 0;

@@ -1,12 +1,22 @@
 #include "input/key_latches.h"
 
+#include "input/input_links.h"
+#include "script/script_links.h"
+#include "script/tick_timers.h"
+
 #include "input_test_support.h"
 
 namespace {
 
 class KeyLatchesTest : public ::testing::Test {
  protected:
-  void SetUp() override { input_test::ResetInputGlobals(); }
+  void SetUp() override {
+    input_test::ResetInputGlobals();
+    ResetScriptLinks();
+    ResetTickTimers();
+    InstallInputLinks();
+  }
+  void TearDown() override { ResetScriptLinks(); }
   KeyboardStateRecord keyboard_;
   JoystickStateRecord joystick_;
 };
@@ -42,12 +52,12 @@ TEST_F(KeyLatchesTest, ReleaseClearsAfterPressInTheSamePass) {
   EXPECT_EQ(KeyLatchTable[1].time, 10u);
 }
 
-TEST_F(KeyLatchesTest, ExpiryIsStrictlyAfter500Ms) {
+TEST_F(KeyLatchesTest, TimersReleaseStrictlyAfter500Ms) {
   keyboard_.pressed = 1u << 0;
   LatchInputEdges(&keyboard_, &joystick_, 1000);
-  ReleaseExpiredKeyLatches(1500);
+  UpdateTickTimers(0, 1500);
   EXPECT_EQ(KeyLatchTable[0].down, 1);
-  ReleaseExpiredKeyLatches(1501);
+  UpdateTickTimers(0, 1501);
   EXPECT_EQ(KeyLatchTable[0].down, 0);
   EXPECT_EQ(KeyLatchTable[0].time, 1501u);
 }
@@ -61,7 +71,7 @@ TEST_F(KeyLatchesTest, HeldDirectionActsOnceThenRepeatsAfterTheDelay) {
     keyboard_.pressed = t == 0 ? 1u << 1 : 0;
     if ((keyboard_.down & 2) && !KeyLatchTable[1].down) acted.push_back(t);
     LatchInputEdges(&keyboard_, &joystick_, t);
-    ReleaseExpiredKeyLatches(t);
+    UpdateTickTimers(15, t);
   }
   ASSERT_GE(acted.size(), 3u);
   EXPECT_EQ(acted[0], 0u);
