@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -177,9 +178,10 @@ bool LocateFrame(ImageSource& s, int frame, uint32_t wantMagic, LocatedFrame* ou
   if (out->planes == 0) return false;
   const bool hasPalette = out->header.magic != kImageMagicVapf && out->header.bitDepth == 8;
   uint64_t skip = 0;
-  for (int i = 0; i < frame - 1; ++i) skip += table[i].packedSize + (hasPalette ? kImagePaletteSize : 0u);
+  const uint64_t palette = hasPalette ? kImagePaletteSize : 0;
+  for (int i = 0; i < frame - 1; ++i) skip += static_cast<uint64_t>(table[i].packedSize) + palette;
   out->entry = table[frame - 1];
-  const uint64_t own = out->entry.packedSize + (hasPalette ? kImagePaletteSize : 0u);
+  const uint64_t own = static_cast<uint64_t>(out->entry.packedSize) + palette;
   if (skip > s.Remaining() || own > s.Remaining() - skip) return false;
   out->frameBytes = FrameBytes(out->entry, out->planes);
   if (out->frameBytes == 0 && static_cast<uint64_t>(out->entry.width) * out->entry.height != 0) return false;
@@ -608,7 +610,8 @@ int DecodeImageToSurface(const uint32_t channelMasks[4], int frame, ImageFile* f
   std::vector<uint8_t> packed(e.packedSize);
   if (std::fread(packed.data(), 1, packed.size(), file->stream.file) != packed.size()) return 0;
   std::vector<uint8_t> planes(frameBytes, 0);
-  DecodeLzss(packed.data(), packed.size(), planes.data(), planes.size());
+  const size_t got = DecodeLzss(packed.data(), packed.size(), planes.data(), planes.size());
+  std::fill(planes.begin() + static_cast<std::ptrdiff_t>(got), planes.end(), 0);
 
   int shifts[4];
   for (int c = 0; c < 4; ++c) shifts[c] = TrailingZeros(channelMasks[c]);

@@ -28,6 +28,48 @@ inline void CopyNearStart(uint8_t* output, size_t& written, size_t distance, siz
 size_t DecodeLzss(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize) {
   size_t in = 0;
   size_t written = 0;
+  // Fast groups: while a whole group (at most 17 input bytes, 136 output
+  // bytes) fits both buffers, items are copied without bound checks and in
+  // machine words. Copies may write up to 16 bytes past a reference's own
+  // end, always inside the output and always before those bytes are due.
+  constexpr size_t kGroupIn = 17;
+  constexpr size_t kGroupOut = 8 * kLzssMaxMatch + 16;
+  while (written >= kLzssRingSize && inputSize - in >= kGroupIn && outputSize - written >= kGroupOut) {
+    uint32_t flags = input[in++];
+    if (flags == 0xFF) {
+      std::memcpy(output + written, input + in, 8);
+      in += 8;
+      written += 8;
+      continue;
+    }
+    for (int item = 0; item < 8; ++item, flags >>= 1) {
+      if (flags & 1) {
+        output[written++] = input[in++];
+        continue;
+      }
+      const uint32_t b0 = input[in];
+      const uint32_t b1 = input[in + 1];
+      in += 2;
+      const uint32_t position = (b0 << 4) | (b1 >> 4);
+      if (position == 0) return written;
+      const size_t count = (b1 & 15) + kLzssMinMatch;
+      size_t distance = ((written + 1 - position) & kRingMask);
+      if (distance == 0) distance = kLzssRingSize;
+      uint8_t* dst = output + written;
+      const uint8_t* src = dst - distance;
+      if (distance >= 16) {
+        std::memcpy(dst, src, 16);
+        if (count > 16) dst[16] = src[16];
+      } else if (distance >= 8) {
+        std::memcpy(dst, src, 8);
+        std::memcpy(dst + 8, src + 8, 8);
+        if (count > 16) dst[16] = src[16];
+      } else {
+        for (size_t i = 0; i < count; ++i) dst[i] = src[i];
+      }
+      written += count;
+    }
+  }
   while (in < inputSize) {
     uint32_t flags = input[in++];
     for (int item = 0; item < 8; ++item, flags >>= 1) {

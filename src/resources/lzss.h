@@ -20,7 +20,8 @@ constexpr uint64_t kLzssMaxExpansion = 8;
 // Decodes `inputSize` compressed bytes into `output`. Decoding ends at the
 // end item, when the input runs out or when `outputSize` bytes have been
 // written, whichever comes first; nothing is read or written past either
-// buffer. Returns the number of bytes written.
+// buffer. Returns the number of bytes decoded; output bytes after those may
+// have been overwritten (callers that keep them clear them).
 size_t DecodeLzss(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize);
 
 // Appends the LZSS coding of `length` input bytes, end item included, to

@@ -244,6 +244,12 @@ TEST(ImageContainer, CorruptFilesFail) {
     PutU32At(s, 4, (16u << 16) | 2);
     cases.push_back({"bit depth 16", s, 1});
   }
+  {
+    // 8-bit file: the packed size plus the palette wraps a 32-bit sum.
+    std::string s = Build(ImageContainerKind::kIndexed8, {Frame(4, 4, 1, 1)});
+    PutU32At(s, 8 + 20, 0xFFFFFFFFu - 500);
+    cases.push_back({"packed size wraps with palette", s, 1});
+  }
   cases.push_back({"frame 0", good, 0});
   cases.push_back({"frame past count", good, 3});
   cases.push_back({"negative frame", good, -1});
@@ -296,6 +302,26 @@ TEST(ImageContainer, TruncatedLzssLeavesZeros) {
   Bytes out(12, 0x77);
   ASSERT_TRUE(DecodeImagePlanesFromMemory(Data(file), file.size(), 1, out.data(), out.size(), 0, nullptr));
   EXPECT_EQ(out, (Bytes{9, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST(ImageContainer, EarlyEndItemLeavesZerosInLargeFrames) {
+  // The stream codes 6000 of the frame's 9000 bytes and ends properly.
+  Bytes head(6000);
+  uint32_t seed = 5;
+  for (auto& b : head) {
+    seed = seed * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(1 + (seed >> 16) % 200);
+  }
+  Bytes lz;
+  CompressLzssToBuffer(head.data(), head.size(), lz);
+  ImageInfo entry{100, 30, 0, 0, 0, static_cast<uint32_t>(lz.size())};
+  std::string file("VIPF\x01\x00\x18\x00", 8);
+  file.append(reinterpret_cast<const char*>(&entry), sizeof entry);
+  file.append(reinterpret_cast<const char*>(lz.data()), lz.size());
+  Bytes out(9000, 0x77);
+  ASSERT_TRUE(DecodeImagePlanesFromMemory(Data(file), file.size(), 1, out.data(), out.size(), 0, nullptr));
+  EXPECT_EQ(Bytes(out.begin(), out.begin() + 6000), head);
+  EXPECT_EQ(Bytes(out.begin() + 6000, out.end()), Bytes(3000, 0));
 }
 
 TEST(ImageContainer, RawFramesOfEveryKind) {
