@@ -1,6 +1,218 @@
 #include "app/engine.h"
 
-// The engine's records, pictures and start script join here as they are
-// built; for now the engine starts empty.
-int InitializeEngine(platform::Window*, const char*, int) { return 1; }
-void ShutdownEngine() {}
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "app/display_config_io.h"
+#include "app/save_folder.h"
+#include "core/settings_block.h"
+#include "core/shell_globals.h"
+#include "core/shell_services.h"
+#include "core/variable_table.h"
+#include "core/work_buffers.h"
+#include "platform/text_codec.h"
+#include "render/image_to_slot.h"
+#include "render/surface_slots.h"
+#include "render/viewport.h"
+#include "resources/archive_choice.h"
+#include "resources/image_container.h"
+#include "save/global_save.h"
+#include "screens/keyword_states.h"
+#include "script/call_stack.h"
+#include "script/read_message_map.h"
+#include "script/script_loader.h"
+#include "script/tick_timers.h"
+#include "text/glyph_cache.h"
+#include "text/message_state.h"
+
+namespace {
+
+struct FixedSlot {
+  int32_t slot, width, height;
+};
+
+// Created in this order; slot 0 (the 3D target) comes before them.
+constexpr FixedSlot kFixedSlots[] = {
+    {1, 1280, 720},    {2, 912, 175},     {3, 912, 175},     {4, 912, 175},    {9, 1280, 720},
+    {10, 1280, 720},   {2035, 172, 172},  {2036, 172, 172},  {2032, 1280, 545}, {2033, 1280, 545},
+    {1125, 1280, 720}, {1132, 1280, 720}, {5, 1280, 720},    {6, 1280, 720},   {7, 1280, 720},
+    {2028, 1280, 720}, {2015, 1280, 720},
+};
+
+struct FixedPicture {
+  const char* name;
+  int32_t slot;
+};
+
+constexpr FixedPicture kWeatherPictures[] = {
+    {"clkwait.vip", 2046},  {"snow.vip", 2045},     {"rain.vip", 2043},     {"rain2.vip", 2044},
+    {"rain3.vip", 2001},    {"sun.vip", 2007},      {"sakura_l.vip", 1996}, {"sakura_m.vip", 1997},
+    {"sakura_s.vip", 1998}, {"light.vip", 2004},
+};
+
+constexpr uint32_t kWeatherBufferSizes[3] = {19952, 1192, 234136};
+
+bool LoadPicture(const char* name, int32_t slot) {
+  return LoadImageToSlot(name, slot, 1, ResolveImageArchive(name), 0) != 0;
+}
+
+bool LoadMask(const char* name, AlignedBuffer* mask) {
+  FreeAlignedBuffer(mask);
+  return LoadMaskImage(1, ResolveImageArchive(name), name, &mask->raw, &mask->data, &mask->width, &mask->height) !=
+         0;
+}
+
+void FreeStartupResources() {
+  FreeWorkBuffers();
+  FreeStartupMasks();
+}
+
+// Fixed pictures, masks and work buffers; false (after freeing what was
+// made) on the first one that cannot be had.
+bool LoadStartupResources() {
+  for (const FixedPicture& p : kWeatherPictures)
+    if (!LoadPicture(p.name, p.slot)) return false;
+
+  if (!AllocateAlignedBuffer(&gWorkBuffers.messageTextImage, 912 * 175, true)) return false;
+  if (!AllocateAlignedBuffer(&gWorkBuffers.transitionAlphaMap, 1280 * 720, false)) return false;
+
+  if (!LoadPicture("SelExt.vip", 1999) || !LoadMask("SelExt.msk", &gStartupMasks.selExt)) return false;
+  if (!LoadMask("SaveEf.msk", &gStartupMasks.saveEf)) return false;
+
+  if (!LoadMask("snow.msk", &gStartupMasks.snow) || !LoadMask("rain.msk", &gStartupMasks.rain) ||
+      !LoadMask("rain3.msk", &gStartupMasks.rain3) || !LoadMask("sun.msk", &gStartupMasks.sun)) {
+    return false;
+  }
+  const char* petals[3] = {"sakura_l.msk", "sakura_m.msk", "sakura_s.msk"};
+  for (int i = 0; i < 3; ++i) {
+    AlignedBuffer& mask = gStartupMasks.sakura[i];
+    if (!LoadMask(petals[i], &mask)) return false;
+    AlignedBuffer& work = gWorkBuffers.sakuraWork[i];
+    if (!AllocateAlignedBuffer(&work, uint32_t(mask.width) * uint32_t(mask.height), false)) return false;
+    work.width = mask.width;
+    work.height = mask.height;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (!AllocateAlignedBuffer(&gWorkBuffers.weather[i], kWeatherBufferSizes[i], true)) return false;
+
+  if (!LoadPicture("novel.vip", 2014) || !LoadMask("novel.msk", &gStartupMasks.novel)) return false;
+  if (!AllocateAlignedBuffer(&gWorkBuffers.novelPageImage, 1280 * 720, true)) return false;
+
+  if (!LoadPicture("tdfilt.vip", 2029) || !LoadMask("tdfilt.msk", &gStartupMasks.tdfilt)) return false;
+  if (!LoadMask("clkwait.msk", &gStartupMasks.clkwait)) return false;
+  if (!LoadPicture("new.vip", 2027) || !LoadMask("new.msk", &gStartupMasks.newBadge)) return false;
+  return true;
+}
+
+// "save12" names slot save 12, "asave3" autosave 3 (the title compared
+// without regard to case, cut at its first '.'); false for any other name.
+bool ParseSaveTitle(const char* startName, int32_t* number, int32_t* kind) {
+  const char* title = startName;
+  for (const char* p = startName; *p; ++p)
+    if (*p == '/' || *p == '\\') title = p + 1;
+  std::string t(title);
+  t = t.substr(0, t.find('.'));
+  auto startsWith = [&](const char* prefix) {
+    size_t n = std::strlen(prefix);
+    if (t.size() < n) return false;
+    for (size_t i = 0; i < n; ++i)
+      if (std::tolower(static_cast<unsigned char>(t[i])) != prefix[i]) return false;
+    return true;
+  };
+  size_t skip = 0;
+  if (startsWith("asave")) {
+    *kind = 1;
+    skip = 5;
+  } else if (startsWith("save")) {
+    *kind = 0;
+    skip = 4;
+  } else {
+    return false;
+  }
+  return std::sscanf(t.c_str() + skip, "%d", number) == 1;
+}
+
+// Slot saves come with the save screens; until then no save can start a game.
+int LoadGame(int32_t, int32_t) { return 0; }
+
+}  // namespace
+
+int InitializeEngine(platform::Window*, const char* startName, int startFromSave) {
+  std::string installDir = platform::Cp932ToUtf8(gSettingsBlock.installDir);
+  if (chdir(installDir.c_str()) != 0) return 0;
+  CreateSaveFolder();
+
+  DisplayConfig config;
+  LoadDisplayConfig(&config);
+  if (!ExclusiveMode && !CreateSurfaceSlot(0, config.backBufferWidth, config.backBufferHeight)) return 0;
+  for (const FixedSlot& s : kFixedSlots)
+    if (!CreateSurfaceSlot(s.slot, s.width, s.height)) return 0;
+
+  if (!LoadStartupResources()) {
+    FreeStartupResources();
+    return 0;
+  }
+
+  if (!CreateSurfaceSlot(2002, 1280, 720)) {
+    FreeStartupResources();
+    return 0;
+  }
+  FillSurfaceSlot(2002, 0x402000);
+  if (!LoadPicture("chatns.vip", 1981) || !LoadPicture("chatwnd.vip", 1982) ||
+      !LoadMask("fog.msk", &gStartupMasks.fog) || !LoadMask("chatwnd.msk", &gStartupMasks.chatwnd)) {
+    FreeStartupResources();
+    return 0;
+  }
+
+  ClearAllVariables();
+  ClearReadMessageMap();
+  std::memset(KeywordStates, 0, sizeof KeywordStates);
+  ResetTickTimers();
+  ReadGlobalSave();
+
+  gMessageState = {};
+  gMessageState.sizePercent = 100;
+  ResetCallStack();
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+  if (!GlyphCache) AddGlyphCacheFont(gSettingsBlock.useDefaultFont ? gSettingsBlock.fontName : LoadResourceText(1));
+
+  CreateViewport(config.keepAspectRatio, config.fullScreen ? config.sizeFullWidth : config.sizeWindowWidth,
+                 config.fullScreen ? config.sizeFullHeight : config.sizeWindowHeight, config.backBufferWidth,
+                 config.backBufferHeight);
+
+  if (startFromSave) {
+    int32_t number = 0, kind = 0;
+    if (!ParseSaveTitle(startName, &number, &kind)) return 0;
+    return LoadGame(number, kind);
+  }
+  if (!LoadScript(startName)) {
+    FreeStartupResources();
+    return 0;
+  }
+  gMessageState.windowDirty = 1;
+  return 1;
+}
+
+void ShutdownEngine() {
+  WriteGlobalSave();
+
+  DisplayConfig config;
+  LoadDisplayConfig(&config);
+  config.keepAspectRatio = gViewport ? gViewport->Mode : 0;
+  config.fullScreen = FullScreenMode;
+  SaveDisplayConfig(config);
+  DestroyViewport();
+
+  FreeStartupResources();
+  if (GlyphCache) {
+    FreeGlyphCache(GlyphCache);
+    GlyphCache = nullptr;
+  }
+}

@@ -57,6 +57,11 @@ void ApplyExclusiveMode(SDL_Window* sdl, int32_t w, int32_t h) {
 
 Window* CurrentWindow() { return gWindow; }
 
+void SetWindowClass(const char* className) {
+  // The X11 driver reads the class from the environment when it starts.
+  SDL_setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
+}
+
 bool InitVideo() {
   if (gVideoUp) return true;
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");

@@ -21,6 +21,10 @@ enum class WindowStyle {
   kFullScreenExclusive,  // exclusive 1280x720 display mode
 };
 
+// The class name the window carries (WM_CLASS on X11); set before the
+// video starts.
+void SetWindowClass(const char* className);
+
 // Starts and stops SDL's video and event subsystems. InitVideo is safe to
 // call more than once.
 bool InitVideo();
