@@ -6,6 +6,7 @@
 
 #include "core/settings_block.h"
 #include "core/shell_services.h"
+#include "core/variable_table.h"
 #include "script/interpreter.h"
 #include "text/keyword_states.h"
 #include "text/message_state.h"
@@ -156,7 +157,7 @@ void ExtractRubyAnnotations(char* text, int32_t keepEntries) {
 
 void ParseMessageMarkup(char* text, int32_t resume, int32_t resumeLength, int32_t defaultColour) {
   MessageState& ms = gMessageState;
-  if (gTextLinks.setVariable) gTextLinks.setVariable(kVarVoiceSyncLength, 0);
+  SetVariable(kVarVoiceSyncLength, 0);
   if (gTextLinks.clearCharWaitTimer) gTextLinks.clearCharWaitTimer();
 
   char in[kMessageTextBytes + 1] = {};
@@ -269,10 +270,11 @@ void ParseMessageMarkup(char* text, int32_t resume, int32_t resumeLength, int32_
         }
         break;
       case kTagVoice:
-        if (gTextLinks.voiceLengthBytes && gTextLinks.setVariable) {
-          int64_t bytes = gTextLinks.voiceLengthBytes();
-          int64_t value = 2 * static_cast<int64_t>(0.01 * static_cast<double>(bytes));
-          if (value > 0) gTextLinks.setVariable(kVarVoiceSyncLength, static_cast<int16_t>(std::min<int64_t>(value, 32767)));
+        if (gTextLinks.voiceLengthBytes) {
+          // The variable holds 16 bits: longer voices are held at its maximum.
+          const int64_t bytes = gTextLinks.voiceLengthBytes();
+          const int64_t value = 2 * static_cast<int64_t>(0.01 * static_cast<double>(bytes));
+          if (value > 0) SetVariable(kVarVoiceSyncLength, static_cast<int16_t>(std::min<int64_t>(value, 32767)));
         }
         break;
       case kTagMotion: ms.motionTriggerPos = static_cast<int32_t>(tagPos); break;

@@ -5,8 +5,6 @@
 #include <cstdint>
 
 struct TextLinks {
-  // Writes a script variable (the parser clears system variable 993).
-  void (*setVariable)(int32_t index, int16_t value);
   // Total length in PCM bytes of the first voice of the backlog entry being
   // filled, when its character is not muted and it plays on a voice channel
   // of the current voice bank; 0 otherwise.

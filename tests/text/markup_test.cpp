@@ -6,6 +6,8 @@
 #include <string>
 
 #include "core/settings_block.h"
+#include "core/variable_table.h"
+#include "text/text_links.h"
 #include "script/interpreter.h"
 #include "text/keyword_states.h"
 #include "text/message_state.h"
@@ -155,6 +157,20 @@ TEST(Markup, FadeOutUnlessSkipping) {
   EXPECT_EQ(ms.textFadeOut, 1);
   gSettingsBlock.effectSkip = 0;
   InputLock = 0;
+}
+
+TEST(Markup, VoiceLengthGoesToVariable993) {
+  SetVariable(kVarVoiceSyncLength, 77);
+  Parse("a%V");
+  EXPECT_EQ(GetVariable(kVarVoiceSyncLength), 0);  // no voice: cleared
+  gTextLinks.voiceLengthBytes = [] { return static_cast<int64_t>(88250); };
+  Parse("a%V");
+  EXPECT_EQ(GetVariable(kVarVoiceSyncLength), 1764);
+  gTextLinks.voiceLengthBytes = [] { return static_cast<int64_t>(100000000); };
+  Parse("%Va");
+  EXPECT_EQ(GetVariable(kVarVoiceSyncLength), 32767);
+  gTextLinks.voiceLengthBytes = nullptr;
+  SetVariable(kVarVoiceSyncLength, 0);
 }
 
 TEST(Markup, GlossarySpans) {
