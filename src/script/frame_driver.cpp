@@ -4,16 +4,22 @@
 #include "core/screen_mode_flags.h"
 #include "core/variable_table.h"
 #include "movie/movie_player.h"
+#include "script/script_links.h"
+#include "script/tick_timers.h"
 
 FrameDriverHooks gFrameDriverHooks = {};
-
-void ResetFrameDriverHooks() { gFrameDriverHooks = FrameDriverHooks{}; }
 
 namespace {
 
 constexpr int32_t kVarNoMovieRewind = 977;
 
-int32_t Call(FrameStep step, int32_t a = 0, int32_t b = 0, int32_t c = 0) { return step ? step(a, b, c) : 0; }
+int32_t Call(FrameStep step, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0) {
+  return step ? step(a, b, c, d) : 0;
+}
+
+// Whether a transition ran at the end of the last pass, to tell one that
+// the script started in between.
+int32_t gTransitionRanLastPass = 0;
 
 bool MovieHoldsScene() { return MovieMode == 1 || MovieMode == 2; }
 
@@ -120,6 +126,20 @@ void DrawScene(const FrameCounts& counts) {
 
 }  // namespace
 
+void ResetFrameDriverHooks() {
+  gFrameDriverHooks = FrameDriverHooks{};
+  gTransitionRanLastPass = 0;
+}
+
+bool MessageWindowHeld(bool transitionStarted) {
+  const ScreenModeFlags& f = gScreenModeFlags;
+  const TickTimerState& t = gTickTimerState;
+  bool soundEffectWaits = gScriptLinks.pollSoundEffectChannels && gScriptLinks.pollSoundEffectChannels();
+  bool effectHolds = f.ScreenEffectKind != 0 && GetVariable(kVarKeepWindowShown) != 0 && f.ScreenEffectCount > 0;
+  return transitionStarted || f.LayerMotionWait || f.CameraWait || effectHolds || f.insetPanelMoving ||
+         t.ScriptPauseActive || soundEffectWaits || t.ClickOrTimeWait;
+}
+
 FrameCounts ComputeFrameCounts(uint32_t elapsedMs) {
   // At most 0xFFFFFFFF / 15, which fits the signed count.
   int32_t count = static_cast<int32_t>(elapsedMs / kFrameMs);
@@ -135,16 +155,18 @@ void RunFrameUpdate(uint32_t elapsedMs, uint32_t now, int32_t skipKeyHeld) {
   if (Call(h.chipShatterRunning)) {
     Call(h.renderChipFrame, elapsed);
     Call(h.presentFrameTexture);
+    gTransitionRanLastPass = gScreenModeFlags.TransitionActive;
     return;
   }
   if (MovieMode == 3 || MovieMode == 4) Call(h.renderLoopingMovie, MovieMode, GetVariable(kVarNoMovieRewind));
 
+  bool transitionStarted = gScreenModeFlags.TransitionActive && !gTransitionRanLastPass;
   bool drawScene = true;
   if (SystemScreenShown() && !MovieHoldsScene()) drawScene = DrawSystemScreens(counts);
   if (drawScene) {
     DrawScene(counts);
     Call(h.drawSceneEffects, elapsed, counts.capped);
-    Call(h.drawMessageWindow, counts.capped, counts.frames, elapsed);
+    Call(h.drawMessageWindow, counts.capped, counts.frames, elapsed, MessageWindowHeld(transitionStarted) ? 1 : 0);
     Call(h.drawModeIndicator, elapsed, skipKeyHeld);
     Call(h.updateTextLabels, elapsed);
   }
@@ -153,4 +175,5 @@ void RunFrameUpdate(uint32_t elapsedMs, uint32_t now, int32_t skipKeyHeld) {
   Call(h.drawConfirmDialog, counts.capped);
   Call(h.copyFrameTexture);
   Call(h.presentFrameTexture);
+  gTransitionRanLastPass = gScreenModeFlags.TransitionActive;
 }

@@ -22,7 +22,7 @@ FrameCounts ComputeFrameCounts(uint32_t elapsedMs);
 // of the frame update while it is installed; an uninstalled step is passed
 // by. Steps that report something return it (a change, a drawn area, the
 // end of a movie); the others return 0.
-using FrameStep = int32_t (*)(int32_t a, int32_t b, int32_t c);
+using FrameStep = int32_t (*)(int32_t a, int32_t b, int32_t c, int32_t d);
 
 struct FrameDriverHooks {
   FrameStep chipShatterRunning;   // () -> 1 while the 3D shatter runs
@@ -49,7 +49,12 @@ struct FrameDriverHooks {
   FrameStep sceneChangesEveryFrame;  // () -> 1 while the fog runs, a style 18/19 layer shows...
   FrameStep markZoomedLayersDirty;   // ()
   FrameStep drawSceneEffects;     // (elapsed, capped frames): fog, fairy, weather, .mat, ticker, markers, full-screen effect, screen frame
-  FrameStep drawMessageWindow;    // (capped frames, uncapped frames, elapsed): the message window step
+  // (capped frames, uncapped frames, elapsed, held): the message window
+  // step; `held` is set when a transition started this pass, a layer or
+  // camera motion, a holding screen effect, an inset move, a script pause,
+  // a waited-for sound effect or a click-or-time wait keeps the window from
+  // its normal drawing.
+  FrameStep drawMessageWindow;
   FrameStep drawModeIndicator;    // (elapsed, skip key held)
   FrameStep updateTextLabels;     // (elapsed)
   FrameStep drawSystemMenu;       // (capped frames)
@@ -61,3 +66,7 @@ struct FrameDriverHooks {
 
 extern FrameDriverHooks gFrameDriverHooks;
 void ResetFrameDriverHooks();
+
+// Whether the message window is held from its normal drawing this pass.
+// `transitionStarted` tells whether a transition began since the last pass.
+bool MessageWindowHeld(bool transitionStarted);

@@ -10,7 +10,7 @@ int32_t gMovieEnds = 0;
 int32_t gAnimationsChange = 0;
 
 #define RECORD(field, label)                                  \
-  gFrameDriverHooks.field = [](int32_t a, int32_t b, int32_t) { \
+  gFrameDriverHooks.field = [](int32_t a, int32_t b, int32_t, int32_t) { \
     gCalls.push_back(std::string(label) + "(" + std::to_string(a) + "," + std::to_string(b) + ")"); \
     return 0;                                                 \
   }
@@ -47,11 +47,11 @@ class FrameDriverTest : public ScriptTest {
     RECORD(drawConfirmDialog, "dialog");
     RECORD(copyFrameTexture, "frameTexture");
     RECORD(presentFrameTexture, "present");
-    gFrameDriverHooks.renderMovieFrame = [](int32_t, int32_t, int32_t) {
+    gFrameDriverHooks.renderMovieFrame = [](int32_t, int32_t, int32_t, int32_t) {
       gCalls.push_back("movieFrame");
       return gMovieEnds;
     };
-    gFrameDriverHooks.stepLayerAnimations = [](int32_t, int32_t, int32_t) {
+    gFrameDriverHooks.stepLayerAnimations = [](int32_t, int32_t, int32_t, int32_t) {
       gCalls.push_back("animations");
       return gAnimationsChange;
     };
@@ -98,7 +98,7 @@ TEST_F(FrameDriverTest, TransitionStepsInsteadOfTheSceneAdvance) {
 }
 
 TEST_F(FrameDriverTest, ChipShatterBuildsTheWholeFrame) {
-  gFrameDriverHooks.chipShatterRunning = [](int32_t, int32_t, int32_t) { return 1; };
+  gFrameDriverHooks.chipShatterRunning = [](int32_t, int32_t, int32_t, int32_t) { return 1; };
   RECORD(renderChipFrame, "chip");
   RunFrameUpdate(30, 100, 0);
   EXPECT_EQ("chip(30,0) present(0,0)", Calls());
@@ -157,6 +157,40 @@ TEST_F(FrameDriverTest, ReturnToTheSceneResumesTheClocksAndDrawsTheScene) {
   RunFrameUpdate(15, 100, 0);
   EXPECT_EQ(0, gScreenModeFlags.returnToSceneTransition);
   EXPECT_EQ(0u, Calls().find("compose(0,0) exchange(0,0) animations shownToFrame(0,0) effects"));
+}
+
+TEST_F(FrameDriverTest, MessageWindowHeldOnlyWhileSomethingHoldsIt) {
+  static int32_t held = -1;
+  gFrameDriverHooks.drawMessageWindow = [](int32_t, int32_t, int32_t, int32_t h) {
+    held = h;
+    return 0;
+  };
+  RunFrameUpdate(15, 100, 0);
+  EXPECT_EQ(0, held);
+  // A transition is held in the pass it started, not in the later ones.
+  gScreenModeFlags.TransitionActive = 1;
+  RunFrameUpdate(15, 115, 0);
+  EXPECT_EQ(1, held);
+  RunFrameUpdate(15, 130, 0);
+  EXPECT_EQ(0, held);
+  gScreenModeFlags.TransitionActive = 0;
+
+  int32_t* holds[] = {&gScreenModeFlags.LayerMotionWait, &gScreenModeFlags.CameraWait,
+                      &gScreenModeFlags.insetPanelMoving, &gTickTimerState.ScriptPauseActive,
+                      &gTickTimerState.ClickOrTimeWait};
+  for (int32_t* hold : holds) {
+    *hold = 1;
+    RunFrameUpdate(15, 100, 0);
+    EXPECT_EQ(1, held);
+    *hold = 0;
+  }
+  gScreenModeFlags.ScreenEffectKind = 1;
+  gScreenModeFlags.ScreenEffectCount = 1;
+  RunFrameUpdate(15, 100, 0);
+  EXPECT_EQ(0, held);  // only with variable 996 set
+  SetVariable(996, 1);
+  RunFrameUpdate(15, 100, 0);
+  EXPECT_EQ(1, held);
 }
 
 }  // namespace
