@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "render/blend_blit.h"
+#include "render/blend_kernels_avx2.h"
 #include "render/renderer_state.h"
 
 #if defined(__SSE2__)
@@ -123,8 +124,75 @@ void BlendRect16(const BlendJob& job) {
   }
 }
 
-// Four pixels per step need 8-bit channels on byte boundaries, which the
-// 32-bit screen format has; other formats take the reference path.
+#if defined(__SSE2__)
+namespace {
+
+// Four pixels at x.., eight with AVX2 (blend_kernels_avx2.cpp). The
+// cross-fade uses F + (((T - F) * a) >> 8), which equals the reference
+// formula because F * 256 is a multiple of 256: (T - F) << 7 and a << 1
+// both fit 16 bits, and the high half of their product is ((T - F) * a) >> 8
+// rounded down, as the reference's shift does.
+int32_t BlendRow32Sse2(uint8_t* d, const uint8_t* f, const uint8_t* t, const uint8_t* m, int32_t x, int32_t width,
+                       const BlendRowParams& p) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i colourMask = _mm_set1_epi32(static_cast<int>(p.channelBits));
+  const __m128i low24 = _mm_set1_epi32(0xFFFFFF);
+  const __m128i keyVec = _mm_set1_epi32(static_cast<int>(p.key));
+  const __m128i constAlpha2 = _mm_set1_epi16(static_cast<int16_t>(p.alpha * 2));
+  const __m128i constAlpha = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
+  for (; x + 4 <= width; x += 4) {
+    __m128i F = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + x * 4));
+    __m128i T = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x * 4));
+    __m128i res;
+    __m128i alo, ahi;
+    bool allZero = false, allFull = false;
+    if (m) {
+      uint32_t m4;
+      std::memcpy(&m4, m + x, 4);
+      allZero = m4 == 0;
+      allFull = m4 == 0xFFFFFFFFu && !p.additive;
+      __m128i a32 = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero), zero);
+      a32 = _mm_sub_epi32(a32, _mm_cmpgt_epi32(a32, zero));  // m + 1 where m > 0
+      a32 = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));      // (a, a) per pixel
+      alo = _mm_unpacklo_epi32(a32, a32);
+      ahi = _mm_unpackhi_epi32(a32, a32);
+    } else {
+      alo = ahi = constAlpha;
+    }
+    if (allZero) {
+      res = F;
+    } else if (allFull) {
+      res = T;
+    } else if (p.additive) {
+      // (T * a) >> 8 as the high half of (T << 8) * a.
+      __m128i rlo = _mm_mulhi_epu16(_mm_slli_epi16(_mm_unpacklo_epi8(T, zero), 8), alo);
+      __m128i rhi = _mm_mulhi_epu16(_mm_slli_epi16(_mm_unpackhi_epi8(T, zero), 8), ahi);
+      res = _mm_adds_epu8(F, _mm_packus_epi16(rlo, rhi));
+    } else {
+      __m128i a2lo = m ? _mm_add_epi16(alo, alo) : constAlpha2;
+      __m128i a2hi = m ? _mm_add_epi16(ahi, ahi) : constAlpha2;
+      __m128i Flo = _mm_unpacklo_epi8(F, zero), Fhi = _mm_unpackhi_epi8(F, zero);
+      __m128i dlo = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(T, zero), Flo), 7);
+      __m128i dhi = _mm_slli_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(T, zero), Fhi), 7);
+      __m128i rlo = _mm_add_epi16(Flo, _mm_mulhi_epi16(dlo, a2lo));
+      __m128i rhi = _mm_add_epi16(Fhi, _mm_mulhi_epi16(dhi, a2hi));
+      res = _mm_packus_epi16(rlo, rhi);
+    }
+    res = _mm_and_si128(res, colourMask);
+    if (p.keyed) {
+      __m128i hit = _mm_cmpeq_epi32(_mm_and_si128(T, low24), keyVec);
+      res = _mm_or_si128(_mm_and_si128(hit, F), _mm_andnot_si128(hit, res));
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), res);
+  }
+  return x;
+}
+
+}  // namespace
+#endif
+
+// Vector steps need 8-bit channels on byte boundaries, which the 32-bit
+// screen format has; other formats take the reference path.
 void BlendRect32Mmx(const BlendJob& job) {
 #if defined(__SSE2__)
   const PixelFormatInfo& pf = gRendererState.Pixel;
@@ -135,75 +203,29 @@ void BlendRect32Mmx(const BlendJob& job) {
     BlendRect32(job);
     return;
   }
-  const bool additive = job.flags & kBlendAdditive;
-  const bool keyed = job.flags & kBlendColourKey;
-  const uint32_t channelBits = pf.RedMask | pf.GreenMask | pf.BlueMask;
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i c256 = _mm_set1_epi16(256);
-  const __m128i colourMask = _mm_set1_epi32(static_cast<int>(channelBits));
-  const __m128i keyVec = _mm_set1_epi32(static_cast<int>(job.key & 0xFFFFFF));
-  const __m128i constAlpha = _mm_set1_epi16(static_cast<int16_t>(job.alpha));
+  BlendRowParams p;
+  p.additive = job.flags & kBlendAdditive;
+  p.keyed = job.flags & kBlendColourKey;
+  p.channelBits = pf.RedMask | pf.GreenMask | pf.BlueMask;
+  p.key = job.key & 0xFFFFFF;
+  p.alpha = job.alpha;
+  const bool avx2 = CpuHasAvx2();
   const SinglePixelFormat sf = SingleFormat(false);
-  const uint32_t key = job.key & 0xFFFFFF;
 
   for (int32_t row = 0; row < job.height; ++row) {
     uint8_t* d = job.dest + static_cast<size_t>(row) * job.destPitch;
     const uint8_t* f = job.from + static_cast<size_t>(row) * job.fromPitch;
     const uint8_t* t = job.to + static_cast<size_t>(row) * job.toPitch;
     const uint8_t* m = job.mask ? job.mask + static_cast<size_t>(row) * job.maskPitch : nullptr;
-    int32_t x = 0;
-    for (; x + 4 <= job.width; x += 4) {
-      __m128i F = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + x * 4));
-      __m128i T = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x * 4));
-      __m128i alo, ahi;
-      if (m) {
-        uint32_t m4;
-        std::memcpy(&m4, m + x, 4);
-        if (m4 == 0) {
-          // Every alpha is 0: the "from" pixels, whatever the options.
-          __m128i res = _mm_and_si128(F, colourMask);
-          if (keyed) {
-            __m128i hit = _mm_cmpeq_epi32(_mm_and_si128(T, _mm_set1_epi32(0xFFFFFF)), keyVec);
-            res = _mm_or_si128(_mm_and_si128(hit, F), _mm_andnot_si128(hit, res));
-          }
-          _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), res);
-          continue;
-        }
-        __m128i mv = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero);
-        mv = _mm_sub_epi16(mv, _mm_cmpgt_epi16(mv, zero));  // m + 1 where m > 0
-        __m128i pairs = _mm_unpacklo_epi16(mv, mv);
-        alo = _mm_unpacklo_epi32(pairs, pairs);
-        ahi = _mm_unpackhi_epi32(pairs, pairs);
-      } else {
-        alo = ahi = constAlpha;
-      }
-      __m128i Flo = _mm_unpacklo_epi8(F, zero), Fhi = _mm_unpackhi_epi8(F, zero);
-      __m128i Tlo = _mm_unpacklo_epi8(T, zero), Thi = _mm_unpackhi_epi8(T, zero);
-      __m128i res;
-      if (additive) {
-        __m128i rlo = _mm_srli_epi16(_mm_mullo_epi16(Tlo, alo), 8);
-        __m128i rhi = _mm_srli_epi16(_mm_mullo_epi16(Thi, ahi), 8);
-        res = _mm_adds_epu8(F, _mm_packus_epi16(rlo, rhi));
-      } else {
-        // F * (256 - a) + T * a never exceeds 255 * 256, so 16-bit lanes hold it.
-        __m128i rlo = _mm_add_epi16(_mm_mullo_epi16(Flo, _mm_sub_epi16(c256, alo)), _mm_mullo_epi16(Tlo, alo));
-        __m128i rhi = _mm_add_epi16(_mm_mullo_epi16(Fhi, _mm_sub_epi16(c256, ahi)), _mm_mullo_epi16(Thi, ahi));
-        res = _mm_packus_epi16(_mm_srli_epi16(rlo, 8), _mm_srli_epi16(rhi, 8));
-      }
-      res = _mm_and_si128(res, colourMask);
-      if (keyed) {
-        __m128i hit = _mm_cmpeq_epi32(_mm_and_si128(T, _mm_set1_epi32(0xFFFFFF)), keyVec);
-        res = _mm_or_si128(_mm_and_si128(hit, F), _mm_andnot_si128(hit, res));
-      }
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), res);
-    }
+    int32_t x = avx2 ? BlendRow32Avx2(d, f, t, m, 0, job.width, p) : 0;
+    x = BlendRow32Sse2(d, f, t, m, x, job.width, p);
     for (; x < job.width; ++x) {
       uint32_t fpx, tpx;
       std::memcpy(&fpx, f + x * 4, 4);
       std::memcpy(&tpx, t + x * 4, 4);
-      uint32_t out = (keyed && (tpx & 0xFFFFFF) == key)
+      uint32_t out = (p.keyed && (tpx & 0xFFFFFF) == p.key)
                          ? fpx
-                         : BlendPixel(sf.pf, sf.maxR, sf.maxG, sf.maxB, fpx, tpx, AlphaAt(job, m, x), additive);
+                         : BlendPixel(sf.pf, sf.maxR, sf.maxG, sf.maxB, fpx, tpx, AlphaAt(job, m, x), p.additive);
       std::memcpy(d + x * 4, &out, 4);
     }
   }

@@ -56,6 +56,17 @@ int CopySlotRect(int32_t destSlot, int32_t x, int32_t y, int32_t sourceSlot, con
       std::memmove(d, p, static_cast<size_t>(w) * bpp);
       continue;
     }
+    if (bpp == 4 && !leftward) {
+      // The common case, written so that the compiler vectorises it.
+      uint32_t* dp32 = reinterpret_cast<uint32_t*>(d);
+      const uint32_t* sp32 = reinterpret_cast<const uint32_t*>(p);
+      const uint32_t key = src->colorKey;
+      for (int32_t j = 0; j < w; ++j) {
+        uint32_t v = sp32[j];
+        dp32[j] = v == key ? dp32[j] : v;
+      }
+      continue;
+    }
     for (int32_t j = 0; j < w; ++j) {
       int32_t col = leftward ? w - 1 - j : j;
       const uint8_t* sp1 = p + static_cast<size_t>(col) * bpp;

@@ -157,7 +157,7 @@ class BlendVariantsAgree : public ::testing::TestWithParam<int32_t> {};
 TEST_P(BlendVariantsAgree, OnRandomPictures) {
   const int32_t bpp = GetParam();
   std::mt19937 rng(1234);
-  for (int32_t width = 1; width <= 11; ++width) {
+  for (int32_t width = 1; width <= 19; ++width) {
     for (uint32_t flags = 0; flags < 8; ++flags) {
       render_test::SetUpDevice(bpp);
       const int32_t h = 3;
@@ -176,7 +176,9 @@ TEST_P(BlendVariantsAgree, OnRandomPictures) {
         }
       }
       // Whole zero and whole full groups of four.
-      if (width >= 8) {
+      if (width >= 16) {
+        for (int x = 0; x < 8; ++x) mask[x] = 0, mask[8 + x] = 255;
+      } else if (width >= 8) {
         for (int x = 0; x < 4; ++x) mask[x] = 0, mask[4 + x] = 255;
       }
       SlotSurface(kTo)->colorKey = PixelOf(0x203040);
