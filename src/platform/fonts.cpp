@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -49,7 +50,9 @@ FontSystem& System() {
   if (!sys.initialised) {
     sys.initialised = true;
     if (FT_Init_FreeType(&sys.library) != 0) sys.library = nullptr;
-    FcInit();
+    // Fontconfig's configuration is released at exit, so that it does not
+    // stay behind as a leak.
+    if (FcInit()) std::atexit(FcFini);
   }
   return sys;
 }
