@@ -38,7 +38,7 @@ int32_t DispatchInput(const KeyboardStateRecord* keyboard, const JoystickStateRe
   }
   gInputLink.MouseMode = MouseMode;
   HandleKeyInput(MainWindow, now, keyboard, joystick);
-  *skipKeyHeld = (keyboard->down & kCtrlKeys) || (joystick->down & kPadSkipBit) ? 1 : 0;
+  if (skipKeyHeld) *skipKeyHeld = (keyboard->down & kCtrlKeys) || (joystick->down & kPadSkipBit) ? 1 : 0;
   if (!MouseMode) return inputHappened;
   if (CursorGlide.active) {
     StepCursorGlide(now, MainWindow);
