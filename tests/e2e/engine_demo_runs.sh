@@ -2,8 +2,7 @@
 # keeps running, and closes cleanly, writing the global save of its exact
 # size.
 source "$(dirname "$0")/lib.sh"
-DEMO=$3
-"$TOOL" install --no-dialog "$DEMO" >/dev/null
+install_game
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail

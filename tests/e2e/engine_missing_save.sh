@@ -1,7 +1,6 @@
 # "/l" naming a save that does not exist fails the start-up with string 10.
 source "$(dirname "$0")/lib.sh"
-DEMO=$3
-"$TOOL" install --no-dialog "$DEMO" >/dev/null
+install_game
 set +e
 "${ENGINE[@]}" /l"$WORK/save012.x" 2>"$WORK/err"
 status=$?

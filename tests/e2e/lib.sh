@@ -3,6 +3,7 @@
 set -euo pipefail
 BREVALON=$1
 TOOL=$2
+DEMO=${3:-}
 WORK=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$WORK"' EXIT
 export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/run"
@@ -17,13 +18,8 @@ ENGINE=(env LANG=ja_JP.UTF-8 LC_ALL= LC_MESSAGES= "$BREVALON")
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Installs the empty game folder and switches the start-up dialog off.
-install_game() {
-  "$TOOL" install "$WORK/game" >/dev/null
-  mkdir -p "$XDG_CONFIG_HOME/Tandrell"
-  printf 'Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\software\\Tandrell\\brevalon_t_Disp]\n"DisableDialog"=dword:00000001\n' \
-    > "$XDG_CONFIG_HOME/Tandrell/brevalon_t_Disp.reg"
-}
+# Installs the demo game with the start-up dialog switched off.
+install_game() { "$TOOL" install --no-dialog "$DEMO" >/dev/null; }
 
 # Waits until the file exists (up to 10 s).
 wait_for_file() {

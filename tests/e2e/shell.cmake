@@ -1,7 +1,9 @@
 # The shell: start-up failures, single instance, close on a signal.
-foreach(name missing_settings_key second_instance sigterm_writes_settings)
-  add_test(NAME e2e_shell_${name}
-    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell_${name}.sh
-      $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool>)
-  set_tests_properties(e2e_shell_${name} PROPERTIES TIMEOUT 60)
-endforeach()
+if(TARGET demo)
+  foreach(name missing_settings_key second_instance sigterm_writes_settings)
+    add_test(NAME e2e_shell_${name}
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell_${name}.sh
+        $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
+    set_tests_properties(e2e_shell_${name} PROPERTIES TIMEOUT 60)
+  endforeach()
+endif()
