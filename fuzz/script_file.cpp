@@ -18,6 +18,7 @@
 #include "script/script_loader.h"
 #include "script/script_state.h"
 #include "script/tick_timers.h"
+#include "text/message_state.h"
 
 namespace {
 
@@ -36,12 +37,13 @@ void ResetEngine(uint8_t modes) {
   ResetCallStack();
   ResetTickTimers();
   ResetScriptLinks();
+  gMessageState = MessageState{};
   ResetScreenModeFlags();
   ResetInterpreter();
   ClearAllVariables();
   WindowCloseState = WindowCloseStateRecord{};
-  gMessageLink.skipMode = modes & 1;
-  gMessageLink.readSkipMode = (modes >> 1) & 1;
+  gMessageState.skipMode = modes & 1;
+  gMessageState.readSkipMode = (modes >> 1) & 1;
   gScreenModeFlags.LayerMotionWait = (modes >> 2) & 1;
   gScreenModeFlags.layerMotionWhitelist = (modes >> 3) & 1;
   gInputLink.MouseMode = (modes >> 4) & 1;

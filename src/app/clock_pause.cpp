@@ -2,6 +2,7 @@
 
 #include "platform/clock.h"
 #include "script/script_links.h"
+#include "text/message_state.h"
 #include "script/tick_timers.h"
 
 uint32_t ClockPauseStart = 0;
@@ -33,5 +34,5 @@ void ShiftRunningClocks(uint32_t intervalMs, uint32_t extraMs) {
 }
 
 int IsSkipOrAutoRunning() {
-  return gMessageLink.skipMode || gMessageLink.readSkipMode || gTickTimerState.AutoMode;
+  return gMessageState.skipMode || gMessageState.readSkipMode || gTickTimerState.AutoMode;
 }

@@ -5,6 +5,7 @@
 #include "core/screen_mode_flags.h"
 #include "script/interpreter.h"
 #include "script/script_links.h"
+#include "text/message_state.h"
 #include "script/script_loader.h"
 #include "script/tick_timers.h"
 
@@ -16,7 +17,7 @@ int32_t CallScript(const char* name) {
   ScriptCallStack& stack = gScriptCallStack;
   if (stack.depth < 0 || stack.depth >= kCallStackDepth) return 0;
   ScriptCallFrame& frame = stack.frames[stack.depth];
-  frame.sceneNumber = gMessageLink.sceneNumber;
+  frame.sceneNumber = gMessageState.sceneNumber;
   frame.returnOffset = ScriptOffset();
   std::memcpy(frame.name, gScriptState.name, sizeof frame.name);
   frame.name[kScriptNameSize - 1] = '\0';
@@ -37,7 +38,7 @@ int32_t ReturnFromScript() {
   name[kScriptNameSize - 1] = '\0';
   if (!LoadScript(name)) return 0;
   SetScriptOffset(frame.returnOffset);
-  gMessageLink.sceneNumber = frame.sceneNumber;
+  gMessageState.sceneNumber = frame.sceneNumber;
   return 1;
 }
 
@@ -54,5 +55,5 @@ int32_t AbortSkippableScript() {
   if (gScriptLinks.clearAnimationAwaitFlags) gScriptLinks.clearAnimationAwaitFlags();
   if (gScriptLinks.fadeOutVoiceAndSwitchBank) gScriptLinks.fadeOutVoiceAndSwitchBank(-1);
   if (!ReturnFromScript()) return 0;
-  return gMessageLink.sceneNumber;
+  return gMessageState.sceneNumber;
 }

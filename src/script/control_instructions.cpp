@@ -11,6 +11,7 @@
 #include "script/call_stack.h"
 #include "script/script_errors.h"
 #include "script/script_links.h"
+#include "text/message_state.h"
 #include "script/script_loader.h"
 #include "script/script_reader.h"
 #include "script/tick_timers.h"
@@ -37,14 +38,14 @@ constexpr int32_t kQuitGlideX = 728;
 constexpr int32_t kQuitGlideY = 356;
 constexpr int32_t kQuitGlideMs = 250;
 
-bool Skipping() { return gMessageLink.skipMode || gMessageLink.readSkipMode; }
+bool Skipping() { return gMessageState.skipMode || gMessageState.readSkipMode; }
 
 // Window style 10 when variable 978 asks for it, else the "SimpleWindow"
 // setting.
 void ReloadMessageWindowStyle() {
   int16_t style = GetVariable(kVarWindowStyle);
   LoadMessageWindowStyleLink(style == 10 ? 10 : gSettingsBlock.simpleWindow);
-  gMessageLink.windowStyle = style;
+  gMessageState.windowStyle = style;
 }
 
 bool CompareIf(uint8_t kind, int16_t left, int16_t right) {
@@ -77,8 +78,8 @@ StepResult HandleVar(const ScriptStepContext& context) {
   switch (operation) {
     case 0:
       ClearGameVariables();
-      gMessageLink.skipMode = 0;
-      gMessageLink.readSkipMode = 0;
+      gMessageState.skipMode = 0;
+      gMessageState.readSkipMode = 0;
       gTickTimerState.PlayTimeGame = 0;
       ReloadMessageWindowStyle();
       break;
@@ -103,7 +104,7 @@ StepResult HandleVar(const ScriptStepContext& context) {
 
   if (GetVariable(kVarFaceStyle) != before930 || GetVariable(kVarWindowStyle) != before978) {
     if (gScriptLinks.markFacePictureDirty) gScriptLinks.markFacePictureDirty();
-    gMessageLink.windowDirty = 1;
+    gMessageState.windowDirty = 1;
   }
   if (GetVariable(kVarScreenFrame) != before991 && gScriptLinks.setScreenFrame) {
     gScriptLinks.setScreenFrame(GetVariable(kVarScreenFrame));
@@ -253,8 +254,8 @@ StepResult HandleInputLock(const ScriptStepContext& context) {
   ScriptReader r = ScriptReader::AtPosition();
   if (!r.Has(kInputLockLength)) return HandleEndOfScript(context);
   InputLock = r.U8(1) != 0 ? 1 : 0;
-  gMessageLink.skipMode = 0;
-  gMessageLink.readSkipMode = 0;
+  gMessageState.skipMode = 0;
+  gMessageState.readSkipMode = 0;
   gTickTimerState.AutoMode = 0;
   AdvanceScript(kInputLockLength);
   return StepResult::kContinue;

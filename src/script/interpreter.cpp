@@ -8,6 +8,7 @@
 #include "script/instruction_pass_over.h"
 #include "script/script_errors.h"
 #include "script/script_links.h"
+#include "text/message_state.h"
 #include "script/script_reader.h"
 #include "script/script_state.h"
 #include "script/tick_timers.h"
@@ -60,7 +61,7 @@ StepResult HandleUndefined(const ScriptStepContext&) {
 bool ScriptHeld() {
   const ScreenModeFlags& f = gScreenModeFlags;
   const TickTimerState& t = gTickTimerState;
-  const MessageLinkFields& msg = gMessageLink;
+  const MessageState& msg = gMessageState;
   int32_t soundWaits = gScriptLinks.pollSoundEffectChannels ? gScriptLinks.pollSoundEffectChannels() : 0;
   int32_t animationRuns = gScriptLinks.isAnyLayerAnimationActive ? gScriptLinks.isAnyLayerAnimationActive() : 0;
   if (soundWaits || animationRuns || (f.ScreenEffectKind != 0 && f.ScreenEffectCount > 0) || MovieMode == 1 ||
@@ -87,9 +88,9 @@ bool InWhitelistWait() {
 
 // Lets skipping move past a complete message without a click.
 void AdvanceSkippedMessage() {
-  MessageLinkFields& msg = gMessageLink;
+  MessageState& msg = gMessageState;
   if (!(msg.skipMode || msg.readSkipMode) || !msg.clickWait || !msg.typingDone || IsTextFadeActiveLink()) return;
-  if (msg.novelMode && gScriptLinks.countMessageOnNovelPage) gScriptLinks.countMessageOnNovelPage();
+  CountMessageOnNovelPage();
   msg.messageActive = 0;
   msg.clickWait = 0;
   msg.textFadeQueued = 0;

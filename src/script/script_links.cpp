@@ -1,8 +1,9 @@
 #include "script/script_links.h"
 
 #include "core/variable_table.h"
+#include "text/message_state.h"
+#include "text/novel_page_state.h"
 
-MessageLinkFields gMessageLink = {};
 InputLinkFields gInputLink = {};
 ScriptLinkHooks gScriptLinks;
 
@@ -22,8 +23,14 @@ int32_t IsTextFadeActiveLink() { return gScriptLinks.isTextFadeActive ? gScriptL
 
 int32_t IsVoiceBankPlayingLink() { return gScriptLinks.isVoiceBankPlaying ? gScriptLinks.isVoiceBankPlaying() : 0; }
 
+void CountMessageOnNovelPage() {
+  NovelPageState& page = gNovelPageState;
+  if (!page.novelMode || gMessageState.fadeRequested || page.rowsAdded) return;
+  page.pageRows += gMessageState.lastLineIndex + 1;
+  page.rowsAdded = 1;
+}
+
 void ResetScriptLinks() {
-  gMessageLink = MessageLinkFields{};
   gInputLink = InputLinkFields{};
   gScriptLinks = ScriptLinkHooks{};
 }

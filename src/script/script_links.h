@@ -1,32 +1,11 @@
 // What the interpreter, the loader and the timers reach in the subsystems
-// around them: the message state's fields they read and write, and the
+// around them: flags of the input and the system requests, and the
 // operations of the text, scene, sound, input and system-screen parts.
 // Each operation is a hook that does nothing (or answers "not running")
 // while its subsystem has not installed it.
 #pragma once
 
 #include <cstdint>
-
-// Fields of the message state the script engine reads and writes.
-struct MessageLinkFields {
-  int32_t skipMode;
-  int32_t readSkipMode;
-  int32_t clickWait;
-  int32_t typingDone;
-  int32_t textFadeOut;
-  int32_t textFadeQueued;
-  int32_t messageActive;
-  int32_t finishTyping;
-  int32_t windowHidden;
-  int32_t waitForClick;
-  int32_t voiceSync;
-  int32_t windowDirty;
-  int32_t windowStyle;
-  int32_t sceneNumber;
-  int32_t novelMode;
-};
-
-extern MessageLinkFields gMessageLink;
 
 // Flags of the input and the system requests read by the script engine.
 struct InputLinkFields {
@@ -48,8 +27,6 @@ struct ScriptLinkHooks {
   void (*loadMessageWindowStyle)(int32_t style) = nullptr;
   void (*markFacePictureDirty)() = nullptr;
   int32_t (*isTextFadeActive)() = nullptr;
-  // Counts the shown message on the novel page before it is dismissed.
-  void (*countMessageOnNovelPage)() = nullptr;
   // Scene.
   void (*setScreenFrame)(int32_t index) = nullptr;
   int32_t (*isAnyLayerAnimationActive)() = nullptr;
@@ -82,5 +59,9 @@ void HideMessageWindowUnlessKept();
 void LoadMessageWindowStyleLink(int32_t style);
 int32_t IsTextFadeActiveLink();
 int32_t IsVoiceBankPlayingLink();
+
+// In novel mode, counts the shown message's lines on the page once before
+// it is dismissed.
+void CountMessageOnNovelPage();
 
 void ResetScriptLinks();

@@ -3,6 +3,7 @@
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "script/script_links.h"
+#include "text/message_state.h"
 
 TickTimerState gTickTimerState = {};
 
@@ -23,19 +24,19 @@ bool AutoAdvanceMayRun() {
   if (!t.AutoMode || !t.autoArmed) return false;
   if (gScriptLinks.isMainWindowMinimised && gScriptLinks.isMainWindowMinimised()) return false;
   return !f.SaveLoadScreenOpen && !f.SettingsScreenOpen && !f.TransitionActive && !gInputLink.quitRequest &&
-         !gMessageLink.windowHidden && !f.BacklogOpen && !f.SystemMenuOpen && !f.ConfirmDialogOpen &&
+         !gMessageState.windowHidden && !f.BacklogOpen && !f.SystemMenuOpen && !f.ConfirmDialogOpen &&
          !f.returnToSceneTransition;
 }
 
 void RunAutoAdvance(uint32_t now) {
   TickTimerState& t = gTickTimerState;
-  MessageLinkFields& msg = gMessageLink;
+  MessageState& msg = gMessageState;
   uint32_t since = now - t.autoStart;
   if (!t.ScriptPauseActive) {
     if (since >= AutoAdvanceWaitMs(gSettingsBlock.autoMsg, t.autoTextLength) && IsVoiceBankPlayingLink() != 1 &&
         !IsTextFadeActiveLink() && msg.waitForClick) {
       if (!msg.textFadeOut && msg.clickWait) {
-        if (msg.novelMode && gScriptLinks.countMessageOnNovelPage) gScriptLinks.countMessageOnNovelPage();
+        CountMessageOnNovelPage();
         msg.finishTyping = 0;
         msg.messageActive = 0;
         msg.clickWait = 0;
@@ -77,7 +78,7 @@ void UpdateTickTimers(uint32_t elapsedMs, uint32_t now) {
 
   if (AutoAdvanceMayRun()) RunAutoAdvance(now);
 
-  MessageLinkFields& msg = gMessageLink;
+  MessageState& msg = gMessageState;
   if (msg.voiceSync && msg.typingDone && msg.clickWait) msg.voiceSync = 0;
 
   if (t.ScriptPauseActive && t.ScriptPauseDuration > 0 &&

@@ -13,7 +13,7 @@ TEST_F(CallStackTest, CallAndReturnAcrossScripts) {
   // main: CALL sub (offset 0..5), VAR 21 = 1, YIELD
   WriteScript("sub", Body().Set(20, 1).Return());
   Start("main", Body().Call("sub").Set(21, 1).Yield());
-  gMessageLink.sceneNumber = 12;
+  gMessageState.sceneNumber = 12;
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, GetVariable(20));
   EXPECT_EQ(1, GetVariable(21));
@@ -25,15 +25,15 @@ TEST_F(CallStackTest, CallAndReturnAcrossScripts) {
 }
 
 TEST_F(CallStackTest, ReturnRestoresTheSceneNumberOfTheCall) {
-  gMessageLink.sceneNumber = 3;
+  gMessageState.sceneNumber = 3;
   WriteScript("sub", Body().Return());
   Start("main", Body().Call("sub").Yield());
   ASSERT_EQ(1, LoadScript("main"));
   SetScriptOffset(5);
   ASSERT_EQ(1, CallScript("sub"));
-  gMessageLink.sceneNumber = 40;  // the callee changes the scene
+  gMessageState.sceneNumber = 40;  // the callee changes the scene
   ASSERT_EQ(1, ReturnFromScript());
-  EXPECT_EQ(3, gMessageLink.sceneNumber);
+  EXPECT_EQ(3, gMessageState.sceneNumber);
   EXPECT_EQ(5, ScriptOffset());
 }
 
@@ -172,7 +172,7 @@ TEST_F(CallStackTest, AbortSkippableScriptClearsTheWaitsAndReturns) {
   };
   WriteScript("brand", Body().Yield());
   Start("main", Body().Call("brand").Set(20, 1).Yield());
-  gMessageLink.sceneNumber = 5;
+  gMessageState.sceneNumber = 5;
   Step();
   ASSERT_EQ(1, ScriptSkippable);
   InputLock = 1;
@@ -180,7 +180,7 @@ TEST_F(CallStackTest, AbortSkippableScriptClearsTheWaitsAndReturns) {
   gScreenModeFlags.LayerMotionWait = 1;
   gScreenModeFlags.CameraWait = 1;
   gScreenModeFlags.TransitionActive = 1;
-  gMessageLink.sceneNumber = 9;
+  gMessageState.sceneNumber = 9;
   EXPECT_EQ(5, AbortSkippableScript());
   EXPECT_EQ(0, InputLock);
   EXPECT_EQ(0, gTickTimerState.ClickOrTimeWait);

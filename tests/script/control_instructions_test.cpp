@@ -127,8 +127,8 @@ TEST_F(ControlTest, VarClearAllResetsTheGameAndReloadsTheWindowStyle) {
   SetVariable(5, 1);
   SetVariable(978, 10);
   SetVariable(1500, 2);
-  gMessageLink.skipMode = 1;
-  gMessageLink.readSkipMode = 1;
+  gMessageState.skipMode = 1;
+  gMessageState.readSkipMode = 1;
   gTickTimerState.PlayTimeGame = 5000;
   gTickTimerState.PlayTimeTotal = 9000;
   gSettingsBlock.simpleWindow = 3;
@@ -136,15 +136,15 @@ TEST_F(ControlTest, VarClearAllResetsTheGameAndReloadsTheWindowStyle) {
   Step();
   EXPECT_EQ(0, GetVariable(5));
   EXPECT_EQ(2, GetVariable(1500));
-  EXPECT_EQ(0, gMessageLink.skipMode);
-  EXPECT_EQ(0, gMessageLink.readSkipMode);
+  EXPECT_EQ(0, gMessageState.skipMode);
+  EXPECT_EQ(0, gMessageState.readSkipMode);
   EXPECT_EQ(0u, gTickTimerState.PlayTimeGame);
   EXPECT_EQ(9000u, gTickTimerState.PlayTimeTotal);
   // 978 was cleared with the rest, so the setting's style is loaded.
   EXPECT_EQ(std::vector<int32_t>{3}, styles);
-  EXPECT_EQ(0, gMessageLink.windowStyle);
+  EXPECT_EQ(0, gMessageState.windowStyle);
   EXPECT_EQ(1, faceMarks);
-  EXPECT_EQ(1, gMessageLink.windowDirty);
+  EXPECT_EQ(1, gMessageState.windowDirty);
 }
 
 TEST_F(ControlTest, SettingWindowStyleReloadsAndHidesButRedrawsOnlyOnChange) {
@@ -154,7 +154,7 @@ TEST_F(ControlTest, SettingWindowStyleReloadsAndHidesButRedrawsOnlyOnChange) {
   EXPECT_EQ((std::vector<int32_t>{10, 10, 2}), styles);
   EXPECT_EQ(3, hides);
   EXPECT_EQ(2, faceMarks);
-  EXPECT_EQ(4, gMessageLink.windowStyle);
+  EXPECT_EQ(4, gMessageState.windowStyle);
 }
 
 TEST_F(ControlTest, FaceStyleAndScreenFrameChanges) {
@@ -267,7 +267,7 @@ TEST_F(ControlTest, WaitAfterAnExpiredTimerIsClearedByTheNextTick) {
 }
 
 TEST_F(ControlTest, WaitUnderSkipGoesOnAndStopsTheTimer) {
-  gMessageLink.readSkipMode = 1;
+  gMessageState.readSkipMode = 1;
   Start("s", Body().Timer(50).Wait(1).Set(20, 1).Wait(0).Yield());
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, GetVariable(20));
@@ -286,14 +286,14 @@ TEST_F(ControlTest, WaitKeepsTheWindowWithVariable996) {
 }
 
 TEST_F(ControlTest, InputLockSetsAndClearsAndStopsSkipAndAuto) {
-  gMessageLink.skipMode = 1;
-  gMessageLink.readSkipMode = 1;
+  gMessageState.skipMode = 1;
+  gMessageState.readSkipMode = 1;
   gTickTimerState.AutoMode = 1;
   Start("s", Body().InputLockOp(5).Yield().InputLockOp(0).Yield());
   Step();
   EXPECT_EQ(1, InputLock);
-  EXPECT_EQ(0, gMessageLink.skipMode);
-  EXPECT_EQ(0, gMessageLink.readSkipMode);
+  EXPECT_EQ(0, gMessageState.skipMode);
+  EXPECT_EQ(0, gMessageState.readSkipMode);
   EXPECT_EQ(0, gTickTimerState.AutoMode);
   // The lock survives a change of script.
   WriteScript("t", Body().InputLockOp(0).Yield());
@@ -325,7 +325,7 @@ TEST_F(ControlTest, PauseArmsThePauseAndTheAutoTimer) {
 }
 
 TEST_F(ControlTest, PauseUnderSkipGoesOn) {
-  gMessageLink.skipMode = 1;
+  gMessageState.skipMode = 1;
   Start("s", Body().Pause(250).Set(20, 1).Yield());
   Step();
   EXPECT_EQ(0, gTickTimerState.ScriptPauseActive);
@@ -360,7 +360,7 @@ TEST_F(ControlTest, QuitDuringATransitionStartedThisStepDoesNotAdvance) {
   // hook that sets the flag when the window is hidden.
   gScriptLinks.hideMessageWindow = [](int32_t) { gScreenModeFlags.TransitionActive = 1; };
   Start("s", Body().Pause(0).Quit());
-  gMessageLink.skipMode = 1;  // the pause goes on and hides the window
+  gMessageState.skipMode = 1;  // the pause goes on and hides the window
   EXPECT_EQ(1, Step());
   EXPECT_EQ(0, WindowCloseState.CloseConfirmed);
   EXPECT_EQ(4, ScriptOffset());
@@ -414,7 +414,7 @@ TEST_F(ControlTest, EndShowsItsBoxWithoutAdvancingAndCloses) {
 TEST_F(ControlTest, EndDuringATransitionShowsTheBoxTwiceThenCloses) {
   MessageCapture capture;
   gScriptLinks.hideMessageWindow = [](int32_t) { gScreenModeFlags.TransitionActive = 1; };
-  gMessageLink.skipMode = 1;
+  gMessageState.skipMode = 1;
   Start("s", Body().Pause(0).End());
   EXPECT_EQ(1, Step());
   EXPECT_EQ(0, WindowCloseState.CloseConfirmed);

@@ -3,6 +3,7 @@
 
 #include "script/instruction_table.h"
 #include "script_fixture.h"
+#include "text/novel_page_state.h"
 
 namespace {
 
@@ -38,9 +39,9 @@ TEST_F(StepTest, EachHoldKeepsTheScriptWhereItIs) {
       {"click or time", [] { gTickTimerState.ClickOrTimeWait = 1; }},
       {"choice", [] { gScreenModeFlags.ChoiceActive = 1; }},
       {"transition", [] { gScreenModeFlags.TransitionActive = 1; }},
-      {"fade out", [] { gMessageLink.textFadeOut = 1; }},
-      {"fade queued", [] { gMessageLink.textFadeQueued = 1; }},
-      {"click wait", [] { gMessageLink.clickWait = 1; }},
+      {"fade out", [] { gMessageState.textFadeOut = 1; }},
+      {"fade queued", [] { gMessageState.textFadeQueued = 1; }},
+      {"click wait", [] { gMessageState.clickWait = 1; }},
       {"shortcut", [] { gScreenModeFlags.ShortcutMenuOpen = 1; }},
       {"return to scene", [] { gScreenModeFlags.returnToSceneTransition = 1; }},
       {"script backlog", [] { gScreenModeFlags.BacklogOpen = 1, gScreenModeFlags.backlogOpenedByScript = 1; }},
@@ -130,35 +131,51 @@ TEST_F(StepTest, WhitelistContents) {
 }
 
 TEST_F(StepTest, SkipAdvancesACompleteMessage) {
-  static int counted = 0;
-  counted = 0;
-  gScriptLinks.countMessageOnNovelPage = [] { ++counted; };
   Start("s", Body().Set(20, 1).Yield());
-  gMessageLink.skipMode = 1;
-  gMessageLink.clickWait = 1;
-  gMessageLink.typingDone = 1;
-  gMessageLink.messageActive = 1;
-  gMessageLink.textFadeQueued = 1;
-  gMessageLink.novelMode = 1;
+  gMessageState.skipMode = 1;
+  gMessageState.clickWait = 1;
+  gMessageState.typingDone = 1;
+  gMessageState.messageActive = 1;
+  gMessageState.textFadeQueued = 1;
+  gMessageState.lastLineIndex = 2;
+  gNovelPageState.novelMode = 1;
+  gNovelPageState.pageRows = 4;
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, GetVariable(20));
-  EXPECT_EQ(0, gMessageLink.clickWait);
-  EXPECT_EQ(0, gMessageLink.messageActive);
-  EXPECT_EQ(0, gMessageLink.textFadeQueued);
-  EXPECT_EQ(1, counted);
+  EXPECT_EQ(0, gMessageState.clickWait);
+  EXPECT_EQ(0, gMessageState.messageActive);
+  EXPECT_EQ(0, gMessageState.textFadeQueued);
+  EXPECT_EQ(7, gNovelPageState.pageRows);
+  EXPECT_EQ(1, gNovelPageState.rowsAdded);
+}
+
+TEST_F(StepTest, NovelPageCountsAMessageOnce) {
+  gNovelPageState.novelMode = 1;
+  gMessageState.lastLineIndex = 0;
+  CountMessageOnNovelPage();
+  CountMessageOnNovelPage();
+  EXPECT_EQ(1, gNovelPageState.pageRows);
+  gNovelPageState.rowsAdded = 0;
+  gMessageState.fadeRequested = 1;
+  CountMessageOnNovelPage();
+  EXPECT_EQ(1, gNovelPageState.pageRows);
+  gNovelPageState.novelMode = 0;
+  gMessageState.fadeRequested = 0;
+  CountMessageOnNovelPage();
+  EXPECT_EQ(1, gNovelPageState.pageRows);
 }
 
 TEST_F(StepTest, SkipDoesNotAdvanceWhileTypingOrFading) {
   for (int variant = 0; variant < 3; ++variant) {
     ResetAll();
     Start("s", Body().Set(20, 1).Yield());
-    gMessageLink.readSkipMode = 1;
-    gMessageLink.clickWait = 1;
-    gMessageLink.typingDone = variant != 0;
+    gMessageState.readSkipMode = 1;
+    gMessageState.clickWait = 1;
+    gMessageState.typingDone = variant != 0;
     if (variant == 1) gScriptLinks.isTextFadeActive = [] { return 1; };
-    if (variant == 2) gMessageLink.readSkipMode = 0;
+    if (variant == 2) gMessageState.readSkipMode = 0;
     Step();
-    EXPECT_EQ(1, gMessageLink.clickWait) << variant;
+    EXPECT_EQ(1, gMessageState.clickWait) << variant;
     EXPECT_EQ(0, GetVariable(20)) << variant;
   }
 }

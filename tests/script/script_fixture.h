@@ -27,6 +27,8 @@
 #include "script/script_state.h"
 #include "script/tick_timers.h"
 #include "test_support.h"
+#include "text/message_state.h"
+#include "text/novel_page_state.h"
 
 // Builds an instruction stream byte by byte.
 class Body {
@@ -113,6 +115,9 @@ class ScriptTest : public ::testing::Test {
     ResetCallStack();
     ResetTickTimers();
     ResetScriptLinks();
+    gMessageState = MessageState{};
+    gNovelPageState = NovelPageState{};
+    gInputLink = InputLinkFields{};
     ResetScreenModeFlags();
     ResetFrameDriverHooks();
     ResetInterpreter();

@@ -12,10 +12,10 @@ class TickTimersTest : public ScriptTest {
     gTickTimerState.autoArmed = 1;
     gTickTimerState.autoTextLength = length;
     gTickTimerState.autoStart = start;
-    gMessageLink.waitForClick = 1;
-    gMessageLink.clickWait = 1;
-    gMessageLink.messageActive = 1;
-    gMessageLink.finishTyping = 1;
+    gMessageState.waitForClick = 1;
+    gMessageState.clickWait = 1;
+    gMessageState.messageActive = 1;
+    gMessageState.finishTyping = 1;
   }
 };
 
@@ -80,11 +80,11 @@ TEST_F(TickTimersTest, AutoAdvanceWaitTable) {
 TEST_F(TickTimersTest, AutoAdvanceDismissesTheMessageAfterItsWait) {
   ArmAutoMessage(5, 20, 10000);
   UpdateTickTimers(15, 11199);
-  EXPECT_EQ(1, gMessageLink.clickWait);
+  EXPECT_EQ(1, gMessageState.clickWait);
   UpdateTickTimers(15, 11200);
-  EXPECT_EQ(0, gMessageLink.clickWait);
-  EXPECT_EQ(0, gMessageLink.messageActive);
-  EXPECT_EQ(0, gMessageLink.finishTyping);
+  EXPECT_EQ(0, gMessageState.clickWait);
+  EXPECT_EQ(0, gMessageState.messageActive);
+  EXPECT_EQ(0, gMessageState.finishTyping);
 }
 
 TEST_F(TickTimersTest, AutoAdvanceWaitsForTheVoice) {
@@ -93,21 +93,21 @@ TEST_F(TickTimersTest, AutoAdvanceWaitsForTheVoice) {
   gScriptLinks.isVoiceBankPlaying = [] { return playing; };
   ArmAutoMessage(5, 20, 10000);
   UpdateTickTimers(15, 20000);
-  EXPECT_EQ(1, gMessageLink.clickWait);
+  EXPECT_EQ(1, gMessageState.clickWait);
   playing = 0;
   UpdateTickTimers(15, 20015);
-  EXPECT_EQ(0, gMessageLink.clickWait);
+  EXPECT_EQ(0, gMessageState.clickWait);
 }
 
 TEST_F(TickTimersTest, AutoAdvanceNeedsTheClickMarkupAndNoBlockingScreen) {
   ArmAutoMessage(1, 0, 0);
-  gMessageLink.waitForClick = 0;
+  gMessageState.waitForClick = 0;
   UpdateTickTimers(15, 50000);
-  EXPECT_EQ(1, gMessageLink.clickWait);
+  EXPECT_EQ(1, gMessageState.clickWait);
 
   int32_t* blockers[] = {&gScreenModeFlags.SaveLoadScreenOpen, &gScreenModeFlags.SettingsScreenOpen,
                          &gScreenModeFlags.TransitionActive,   &gInputLink.quitRequest,
-                         &gMessageLink.windowHidden,           &gScreenModeFlags.BacklogOpen,
+                         &gMessageState.windowHidden,           &gScreenModeFlags.BacklogOpen,
                          &gScreenModeFlags.SystemMenuOpen,     &gScreenModeFlags.ConfirmDialogOpen,
                          &gScreenModeFlags.returnToSceneTransition};
   for (int32_t* blocker : blockers) {
@@ -115,22 +115,22 @@ TEST_F(TickTimersTest, AutoAdvanceNeedsTheClickMarkupAndNoBlockingScreen) {
     ArmAutoMessage(1, 0, 0);
     *blocker = 1;
     UpdateTickTimers(15, 50000);
-    EXPECT_EQ(1, gMessageLink.clickWait);
+    EXPECT_EQ(1, gMessageState.clickWait);
   }
 }
 
 TEST_F(TickTimersTest, AutoAdvanceDuringTextFadeOutOnlyClearsTheClickWait) {
   ArmAutoMessage(1, 0, 0);
-  gMessageLink.textFadeOut = 1;
+  gMessageState.textFadeOut = 1;
   UpdateTickTimers(15, 50000);
-  EXPECT_EQ(0, gMessageLink.clickWait);
-  EXPECT_EQ(1, gMessageLink.messageActive);
+  EXPECT_EQ(0, gMessageState.clickWait);
+  EXPECT_EQ(1, gMessageState.messageActive);
 }
 
 TEST_F(TickTimersTest, AutoMsgZeroEffectivelyNeverAdvances) {
   ArmAutoMessage(0, 10, 0);
   UpdateTickTimers(15, 100000000);
-  EXPECT_EQ(1, gMessageLink.clickWait);
+  EXPECT_EQ(1, gMessageState.clickWait);
 }
 
 TEST_F(TickTimersTest, ZeroPauseEndsOnlyUnderAutoAdvance) {
@@ -149,13 +149,13 @@ TEST_F(TickTimersTest, ZeroPauseEndsOnlyUnderAutoAdvance) {
 }
 
 TEST_F(TickTimersTest, VoiceSyncEndsOnceTheMessageWaits) {
-  gMessageLink.voiceSync = 1;
-  gMessageLink.typingDone = 1;
+  gMessageState.voiceSync = 1;
+  gMessageState.typingDone = 1;
   UpdateTickTimers(15, 100);
-  EXPECT_EQ(1, gMessageLink.voiceSync);
-  gMessageLink.clickWait = 1;
+  EXPECT_EQ(1, gMessageState.voiceSync);
+  gMessageState.clickWait = 1;
   UpdateTickTimers(15, 115);
-  EXPECT_EQ(0, gMessageLink.voiceSync);
+  EXPECT_EQ(0, gMessageState.voiceSync);
 }
 
 TEST_F(TickTimersTest, KeyLatchesReleaseAfterMoreThan500Ms) {
@@ -196,7 +196,7 @@ TEST_F(TickTimersTest, PausedClocksMoveTheTimedWaitAndTheAutoTimer) {
 
 TEST_F(TickTimersTest, SkipOrAutoRunning) {
   EXPECT_EQ(0, IsSkipOrAutoRunning());
-  int32_t* modes[] = {&gMessageLink.skipMode, &gMessageLink.readSkipMode, &gTickTimerState.AutoMode};
+  int32_t* modes[] = {&gMessageState.skipMode, &gMessageState.readSkipMode, &gTickTimerState.AutoMode};
   for (int32_t* mode : modes) {
     ResetAll();
     *mode = 1;
