@@ -23,7 +23,9 @@ int32_t ComputeCharsPerLine(int32_t sizePercent);
 
 // Ends line with "\n" after moving characters off its end (mode 0: opening
 // characters; mode 1: the character before a forbidden line start); the
-// moved byte count goes to *moved. 0 when no break point exists.
+// moved byte count goes to *moved. 0 when no break point exists (line
+// unchanged). The buffer behind line needs room for the two bytes of the
+// break beyond the line's terminator.
 int32_t AdjustLineBreakForKinsoku(char* line, int32_t* moved, int32_t mode);
 
 // 1 when the character at text may not start a line.
