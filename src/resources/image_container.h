@@ -72,7 +72,12 @@ struct DecodedImage {
   std::vector<uint8_t> pixels;
 };
 
-// ---- Colour effects (ImageEffectCode) ----
+// ---- Colour effects ----
+
+// The small integer the picture loaders take to tint, darken, blacken or
+// whiten colour pictures (1..8, 14..20) or dim 8-bit masks (9..13, 17)
+// while decoding; 0 and codes outside 1..20 change nothing.
+using ImageEffectCode = int32_t;
 
 // Gamma g per plane (v' = 255 (v/255)^(0.5^(g/100)), truncated; g 0 leaves
 // the plane alone), then the offset e added to all three planes and clamped
@@ -80,9 +85,9 @@ struct DecodedImage {
 void AdjustPlaneLevels(uint32_t width, uint32_t height, int redGamma, int greenGamma, int blueGamma,
                        int offset, uint8_t* planes);
 // The colour table of an effect code on the three planes of a picture.
-void ApplyImageEffect(int effectCode, uint32_t width, uint32_t height, uint8_t* planes);
+void ApplyImageEffect(ImageEffectCode effectCode, uint32_t width, uint32_t height, uint8_t* planes);
 // The dimming of an effect code on the index bytes of an 8-bit frame.
-void DimIndexedImage(int effectCode, size_t count, uint8_t* indices);
+void DimIndexedImage(ImageEffectCode effectCode, size_t count, uint8_t* indices);
 
 // ---- Readers by name (frames 1-based) ----
 
@@ -100,17 +105,17 @@ int GetImageInfo(const char* fileName, const char* archiveName, int frame, int n
 // bytes, at most `outputCapacity`), dimmed by the effect code. Never uses a
 // PNG twin. Returns 1 or 0; `info` (when given) receives the entry.
 int DecodeIndexedImage(const char* fileName, const char* archiveName, int frame, uint8_t* output,
-                       size_t outputCapacity, int effectCode, ImageInfo* info);
+                       size_t outputCapacity, ImageEffectCode effectCode, ImageInfo* info);
 
 // Decodes a frame into three planes blue, green, red (width x height x 3
 // bytes, at most `outputCapacity`): 24-bit frames directly, 8-bit frames
 // through their palette, frame 1 from a PNG twin when one loads. The colour
 // effect is applied last. Returns 1 or 0.
 int DecodeImagePlanes(const char* fileName, const char* archiveName, int frame, uint8_t* output,
-                      size_t outputCapacity, int effectCode, ImageInfo* info);
+                      size_t outputCapacity, ImageEffectCode effectCode, ImageInfo* info);
 
 // GetImageInfo and DecodeImagePlanes into one record (twin allowed).
-int DecodeImageFrame(const char* fileName, const char* archiveName, int frame, int effectCode,
+int DecodeImageFrame(const char* fileName, const char* archiveName, int frame, ImageEffectCode effectCode,
                      DecodedImage* out);
 
 // Decodes the body of an LZSS file (three u32 header words: two owned by
@@ -123,9 +128,9 @@ int LoadLzssFile(const char* fileName, const char* archiveName, uint8_t* output,
 uint16_t GetImageCountFromMemory(const uint8_t* data, size_t size);
 int GetImageInfoFromMemory(const uint8_t* data, size_t size, int frame, ImageInfo* info, uint16_t* bitDepth);
 int DecodeIndexedImageFromMemory(const uint8_t* data, size_t size, int frame, uint8_t* output,
-                                 size_t outputCapacity, int effectCode, ImageInfo* info);
+                                 size_t outputCapacity, ImageEffectCode effectCode, ImageInfo* info);
 int DecodeImagePlanesFromMemory(const uint8_t* data, size_t size, int frame, uint8_t* output,
-                                size_t outputCapacity, int effectCode, ImageInfo* info);
+                                size_t outputCapacity, ImageEffectCode effectCode, ImageInfo* info);
 // Decodes a frame of any kind into a record: one index plane (8-bit VIPF,
 // palette not applied), three planes blue, green, red (24-bit VIPF) or four
 // planes alpha, red, green, blue (VAPF). No colour effect. Returns 1 or 0.

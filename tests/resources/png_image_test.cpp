@@ -58,7 +58,9 @@ TEST(PngImage, DecodesToBottomUpBgrRows) {
     ReleasePng(&img);
     EXPECT_EQ(img.pixels, nullptr);
   }
-  EXPECT_EQ(FromMemory(EncodePng(Rgb(3, 2)), 0).rowStride, 12u);  // 9 bytes padded to 12
+  PngImage padded = FromMemory(EncodePng(Rgb(3, 2)), 0);
+  EXPECT_EQ(padded.rowStride, 12u);  // 9 bytes padded to 12
+  ReleasePng(&padded);
 }
 
 TEST(PngImage, InterlacedPicturesDecodeTheSame) {
