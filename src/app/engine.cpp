@@ -16,6 +16,7 @@
 #include "core/shell_services.h"
 #include "core/variable_table.h"
 #include "core/work_buffers.h"
+#include "input/key_latches.h"
 #include "platform/text_codec.h"
 #include "render/image_to_slot.h"
 #include "render/surface_slots.h"
@@ -179,6 +180,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   gMessageState = {};
   gMessageState.sizePercent = 100;
   ResetCallStack();
+  ClearKeyLatches();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 
   if (!GlyphCache) AddGlyphCacheFont(gSettingsBlock.useDefaultFont ? gSettingsBlock.fontName : LoadResourceText(1));

@@ -180,7 +180,7 @@ void ToggleFullScreen() {
   SetViewportScreenSize(w, h);
   ClientWidth = w;
   ClientHeight = h;
-  platform::SetCursorClientPos(MainWindow, w / 2, h / 2);
+  platform::WarpPointer(MainWindow, w / 2, h / 2);
   if (!ExclusiveMode) OwnDisplaySwitch = 0;
 }
 
@@ -232,7 +232,7 @@ void OnActivate(int state, bool minimised) {
     if (ExclusiveFullScreen() && outside) {
       Point32 p{ClientWidth / 2, ClientHeight / 2};
       MapClientPointToPicture(&p);
-      platform::SetCursorClientPos(MainWindow, ClientWidth / 2, ClientHeight / 2);
+      platform::WarpPointer(MainWindow, ClientWidth / 2, ClientHeight / 2);
     }
     if (!previousRunWhileInactive) CloseClockPause();
     RestoreLostSurfaces();
