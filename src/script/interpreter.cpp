@@ -40,6 +40,8 @@ bool gHandlersReady = false;
 
 void EnsureHandlers() {
   if (gHandlersReady) return;
+  // Set first: the registrations below come back through
+  // SetInstructionHandler.
   gHandlersReady = true;
   RegisterPassOverInstructions();
   RegisterControlInstructions();
@@ -112,6 +114,9 @@ InstructionHandler GetInstructionHandler(uint8_t opcode) {
 }
 
 void SetInstructionHandler(uint8_t opcode, InstructionHandler handler) {
+  // The built-in handlers go in first, so that a group's own handler is not
+  // replaced by them later.
+  EnsureHandlers();
   // Opcodes 0 and 1 never reach the table: IF is evaluated by the step.
   if (opcode <= kOpIf) return;
   gHandlers[opcode] = handler;

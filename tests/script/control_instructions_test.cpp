@@ -494,3 +494,27 @@ TEST_F(ControlTest, AScriptThatReloadsItselfYields) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ControlTest, VariableIndexesOutsideTheTableReadZeroAndWriteNothing) {
+  SetVariable(0, 5);
+  // IF on variable 3000 compares 0; TIMER-EXPIRED into -1 and 3000 writes
+  // nothing; VAR copy from variable 4000 copies 0.
+  Start("s", Body().If(3, 3000, 0, 8).Set(20, 1).TimerExpired(-1).TimerExpired(3000).Var(4, 0, 0, 4000).Yield());
+  gTickTimerState.timedWaitExpired = 1;
+  Step();
+  EXPECT_EQ(1, GetVariable(20));
+  EXPECT_EQ(0, GetVariable(0));
+  EXPECT_EQ(0, GetVariable(3000));
+  EXPECT_EQ(0, GetVariable(-1));
+}
+
+TEST_F(ControlTest, IfVariableOperandOutsideTheTableIsZero) {
+  SetVariable(10, 0);
+  Start("s", Body().If(0x13, 10, -5, 8).Set(20, 1).Yield());
+  Step();
+  EXPECT_EQ(1, GetVariable(20));
+}
+
+}  // namespace
