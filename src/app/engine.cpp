@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/display_config_io.h"
+#include "app/font_list.h"
 #include "app/save_folder.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
@@ -24,12 +25,13 @@
 #include "resources/archive_choice.h"
 #include "resources/image_container.h"
 #include "save/global_save.h"
-#include "screens/keyword_states.h"
+#include "text/keyword_states.h"
 #include "script/call_stack.h"
 #include "script/read_message_map.h"
 #include "script/script_loader.h"
 #include "script/tick_timers.h"
 #include "text/glyph_cache.h"
+#include "text/message_face.h"
 #include "text/message_state.h"
 
 namespace {
@@ -183,11 +185,13 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   ClearKeyLatches();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 
-  if (!GlyphCache) AddGlyphCacheFont(gSettingsBlock.useDefaultFont ? gSettingsBlock.fontName : LoadResourceText(1));
+  if (!GlyphCache) GlyphCache = new GlyphCacheNode{};
+  AddGlyphCacheFont(GetMessageFace(0));
 
   CreateViewport(config.keepAspectRatio, config.fullScreen ? config.sizeFullWidth : config.sizeWindowWidth,
                  config.fullScreen ? config.sizeFullHeight : config.sizeWindowHeight, config.backBufferWidth,
                  config.backBufferHeight);
+  BuildFontList();
 
   if (startFromSave) {
     int32_t number = 0, kind = 0;
@@ -204,6 +208,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
 
 void ShutdownEngine() {
   WriteGlobalSave();
+  FreeFontList();
 
   DisplayConfig config;
   LoadDisplayConfig(&config);
@@ -215,6 +220,7 @@ void ShutdownEngine() {
   FreeStartupResources();
   if (GlyphCache) {
     FreeGlyphCache(GlyphCache);
+    delete GlyphCache;
     GlyphCache = nullptr;
   }
 }

@@ -1,6 +1,6 @@
 #include "core/variable_table.h"
 #include "save/global_save.h"
-#include "screens/keyword_states.h"
+#include "text/keyword_states.h"
 #include "script/read_message_map.h"
 #include "script/tick_timers.h"
 

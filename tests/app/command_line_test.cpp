@@ -53,7 +53,9 @@ TEST(ParseCommandLine, SwitchesAndNames) {
     SCOPED_TRACE(c.line);
     Parsed p = Parse(c.line);
     EXPECT_EQ(p.result, c.result);
-    if (c.result == 0) EXPECT_EQ(p.startName, c.startName);
+    if (c.result == 0) {
+      EXPECT_EQ(p.startName, c.startName);
+    }
     EXPECT_EQ(p.startFromSave, c.fromSave);
     EXPECT_EQ(p.forceDialog, c.forceDialog);
     EXPECT_EQ(p.ignoreWheel, c.ignoreWheel);

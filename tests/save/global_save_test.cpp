@@ -8,7 +8,7 @@
 
 #include "app/save_folder.h"
 #include "core/variable_table.h"
-#include "screens/keyword_states.h"
+#include "text/keyword_states.h"
 #include "script/read_message_map.h"
 #include "test_support.h"
 

@@ -1,3 +1,0 @@
-#include "screens/keyword_states.h"
-
-uint8_t KeywordStates[kKeywordCount] = {};
