@@ -1,0 +1,41 @@
+#include "text/message_window_links.h"
+
+#include "script/frame_driver.h"
+#include "script/script_links.h"
+#include "text/message_typing.h"
+#include "text/message_window.h"
+#include "text/novel_page_state.h"
+#include "text/text_fade_queue.h"
+#include "text/text_links.h"
+
+namespace {
+
+void LoadStyleLink(int32_t style) { LoadMessageWindowStyle(style); }
+void MarkFaceDirty() { gFacePictureState.composed = 0; }
+void ClearCharWaitTimer() { gMessageTypingState.charWaitTimer = Tween{}; }
+
+}  // namespace
+
+int32_t DrawMessageWindowFrame(int32_t cappedFrames, int32_t frames, int32_t elapsedMs, int32_t held) {
+  const uint32_t elapsed = static_cast<uint32_t>(elapsedMs);
+  // The novel page draws its own text in novel mode.
+  if (gNovelPageState.novelMode) return 0;
+  if (held) {
+    // Only the open or close animation goes on while the scene holds.
+    if (gMessageWindowAnimation.animating) DrawMessageWindowText(frames, 0, elapsed);
+    return 0;
+  }
+  DrawMessageWindowText(cappedFrames, 0, elapsed);
+  DrawFacePicture();
+  DrawClickWaitIcon();
+  return 0;
+}
+
+void InstallMessageWindowLinks() {
+  gScriptLinks.hideMessageWindow = HideMessageWindow;
+  gScriptLinks.loadMessageWindowStyle = LoadStyleLink;
+  gScriptLinks.markFacePictureDirty = MarkFaceDirty;
+  gScriptLinks.isTextFadeActive = IsTextFadeActive;
+  gTextLinks.clearCharWaitTimer = ClearCharWaitTimer;
+  gFrameDriverHooks.drawMessageWindow = DrawMessageWindowFrame;
+}
