@@ -19,9 +19,10 @@ size_t DoubleByteAt(const uint8_t* p) {
   return platform::IsCp932LeadByte(p[0]) && IsTrailByte(p[1]) ? 2 : 0;
 }
 
-// Runs over double-byte characters and printable single-byte characters;
-// stops at the end, a non-printable byte, a blank or a comma.
-size_t MeasureSwitchToken(const uint8_t* p) {
+// Runs over double-byte characters and printable single-byte characters up
+// to the end, a non-printable byte or a byte for which stop() holds.
+template <typename Stop>
+size_t MeasureRun(const uint8_t* p, Stop stop) {
   size_t n = 0;
   for (;;) {
     if (size_t d = DoubleByteAt(p + n)) {
@@ -29,24 +30,19 @@ size_t MeasureSwitchToken(const uint8_t* p) {
       continue;
     }
     uint8_t b = p[n];
-    if (b == 0 || b == ' ' || b == ',' || !IsPrintable(b)) return n;
+    if (b == 0 || !IsPrintable(b) || stop(b)) return n;
     ++n;
   }
 }
 
-// The text of a quoted name: up to the next double quote, non-printable
-// byte or the end.
+// A switch token ends at a blank or a comma.
+size_t MeasureSwitchToken(const uint8_t* p) {
+  return MeasureRun(p, [](uint8_t b) { return b == ' ' || b == ','; });
+}
+
+// A quoted name ends at the next double quote.
 size_t MeasureQuotedName(const uint8_t* p) {
-  size_t n = 0;
-  for (;;) {
-    if (size_t d = DoubleByteAt(p + n)) {
-      n += d;
-      continue;
-    }
-    uint8_t b = p[n];
-    if (b == 0 || b == '"' || !IsPrintable(b)) return n;
-    ++n;
-  }
+  return MeasureRun(p, [](uint8_t b) { return b == '"'; });
 }
 
 // Copies a name into the start name, cut to fit without splitting a
