@@ -1,5 +1,7 @@
 #include "resources/lzss.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 
@@ -29,27 +31,30 @@ size_t DecodeLzss(const uint8_t* input, size_t inputSize, uint8_t* output, size_
   size_t in = 0;
   size_t written = 0;
   // Fast groups: while a whole group (at most 17 input bytes, 136 output
-  // bytes) fits both buffers, items are copied without bound checks and in
-  // machine words. Copies may write up to 16 bytes past a reference's own
-  // end, always inside the output and always before those bytes are due.
-  constexpr size_t kGroupIn = 17;
+  // bytes) and a word of slack fit both buffers, items are copied without
+  // bound checks and in machine words: a run of literals at once, a
+  // reference in 8- or 16-byte steps. Copies may write up to 16 bytes past
+  // an item's own end, always inside the output and before those bytes are
+  // due, and may read up to 7 bytes past the group inside the input.
+  constexpr size_t kGroupIn = 17 + 8;
   constexpr size_t kGroupOut = 8 * kLzssMaxMatch + 16;
   while (written >= kLzssRingSize && inputSize - in >= kGroupIn && outputSize - written >= kGroupOut) {
     uint32_t flags = input[in++];
-    if (flags == 0xFF) {
+    int items = 8;
+    while (items > 0) {
+      // Literals up to the next reference (or the group's end).
+      const int run = std::min(items, std::countr_one(flags));
       std::memcpy(output + written, input + in, 8);
-      in += 8;
-      written += 8;
-      continue;
-    }
-    for (int item = 0; item < 8; ++item, flags >>= 1) {
-      if (flags & 1) {
-        output[written++] = input[in++];
-        continue;
-      }
+      in += run;
+      written += run;
+      items -= run;
+      flags >>= run;
+      if (items == 0) break;
       const uint32_t b0 = input[in];
       const uint32_t b1 = input[in + 1];
       in += 2;
+      --items;
+      flags >>= 1;
       const uint32_t position = (b0 << 4) | (b1 >> 4);
       if (position == 0) return written;
       const size_t count = (b1 & 15) + kLzssMinMatch;
