@@ -6,6 +6,7 @@
 
 #include "core/surface_roles.h"
 #include "render/blend_blit.h"
+#include "render/draw_list.h"
 #include "render/surface_slots.h"
 
 TextFadeQueue gTextFadeQueue = [] {
@@ -99,9 +100,14 @@ int32_t DrawTextFade(int32_t destination, int32_t background, int32_t text, uint
       continue;
     }
     if (e.level < 2 || q.finish) {
-      BlendEntry(destination, background, text, r, coverage);
+      if (e.direction == -1) {
+        // A faded-out text ends gone: only the background stays.
+        CopySlotRect(destination, r.left, r.top, background, r, false);
+        fadeOutEnded = 1;
+      } else {
+        BlendEntry(destination, background, text, r, coverage);
+      }
       e.level = 0;
-      if (e.direction == -1) fadeOutEnded = 1;
       continue;
     }
     int32_t u = 16 * e.level, v = u - 16;
