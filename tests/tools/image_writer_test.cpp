@@ -157,4 +157,66 @@ TEST(PngWriter, RefusesWhatDoesNotFit) {
   EXPECT_FALSE(ReadPngPicture("nope", &read, &error));
 }
 
+// The conversions behind encode-image and decode-image: PNG -> frame ->
+// container -> frame -> PNG gives the picture back.
+TEST(ImageConversion, PngThroughContainerAndBack) {
+  struct Case {
+    ImageContainerKind kind;
+    uint8_t colorType;
+    bool asGrey;
+  };
+  const Case cases[] = {{ImageContainerKind::kColour24, kPngRgb, false},
+                        {ImageContainerKind::kAlpha32, kPngRgba, false},
+                        {ImageContainerKind::kIndexed8, kPngGrey, true},
+                        {ImageContainerKind::kIndexed8, kPngPalette, false}};
+  for (const Case& c : cases) {
+    PngPicture in;
+    in.width = 9;
+    in.height = 4;
+    in.colorType = c.colorType;
+    in.samples.resize(PngRowBytes(in) * in.height);
+    for (size_t i = 0; i < in.samples.size(); ++i) in.samples[i] = static_cast<uint8_t>(i * 29 + 3);
+    if (c.colorType == kPngPalette)
+      for (int i = 0; i < 256; ++i) in.palette.insert(in.palette.end(), {uint8_t(i), uint8_t(255 - i), uint8_t(i / 2)});
+    PngReadResult read;
+    std::string error;
+    ASSERT_TRUE(ReadPngPicture(EncodePng(in), &read, &error)) << error;
+    ImageWriterFrame frame;
+    MakeImageFrameFromPng(read, c.kind, &frame);
+    std::string file;
+    ASSERT_TRUE(BuildImageContainer(c.kind, {frame}, &file, &error)) << error;
+    DecodedImage raw;
+    std::vector<uint8_t> palette;
+    ASSERT_TRUE(DecodeRawFrameFromMemory(Data(file), file.size(), 1, &raw, &palette));
+    const PngPicture out = MakePngFromFrame(raw, palette, c.asGrey);
+    EXPECT_EQ(out.width, 9u);
+    if (c.colorType == kPngPalette) {
+      EXPECT_EQ(raw.pixels, in.samples);  // the indices are kept
+      ASSERT_EQ(out.colorType, kPngRgb);
+      for (size_t i = 0; i < in.samples.size(); ++i) {
+        EXPECT_EQ(out.samples[3 * i], in.samples[i]);
+        EXPECT_EQ(out.samples[3 * i + 1], 255 - in.samples[i]);
+      }
+    } else {
+      EXPECT_EQ(out.colorType, c.colorType);
+      EXPECT_EQ(out.samples, in.samples);
+    }
+  }
+}
+
+TEST(ImageConversion, ColourPicturesToMasksTakeTheGreyLevel) {
+  PngReadResult read;
+  read.width = 3;
+  read.height = 1;
+  read.colorType = kPngRgb;
+  read.bitDepth = 8;
+  read.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 10, 20, 30, 255};
+  ImageWriterFrame frame;
+  MakeImageFrameFromPng(read, ImageContainerKind::kIndexed8, &frame);
+  EXPECT_EQ(frame.planes, (Bytes{76, 150, 18}));
+  EXPECT_TRUE(frame.palette.empty());  // the writer's grey ramp
+  MakeImageFrameFromPng(read, ImageContainerKind::kColour24, &frame);
+  EXPECT_EQ(frame.planes, (Bytes{0, 0, 30, 0, 255, 20, 255, 0, 10}));
+}
+
 }  // namespace

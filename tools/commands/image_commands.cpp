@@ -78,48 +78,10 @@ bool MakeFrame(const FrameArgument& arg, ImageContainerKind kind, ImageWriterFra
     *error = arg.path + ": " + *error;
     return false;
   }
-  frame->width = png.width;
-  frame->height = png.height;
+  MakeImageFrameFromPng(png, kind, frame);
   frame->offsetX = arg.offsetX;
   frame->offsetY = arg.offsetY;
   frame->colorKeyed = arg.colorKeyed ? 1 : 0;
-  const size_t n = static_cast<size_t>(png.width) * png.height;
-  const uint8_t* px = png.rgba.data();
-  switch (kind) {
-    case ImageContainerKind::kIndexed8:
-      frame->planes.resize(n);
-      if (png.colorType == kPngPalette) {
-        frame->planes = png.indices;
-        frame->palette.assign(kImagePaletteSize, 0);
-        for (size_t i = 0; i < 256 && 3 * i + 2 < png.palette.size(); ++i) {
-          frame->palette[4 * i] = png.palette[3 * i + 2];
-          frame->palette[4 * i + 1] = png.palette[3 * i + 1];
-          frame->palette[4 * i + 2] = png.palette[3 * i];
-        }
-      } else {
-        for (size_t i = 0; i < n; ++i)
-          frame->planes[i] =
-              static_cast<uint8_t>((px[4 * i] * 299 + px[4 * i + 1] * 587 + px[4 * i + 2] * 114 + 500) / 1000);
-      }
-      break;
-    case ImageContainerKind::kColour24:
-      frame->planes.resize(n * 3);
-      for (size_t i = 0; i < n; ++i) {
-        frame->planes[i] = px[4 * i + 2];
-        frame->planes[n + i] = px[4 * i + 1];
-        frame->planes[2 * n + i] = px[4 * i];
-      }
-      break;
-    case ImageContainerKind::kAlpha32:
-      frame->planes.resize(n * 4);
-      for (size_t i = 0; i < n; ++i) {
-        frame->planes[i] = px[4 * i + 3];
-        frame->planes[n + i] = px[4 * i];
-        frame->planes[2 * n + i] = px[4 * i + 1];
-        frame->planes[3 * n + i] = px[4 * i + 2];
-      }
-      break;
-  }
   return true;
 }
 
@@ -182,35 +144,7 @@ int RunDecodeImage(const std::vector<std::string>& args) {
   if (!DecodeRawFrameFromMemory(data, bytes.size(), static_cast<int>(frame), &image, &palette))
     return ToolError(rest[0] + ": no readable frame " + std::to_string(frame));
   if (image.info.width == 0 || image.info.height == 0) return ToolError("frame " + std::to_string(frame) + " is empty");
-  const size_t n = static_cast<size_t>(image.info.width) * image.info.height;
-  PngPicture png;
-  png.width = image.info.width;
-  png.height = image.info.height;
-  const uint8_t* p = image.pixels.data();
-  if (image.planeCount == 1 && indices) {
-    png.colorType = kPngGrey;
-    png.samples.assign(p, p + n);
-  } else if (image.planeCount == 1) {
-    png.colorType = kPngRgb;
-    png.samples.resize(n * 3);
-    for (size_t i = 0; i < n; ++i) {
-      const uint8_t* c = palette.data() + 4 * p[i];
-      png.samples[3 * i] = c[2];
-      png.samples[3 * i + 1] = c[1];
-      png.samples[3 * i + 2] = c[0];
-    }
-  } else if (image.planeCount == 3) {
-    png = MakeRgbPngFromPlanes(png.width, png.height, p);
-  } else {
-    png.colorType = kPngRgba;
-    png.samples.resize(n * 4);
-    for (size_t i = 0; i < n; ++i) {
-      png.samples[4 * i] = p[n + i];
-      png.samples[4 * i + 1] = p[2 * n + i];
-      png.samples[4 * i + 2] = p[3 * n + i];
-      png.samples[4 * i + 3] = p[i];
-    }
-  }
+  const PngPicture png = MakePngFromFrame(image, palette, indices);
   std::string error;
   const std::string out = EncodePng(png, &error);
   if (out.empty()) return ToolError(error);

@@ -4,6 +4,7 @@
 
 #include "resources/image_container.h"
 #include "resources/lzss.h"
+#include "tools/lib/png_writer.h"
 
 namespace {
 
@@ -101,4 +102,81 @@ std::string BuildLzssFile(uint32_t firstWord, uint32_t secondWord, const std::ve
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
   out.append(reinterpret_cast<const char*>(coded.data()), coded.size());
   return out;
+}
+
+void MakeImageFrameFromPng(const PngReadResult& png, ImageContainerKind kind, ImageWriterFrame* frame) {
+  *frame = ImageWriterFrame{};
+  frame->width = png.width;
+  frame->height = png.height;
+  const size_t n = static_cast<size_t>(png.width) * png.height;
+  const uint8_t* px = png.rgba.data();
+  switch (kind) {
+    case ImageContainerKind::kIndexed8:
+      frame->planes.resize(n);
+      if (png.colorType == kPngPalette && png.indices.size() == n) {
+        frame->planes = png.indices;
+        frame->palette.assign(kImagePaletteSize, 0);
+        for (size_t i = 0; i < 256 && 3 * i + 2 < png.palette.size(); ++i) {
+          frame->palette[4 * i] = png.palette[3 * i + 2];
+          frame->palette[4 * i + 1] = png.palette[3 * i + 1];
+          frame->palette[4 * i + 2] = png.palette[3 * i];
+        }
+      } else {
+        for (size_t i = 0; i < n; ++i)
+          frame->planes[i] =
+              static_cast<uint8_t>((px[4 * i] * 299 + px[4 * i + 1] * 587 + px[4 * i + 2] * 114 + 500) / 1000);
+      }
+      break;
+    case ImageContainerKind::kColour24:
+      frame->planes.resize(n * 3);
+      for (size_t i = 0; i < n; ++i) {
+        frame->planes[i] = px[4 * i + 2];
+        frame->planes[n + i] = px[4 * i + 1];
+        frame->planes[2 * n + i] = px[4 * i];
+      }
+      break;
+    case ImageContainerKind::kAlpha32:
+      frame->planes.resize(n * 4);
+      for (size_t i = 0; i < n; ++i) {
+        frame->planes[i] = px[4 * i + 3];
+        frame->planes[n + i] = px[4 * i];
+        frame->planes[2 * n + i] = px[4 * i + 1];
+        frame->planes[3 * n + i] = px[4 * i + 2];
+      }
+      break;
+  }
+}
+
+PngPicture MakePngFromFrame(const DecodedImage& image, const std::vector<uint8_t>& palette, bool indicesAsGrey) {
+  const size_t n = static_cast<size_t>(image.info.width) * image.info.height;
+  PngPicture png;
+  png.width = image.info.width;
+  png.height = image.info.height;
+  const uint8_t* p = image.pixels.data();
+  if (image.pixels.size() < n * image.planeCount) return png;
+  if (image.planeCount == 1 && (indicesAsGrey || palette.size() < kImagePaletteSize)) {
+    png.colorType = kPngGrey;
+    png.samples.assign(p, p + n);
+  } else if (image.planeCount == 1) {
+    png.colorType = kPngRgb;
+    png.samples.resize(n * 3);
+    for (size_t i = 0; i < n; ++i) {
+      const uint8_t* c = palette.data() + 4 * p[i];
+      png.samples[3 * i] = c[2];
+      png.samples[3 * i + 1] = c[1];
+      png.samples[3 * i + 2] = c[0];
+    }
+  } else if (image.planeCount == 3) {
+    png = MakeRgbPngFromPlanes(png.width, png.height, p);
+  } else {
+    png.colorType = kPngRgba;
+    png.samples.resize(n * 4);
+    for (size_t i = 0; i < n; ++i) {
+      png.samples[4 * i] = p[n + i];
+      png.samples[4 * i + 1] = p[2 * n + i];
+      png.samples[4 * i + 2] = p[3 * n + i];
+      png.samples[4 * i + 3] = p[i];
+    }
+  }
+  return png;
 }

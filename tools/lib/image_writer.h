@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+struct DecodedImage;
+struct PngPicture;
+struct PngReadResult;
+
 enum class ImageContainerKind {
   kIndexed8,  // VIPF, bit depth 8: one index plane and a palette per frame
   kColour24,  // VIPF, bit depth 24: planes blue, green, red
@@ -44,3 +48,14 @@ bool WriteImageContainerFile(const std::string& path, ImageContainerKind kind,
 
 // An LZSS file: the two header words, the size of the LZSS data, the data.
 std::string BuildLzssFile(uint32_t firstWord, uint32_t secondWord, const std::vector<uint8_t>& body);
+
+// A frame of `kind` from a PNG read by ReadPngPicture (offsets and key flag
+// left 0): 8-bit frames keep a palette picture's indices and palette, else
+// take each pixel's grey level ((299 R + 587 G + 114 B) / 1000, rounded)
+// with the grey ramp; 24-bit frames drop alpha; VAPF frames keep it.
+void MakeImageFrameFromPng(const PngReadResult& png, ImageContainerKind kind, ImageWriterFrame* frame);
+
+// A PNG of a raw frame (DecodeRawFrameFromMemory): three planes as RGB, four
+// as RGBA, one plane through `palette` as RGB or, with `indicesAsGrey`, as
+// grey levels.
+PngPicture MakePngFromFrame(const DecodedImage& frame, const std::vector<uint8_t>& palette, bool indicesAsGrey);
