@@ -1,17 +1,13 @@
 #include "text/message_window_links.h"
 
 #include "script/frame_driver.h"
-#include "script/script_links.h"
 #include "text/message_typing.h"
 #include "text/message_window.h"
 #include "text/novel_page_state.h"
-#include "text/text_fade_queue.h"
 #include "text/text_links.h"
 
 namespace {
 
-void LoadStyleLink(int32_t style) { LoadMessageWindowStyle(style); }
-void MarkFaceDirty() { gFacePictureState.composed = 0; }
 void ClearCharWaitTimer() { gMessageTypingState.charWaitTimer = Tween{}; }
 
 }  // namespace
@@ -32,10 +28,6 @@ int32_t DrawMessageWindowFrame(int32_t cappedFrames, int32_t frames, int32_t ela
 }
 
 void InstallMessageWindowLinks() {
-  gScriptLinks.hideMessageWindow = HideMessageWindow;
-  gScriptLinks.loadMessageWindowStyle = LoadStyleLink;
-  gScriptLinks.markFacePictureDirty = MarkFaceDirty;
-  gScriptLinks.isTextFadeActive = IsTextFadeActive;
   gTextLinks.clearCharWaitTimer = ClearCharWaitTimer;
   gFrameDriverHooks.drawMessageWindow = DrawMessageWindowFrame;
 }
