@@ -121,7 +121,9 @@ constexpr int32_t kNil = -1;
 // Encoder state: the ring and a binary search tree over ring positions,
 // ordered by the up to 17 bytes that start at each position.
 struct LzssEncoder {
-  uint8_t ring[kLzssRingSize];
+  // The ring with its first 16 bytes repeated after its end, so that the
+  // 17 bytes at any position can be compared without wrapping.
+  uint8_t ring[kLzssRingSize + kLzssMaxMatch - 1];
   int32_t parent[kLzssRingSize];
   int32_t smaller[kLzssRingSize];
   int32_t larger[kLzssRingSize];
@@ -159,10 +161,12 @@ struct LzssEncoder {
     }
     int32_t at = root;
     for (;;) {
+      const uint8_t* a = ring + node;
+      const uint8_t* b = ring + at;
       uint32_t i = 0;
       int diff = 0;
       for (; i < kLzssMaxMatch; ++i) {
-        diff = static_cast<int>(ring[(node + i) & kRingMask]) - static_cast<int>(ring[(at + i) & kRingMask]);
+        diff = static_cast<int>(a[i]) - static_cast<int>(b[i]);
         if (diff != 0) break;
       }
       if (i >= matchLength) {
@@ -239,7 +243,11 @@ size_t CompressLzssToBuffer(const uint8_t* input, size_t length, std::vector<uin
   e.root = kNil;
 
   size_t ahead = length < kLzssMaxMatch ? length : kLzssMaxMatch;
-  for (size_t i = 0; i < ahead; ++i) e.ring[1 + i] = input[i];
+  auto store = [&e](uint32_t slot, uint8_t value) {
+    e.ring[slot] = value;
+    if (slot < kLzssMaxMatch - 1) e.ring[kLzssRingSize + slot] = value;
+  };
+  for (size_t i = 0; i < ahead; ++i) store(static_cast<uint32_t>(1 + i), input[i]);
   size_t next = ahead;
   uint32_t coding = 1;
   e.Insert(1);  // the tree is empty, so the first item is a literal
@@ -275,7 +283,7 @@ size_t CompressLzssToBuffer(const uint8_t* input, size_t length, std::vector<uin
       const uint32_t refill = (coding + kLzssMaxMatch) & kRingMask;
       e.Remove(static_cast<int32_t>(refill));
       if (next < length) {
-        e.ring[refill] = input[next++];
+        store(refill, input[next++]);
       } else {
         --ahead;
       }
