@@ -12,6 +12,7 @@
 #include "script/script_errors.h"
 #include "script/script_links.h"
 #include "text/message_state.h"
+#include "text/message_window.h"
 #include "script/script_loader.h"
 #include "script/script_reader.h"
 #include "script/tick_timers.h"
@@ -44,7 +45,7 @@ bool Skipping() { return gMessageState.skipMode || gMessageState.readSkipMode; }
 // setting.
 void ReloadMessageWindowStyle() {
   int16_t style = GetVariable(kVarWindowStyle);
-  LoadMessageWindowStyleLink(style == 10 ? 10 : gSettingsBlock.simpleWindow);
+  LoadMessageWindowStyle(style == 10 ? 10 : gSettingsBlock.simpleWindow);
   gMessageState.windowStyle = style;
 }
 
@@ -87,7 +88,7 @@ StepResult HandleVar(const ScriptStepContext& context) {
       SetVariable(target, static_cast<int16_t>(v));
       if (target == kVarWindowStyle) {
         ReloadMessageWindowStyle();
-        HideMessageWindowLink(0);
+        HideMessageWindow(0);
       }
       break;
     case 2: SetVariable(target, static_cast<int16_t>(current + v)); break;
@@ -103,7 +104,7 @@ StepResult HandleVar(const ScriptStepContext& context) {
   }
 
   if (GetVariable(kVarFaceStyle) != before930 || GetVariable(kVarWindowStyle) != before978) {
-    if (gScriptLinks.markFacePictureDirty) gScriptLinks.markFacePictureDirty();
+    gFacePictureState.composed = 0;
     gMessageState.windowDirty = 1;
   }
   if (GetVariable(kVarScreenFrame) != before991 && gScriptLinks.setScreenFrame) {

@@ -9,6 +9,7 @@
 #include "script/script_errors.h"
 #include "script/script_links.h"
 #include "text/message_state.h"
+#include "text/text_fade_queue.h"
 #include "script/script_reader.h"
 #include "script/script_state.h"
 #include "script/tick_timers.h"
@@ -91,7 +92,7 @@ bool InWhitelistWait() {
 // Lets skipping move past a complete message without a click.
 void AdvanceSkippedMessage() {
   MessageState& msg = gMessageState;
-  if (!(msg.skipMode || msg.readSkipMode) || !msg.clickWait || !msg.typingDone || IsTextFadeActiveLink()) return;
+  if (!(msg.skipMode || msg.readSkipMode) || !msg.clickWait || !msg.typingDone || IsTextFadeActive()) return;
   CountMessageOnNovelPage();
   msg.messageActive = 0;
   msg.clickWait = 0;

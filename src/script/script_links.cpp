@@ -2,24 +2,22 @@
 
 #include "core/variable_table.h"
 #include "text/message_state.h"
+#include "text/message_window.h"
+#include "text/text_fade_queue.h"
 #include "text/novel_page_state.h"
 
 InputLinkFields gInputLink = {};
 ScriptLinkHooks gScriptLinks;
 
-void HideMessageWindowLink(int32_t mode) {
-  if (gScriptLinks.hideMessageWindow) gScriptLinks.hideMessageWindow(mode);
-}
+void HideMessageWindowLink(int32_t mode) { HideMessageWindow(mode); }
+
+void LoadMessageWindowStyleLink(int32_t style) { LoadMessageWindowStyle(style); }
+
+int32_t IsTextFadeActiveLink() { return IsTextFadeActive(); }
 
 void HideMessageWindowUnlessKept() {
-  if (GetVariable(kVarKeepWindowShown) == 0) HideMessageWindowLink(0);
+  if (GetVariable(kVarKeepWindowShown) == 0) HideMessageWindow(0);
 }
-
-void LoadMessageWindowStyleLink(int32_t style) {
-  if (gScriptLinks.loadMessageWindowStyle) gScriptLinks.loadMessageWindowStyle(style);
-}
-
-int32_t IsTextFadeActiveLink() { return gScriptLinks.isTextFadeActive ? gScriptLinks.isTextFadeActive() : 0; }
 
 int32_t IsVoiceBankPlayingLink() { return gScriptLinks.isVoiceBankPlaying ? gScriptLinks.isVoiceBankPlaying() : 0; }
 

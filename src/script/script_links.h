@@ -22,11 +22,6 @@ struct KeyLatchLink {
 };
 
 struct ScriptLinkHooks {
-  // Message window and text.
-  void (*hideMessageWindow)(int32_t mode) = nullptr;
-  void (*loadMessageWindowStyle)(int32_t style) = nullptr;
-  void (*markFacePictureDirty)() = nullptr;
-  int32_t (*isTextFadeActive)() = nullptr;
   // Scene.
   void (*setScreenFrame)(int32_t index) = nullptr;
   int32_t (*isAnyLayerAnimationActive)() = nullptr;
@@ -52,12 +47,14 @@ struct ScriptLinkHooks {
 
 extern ScriptLinkHooks gScriptLinks;
 
-// Wrappers that call a hook when it is installed.
-void HideMessageWindowLink(int32_t mode);
 // Hides the window unless system variable 996 keeps it shown.
 void HideMessageWindowUnlessKept();
+// The message window and the text fade, for the code that reaches them
+// through the script engine.
+void HideMessageWindowLink(int32_t mode);
 void LoadMessageWindowStyleLink(int32_t style);
 int32_t IsTextFadeActiveLink();
+// Calls the voice hook when it is installed.
 int32_t IsVoiceBankPlayingLink();
 
 // In novel mode, counts the shown message's lines on the page once before

@@ -4,6 +4,7 @@
 #include "core/settings_block.h"
 #include "script/script_links.h"
 #include "text/message_state.h"
+#include "text/text_fade_queue.h"
 
 TickTimerState gTickTimerState = {};
 
@@ -34,7 +35,7 @@ void RunAutoAdvance(uint32_t now) {
   uint32_t since = now - t.autoStart;
   if (!t.ScriptPauseActive) {
     if (since >= AutoAdvanceWaitMs(gSettingsBlock.autoMsg, t.autoTextLength) && IsVoiceBankPlayingLink() != 1 &&
-        !IsTextFadeActiveLink() && msg.waitForClick) {
+        !IsTextFadeActive() && msg.waitForClick) {
       if (!msg.textFadeOut && msg.clickWait) {
         CountMessageOnNovelPage();
         msg.finishTyping = 0;

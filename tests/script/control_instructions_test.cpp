@@ -10,18 +10,13 @@ class ControlTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    gScriptLinks.hideMessageWindow = [](int32_t) { ++hides; };
-    gScriptLinks.loadMessageWindowStyle = [](int32_t style) { styles.push_back(style); };
-    gScriptLinks.markFacePictureDirty = [] { ++faceMarks; };
     gScriptLinks.setScreenFrame = [](int32_t index) { frames.push_back(index); };
-    hides = 0;
-    faceMarks = 0;
-    styles.clear();
     frames.clear();
+    ShowWindow();
+    gFacePictureState.composed = 1;
   }
-  static inline int hides = 0;
-  static inline int faceMarks = 0;
-  static inline std::vector<int32_t> styles;
+  static bool FaceMarked() { return gFacePictureState.composed == 0; }
+  static constexpr int32_t kStyleSentinel = 99;
   static inline std::vector<int32_t> frames;
 };
 
@@ -132,6 +127,7 @@ TEST_F(ControlTest, VarClearAllResetsTheGameAndReloadsTheWindowStyle) {
   gTickTimerState.PlayTimeGame = 5000;
   gTickTimerState.PlayTimeTotal = 9000;
   gSettingsBlock.simpleWindow = 3;
+  gMessageWindowStyle.style = kStyleSentinel;
   Start("s", Body().Var(0, 0, 0, 0).Yield());
   Step();
   EXPECT_EQ(0, GetVariable(5));
@@ -140,27 +136,45 @@ TEST_F(ControlTest, VarClearAllResetsTheGameAndReloadsTheWindowStyle) {
   EXPECT_EQ(0, gMessageState.readSkipMode);
   EXPECT_EQ(0u, gTickTimerState.PlayTimeGame);
   EXPECT_EQ(9000u, gTickTimerState.PlayTimeTotal);
-  // 978 was cleared with the rest, so the setting's style is loaded.
-  EXPECT_EQ(std::vector<int32_t>{3}, styles);
+  // A style was loaded (there are no window pictures here, so the load
+  // leaves no style behind).
+  EXPECT_NE(kStyleSentinel, gMessageWindowStyle.style);
   EXPECT_EQ(0, gMessageState.windowStyle);
-  EXPECT_EQ(1, faceMarks);
+  EXPECT_TRUE(FaceMarked());
   EXPECT_EQ(1, gMessageState.windowDirty);
 }
 
 TEST_F(ControlTest, SettingWindowStyleReloadsAndHidesButRedrawsOnlyOnChange) {
   gSettingsBlock.simpleWindow = 2;
-  Start("s", Body().Set(978, 10).Set(978, 10).Set(978, 4).Yield());
+  gMessageWindowStyle.style = kStyleSentinel;
+  Start("s", Body().Set(978, 10).Yield().Set(978, 10).Yield().Set(978, 4).Yield());
   Step();
-  EXPECT_EQ((std::vector<int32_t>{10, 10, 2}), styles);
-  EXPECT_EQ(3, hides);
-  EXPECT_EQ(2, faceMarks);
+  EXPECT_NE(kStyleSentinel, gMessageWindowStyle.style);
+  EXPECT_EQ(10, gMessageState.windowStyle);
+  EXPECT_TRUE(Hidden());
+  EXPECT_TRUE(FaceMarked());
+  // The same value again: loaded and hidden again, but no redraw request.
+  ShowWindow();
+  gFacePictureState.composed = 1;
+  gMessageState.windowDirty = 0;
+  gMessageWindowStyle.style = kStyleSentinel;
+  Step();
+  EXPECT_NE(kStyleSentinel, gMessageWindowStyle.style);
+  EXPECT_TRUE(Hidden());
+  EXPECT_FALSE(FaceMarked());
+  EXPECT_EQ(0, gMessageState.windowDirty);
+  Step();
   EXPECT_EQ(4, gMessageState.windowStyle);
+  EXPECT_TRUE(FaceMarked());
 }
 
 TEST_F(ControlTest, FaceStyleAndScreenFrameChanges) {
-  Start("s", Body().Set(930, 1).Set(930, 1).Set(991, 3).Set(991, 3).Yield());
+  Start("s", Body().Set(930, 1).Yield().Set(930, 1).Set(991, 3).Set(991, 3).Yield());
   Step();
-  EXPECT_EQ(1, faceMarks);
+  EXPECT_TRUE(FaceMarked());
+  gFacePictureState.composed = 1;
+  Step();
+  EXPECT_FALSE(FaceMarked());
   EXPECT_EQ(std::vector<int32_t>{3}, frames);
 }
 
@@ -247,7 +261,7 @@ TEST_F(ControlTest, WaitWithoutTimerOnlyEndsTheStep) {
   Start("s", Body().Wait(0).Set(20, 1).Yield());
   EXPECT_EQ(1, Step());
   EXPECT_EQ(0, gTickTimerState.ClickOrTimeWait);
-  EXPECT_EQ(0, hides);
+  EXPECT_FALSE(Hidden());
   EXPECT_EQ(3, ScriptOffset());
 }
 
@@ -257,7 +271,7 @@ TEST_F(ControlTest, WaitAfterAnExpiredTimerIsClearedByTheNextTick) {
   UpdateTickTimers(15, 90000);
   EXPECT_EQ(1, Step(90000));
   EXPECT_EQ(1, gTickTimerState.ClickOrTimeWait);
-  EXPECT_EQ(1, hides);
+  EXPECT_TRUE(Hidden());
   EXPECT_EQ(1, Step(90000));  // held
   EXPECT_EQ(0, GetVariable(20));
   UpdateTickTimers(15, 90015);
@@ -272,7 +286,7 @@ TEST_F(ControlTest, WaitUnderSkipGoesOnAndStopsTheTimer) {
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, GetVariable(20));
   EXPECT_EQ(0, gTickTimerState.timedWaitRunning);
-  EXPECT_EQ(1, hides);
+  EXPECT_TRUE(Hidden());
   // Mode 0 waits even while skipping; the stopped timer arms no wait.
   EXPECT_EQ(0, gTickTimerState.ClickOrTimeWait);
 }
@@ -282,7 +296,7 @@ TEST_F(ControlTest, WaitKeepsTheWindowWithVariable996) {
   Start("s", Body().Timer(10).Wait(0).Yield());
   Step();
   EXPECT_EQ(1, gTickTimerState.ClickOrTimeWait);
-  EXPECT_EQ(0, hides);
+  EXPECT_FALSE(Hidden());
 }
 
 TEST_F(ControlTest, InputLockSetsAndClearsAndStopsSkipAndAuto) {
@@ -311,7 +325,7 @@ TEST_F(ControlTest, PauseArmsThePauseAndTheAutoTimer) {
   EXPECT_EQ(4000u, gTickTimerState.ScriptPauseStart);
   EXPECT_EQ(4000u, gTickTimerState.autoStart);
   EXPECT_EQ(1, gTickTimerState.autoArmed);
-  EXPECT_EQ(1, hides);
+  EXPECT_TRUE(Hidden());
   EXPECT_EQ(4, ScriptOffset());
   UpdateTickTimers(15, 4249);
   EXPECT_EQ(1, gTickTimerState.ScriptPauseActive);
@@ -330,7 +344,7 @@ TEST_F(ControlTest, PauseUnderSkipGoesOn) {
   Step();
   EXPECT_EQ(0, gTickTimerState.ScriptPauseActive);
   EXPECT_EQ(1, GetVariable(20));
-  EXPECT_EQ(1, hides);
+  EXPECT_TRUE(Hidden());
 }
 
 TEST_F(ControlTest, NopAndReservedEnd) {
@@ -356,14 +370,14 @@ TEST_F(ControlTest, QuitWithoutQuestionClosesOrWaitsForTheTransition) {
 }
 
 TEST_F(ControlTest, QuitDuringATransitionStartedThisStepDoesNotAdvance) {
-  // A handler of a later group starting a transition is stood in for by a
-  // hook that sets the flag when the window is hidden.
-  gScriptLinks.hideMessageWindow = [](int32_t) { gScreenModeFlags.TransitionActive = 1; };
-  Start("s", Body().Pause(0).Quit());
-  gMessageState.skipMode = 1;  // the pause goes on and hides the window
+  ScopedHandler transition(0x22, StartTransitionStandIn);
+  Body body;
+  body.Blank(0x22);
+  const int32_t quitAt = static_cast<int32_t>(body.Size());
+  Start("s", body.Quit());
   EXPECT_EQ(1, Step());
   EXPECT_EQ(0, WindowCloseState.CloseConfirmed);
-  EXPECT_EQ(4, ScriptOffset());
+  EXPECT_EQ(quitAt, ScriptOffset());
 }
 
 TEST_F(ControlTest, QuitAsksWhenVariable992IsSet) {
@@ -413,9 +427,8 @@ TEST_F(ControlTest, EndShowsItsBoxWithoutAdvancingAndCloses) {
 
 TEST_F(ControlTest, EndDuringATransitionShowsTheBoxTwiceThenCloses) {
   MessageCapture capture;
-  gScriptLinks.hideMessageWindow = [](int32_t) { gScreenModeFlags.TransitionActive = 1; };
-  gMessageState.skipMode = 1;
-  Start("s", Body().Pause(0).End());
+  ScopedHandler transition(0x22, StartTransitionStandIn);
+  Start("s", Body().Blank(0x22).End());
   EXPECT_EQ(1, Step());
   EXPECT_EQ(0, WindowCloseState.CloseConfirmed);
   gScreenModeFlags.TransitionActive = 0;

@@ -13,10 +13,8 @@ class StepTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    hides = 0;
-    gScriptLinks.hideMessageWindow = [](int32_t) { ++hides; };
+    ShowWindow();
   }
-  static inline int hides = 0;
 };
 
 TEST_F(StepTest, EachHoldKeepsTheScriptWhereItIs) {
@@ -102,10 +100,11 @@ TEST_F(StepTest, WhitelistModeRunsListedInstructionsOnly) {
   EXPECT_EQ(1, GetVariable(20));
   EXPECT_EQ(0, InputLock);
   EXPECT_EQ(8, ScriptOffset());
-  EXPECT_EQ(1, hides);
+  EXPECT_TRUE(Hidden());
+  ShowWindow();
   SetVariable(996, 1);
   EXPECT_EQ(1, Step());
-  EXPECT_EQ(1, hides);
+  EXPECT_FALSE(Hidden());
   EXPECT_EQ(8, ScriptOffset());
 }
 
@@ -116,7 +115,7 @@ TEST_F(StepTest, InstructionAfterAnIfRunsEvenWhenNotWhitelisted) {
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, InputLock);
   EXPECT_EQ(14, ScriptOffset());
-  EXPECT_EQ(1, hides);
+  EXPECT_TRUE(Hidden());
 }
 
 TEST_F(StepTest, WhitelistContents) {
@@ -172,7 +171,10 @@ TEST_F(StepTest, SkipDoesNotAdvanceWhileTypingOrFading) {
     gMessageState.readSkipMode = 1;
     gMessageState.clickWait = 1;
     gMessageState.typingDone = variant != 0;
-    if (variant == 1) gScriptLinks.isTextFadeActive = [] { return 1; };
+    if (variant == 1) {
+      gTextFadeQueue.count = 1;
+      gTextFadeQueue.entries[0].level = 3;
+    }
     if (variant == 2) gMessageState.readSkipMode = 0;
     Step();
     EXPECT_EQ(1, gMessageState.clickWait) << variant;
@@ -198,7 +200,7 @@ TEST_F(StepTest, MouseModeIsReadAtTheStartOfTheStep) {
   };
   // A VAR cannot change the mouse mode, but a handler of another group
   // could; the step keeps the mode it started with.
-  SetInstructionHandler(0x22, [](const ScriptStepContext&) {
+  ScopedHandler change(0x22, [](const ScriptStepContext&) {
     gInputLink.MouseMode = 0;
     AdvanceScript(static_cast<int32_t>(FindInstructionInfo(0x22)->baseLength));
     return StepResult::kContinue;
@@ -207,7 +209,6 @@ TEST_F(StepTest, MouseModeIsReadAtTheStartOfTheStep) {
   Start("s", Body().Blank(0x22).QuitAsk());
   Step();
   EXPECT_EQ(-1, answer);
-  SetInstructionHandler(0x22, GetInstructionHandler(0x21));
 }
 
 TEST_F(StepTest, InstructionsOfOtherGroupsArePassedOverByTheirLength) {

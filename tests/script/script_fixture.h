@@ -28,7 +28,9 @@
 #include "script/tick_timers.h"
 #include "test_support.h"
 #include "text/message_state.h"
+#include "text/message_window.h"
 #include "text/novel_page_state.h"
+#include "text/text_fade_queue.h"
 
 // Builds an instruction stream byte by byte.
 class Body {
@@ -96,6 +98,28 @@ inline std::string ScriptFileBytes(const std::string& body, int32_t t0 = 0, int3
   return out;
 }
 
+// Puts a handler in the opcode table for the life of the object.
+class ScopedHandler {
+ public:
+  ScopedHandler(uint8_t opcode, InstructionHandler handler) : opcode_(opcode), saved_(GetInstructionHandler(opcode)) {
+    SetInstructionHandler(opcode, handler);
+  }
+  ~ScopedHandler() { SetInstructionHandler(opcode_, saved_); }
+  ScopedHandler(const ScopedHandler&) = delete;
+  ScopedHandler& operator=(const ScopedHandler&) = delete;
+
+ private:
+  uint8_t opcode_;
+  InstructionHandler saved_;
+};
+
+// Stands in for an instruction of another group that starts a transition.
+inline StepResult StartTransitionStandIn(const ScriptStepContext&) {
+  gScreenModeFlags.TransitionActive = 1;
+  AdvanceScript(static_cast<int32_t>(FindInstructionInfo(ScriptReader::AtPosition().U8(0))->baseLength));
+  return StepResult::kContinue;
+}
+
 class ScriptTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -117,6 +141,9 @@ class ScriptTest : public ::testing::Test {
     ResetScriptLinks();
     gMessageState = MessageState{};
     gNovelPageState = NovelPageState{};
+    gMessageWindowAnimation = MessageWindowAnimation{};
+    gFacePictureState.composed = 0;
+    ResetTextFadeQueue();
     gInputLink = InputLinkFields{};
     ResetScreenModeFlags();
     ResetFrameDriverHooks();
@@ -134,6 +161,9 @@ class ScriptTest : public ::testing::Test {
     ASSERT_EQ(1, LoadScript(name.c_str()));
   }
   int32_t Step(int32_t now = 1000) { return StepScript(now, 0); }
+  // The window counts as shown until the script hides it.
+  static void ShowWindow() { gMessageWindowAnimation.shown = 1; }
+  static bool Hidden() { return gMessageWindowAnimation.shown == 0; }
 
   testing_support::TempDir dir_;
   std::string oldDir_;
