@@ -50,9 +50,9 @@ FontSystem& System() {
   if (!sys.initialised) {
     sys.initialised = true;
     if (FT_Init_FreeType(&sys.library) != 0) sys.library = nullptr;
-    // Fontconfig's configuration is released at exit, so that it does not
-    // stay behind as a leak.
-    if (FcInit()) std::atexit(FcFini);
+    // Fontconfig stays up until the process ends: GTK's start-up dialog
+    // shares it, and finishing it under GTK's feet aborts the program.
+    FcInit();
   }
   return sys;
 }
