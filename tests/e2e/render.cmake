@@ -8,5 +8,6 @@ find_program(BREVALON_IMPORT import)
 if(BREVALON_XVFB_RUN AND BREVALON_IMPORT)
   add_test(NAME e2e_render_picture_in_window
     COMMAND ${BREVALON_XVFB_RUN} -a -s "-screen 0 1280x800x24" $<TARGET_FILE:e2e_render_picture_check>)
-  set_tests_properties(e2e_render_picture_in_window PROPERTIES TIMEOUT 120)
+  set_tests_properties(e2e_render_picture_in_window PROPERTIES TIMEOUT 120
+    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_SOURCE_DIR}/render_lsan.supp")
 endif()

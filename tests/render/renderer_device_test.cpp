@@ -48,6 +48,11 @@ class RendererDevice : public ::testing::Test {
   static constexpr int32_t kW = 320, kH = 180;
   testing_support::TempDir config_;
   testing_support::ScopedEnv env_{"XDG_CONFIG_HOME", config_.path().c_str()};
+  // SDL's own software renderer: the same pictures without a GL driver.
+  // (A GL driver loaded through EGL keeps allocations that the leak checker
+  // of the sanitizer build reports.)
+  testing_support::ScopedEnv renderDriver_{"SDL_RENDER_DRIVER", "software"};
+  testing_support::ScopedEnv framebuffer_{"SDL_FRAMEBUFFER_ACCELERATION", "0"};
   platform::Window* window_ = nullptr;
   platform::PresentCapture capture_;
   std::vector<uint32_t> pixels_;
