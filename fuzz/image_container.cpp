@@ -11,18 +11,30 @@
 
 namespace {
 
-// The open-container reader takes a file name: the input is written to a
-// file in a private folder that is the current directory.
-bool EnterScratchFolder() {
-  static bool ready = [] {
-    char pattern[] = "/tmp/fuzz_image_container_XXXXXX";
-    return mkdtemp(pattern) != nullptr && chdir(pattern) == 0;
-  }();
-  return ready;
+// The open-container reader takes a file name relative to the current
+// directory: the input is written to a file in a private folder, which is
+// the current directory only while it is read (so that the fuzzer's own
+// files land where it was started).
+const char* ScratchFolder() {
+  static char folder[] = "/tmp/fuzz_image_container_XXXXXX";
+  static bool ready = mkdtemp(folder) != nullptr;
+  return ready ? folder : nullptr;
 }
 
+struct ScopedFolder {
+  char old[4096];
+  bool entered = false;
+  explicit ScopedFolder(const char* dir) {
+    entered = dir != nullptr && getcwd(old, sizeof old) != nullptr && chdir(dir) == 0;
+  }
+  ~ScopedFolder() {
+    if (entered && chdir(old) != 0) std::abort();
+  }
+};
+
 void ReadOpenContainer(const uint8_t* data, size_t size) {
-  if (!EnterScratchFolder()) return;
+  ScopedFolder in(ScratchFolder());
+  if (!in.entered) return;
   FILE* f = std::fopen("input.vap", "wb");
   if (f == nullptr) return;
   std::fwrite(data, 1, size, f);
