@@ -20,6 +20,8 @@ StepResult HandlePassOver(const ScriptStepContext& context) {
 
 }  // namespace
 
+bool IsPassOverHandler(InstructionHandler handler) { return handler == HandlePassOver; }
+
 void RegisterPassOverInstructions() {
   for (size_t i = 0; i < kInstructionCount; ++i) {
     SetInstructionHandler(kInstructionTable[i].opcode, HandlePassOver);

@@ -47,6 +47,18 @@ std::string FillText(const std::string& text, const char* name, int32_t number) 
   return out;
 }
 
+// The fixed texts in code page 932, converted once.
+const std::string& Cp932TextOf(ScriptMessage message) {
+  static std::string texts[kScriptMessageCount];
+  static bool converted[kScriptMessageCount] = {};
+  size_t index = static_cast<size_t>(message);
+  if (!converted[index]) {
+    texts[index] = platform::Utf8ToCp932(TextOf(message).utf8);
+    converted[index] = true;
+  }
+  return texts[index];
+}
+
 }  // namespace
 
 void ReportScriptError(int32_t kind, platform::Window* owner, const char* name) {
@@ -58,7 +70,7 @@ void ReportScriptError(int32_t kind, platform::Window* owner, const char* name) 
 
 void ShowScriptMessage(ScriptMessage message, const char* name, int32_t number) {
   MessageText m = TextOf(message);
-  std::string text = FillText(platform::Utf8ToCp932(m.utf8), name, number);
+  std::string text = FillText(Cp932TextOf(message), name, number);
   ShowMessage(MainWindow, m.type, LoadResourceText(kScriptErrorCaption), "%s", text.c_str());
 }
 

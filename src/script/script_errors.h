@@ -2,6 +2,7 @@
 // and the main window as its owner.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -25,6 +26,7 @@ enum class ScriptMessage {
   kInsetFrameSize,      // with the script name
   kLayerFilterFailed,   // with the layer number
 };
+constexpr size_t kScriptMessageCount = static_cast<size_t>(ScriptMessage::kLayerFilterFailed) + 1;
 
 // Shows one of the fixed boxes; `name` fills the "%s" of the texts that have
 // one, `number` the "%d".

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "script/instruction_pass_over.h"
 #include "script/instruction_table.h"
 #include "script_fixture.h"
 #include "text/novel_page_state.h"
@@ -217,14 +218,12 @@ TEST_F(StepTest, InstructionsOfOtherGroupsArePassedOverByTheirLength) {
   int passed = 0;
   for (size_t i = 0; i < kInstructionCount; ++i) {
     const InstructionInfo& info = kInstructionTable[i];
-    if (info.form != InstructionForm::Fixed || info.opcode <= 0x0E || info.opcode == 0x81 || info.opcode == 0x82 ||
-        info.opcode == 0x8D || info.opcode == 0xE6 || info.opcode == 0xFF) {
-      continue;
-    }
+    // Only the instructions that no group handles yet.
+    if (info.form != InstructionForm::Fixed || !IsPassOverHandler(GetInstructionHandler(info.opcode))) continue;
     body.Blank(info.opcode);
     ++passed;
   }
-  ASSERT_GT(passed, 50);
+  ASSERT_GT(passed, 0);
   body.Set(20, 1).Yield();
   Start("s", body);
   EXPECT_EQ(1, Step());
