@@ -219,4 +219,32 @@ TEST(ImageConversion, ColourPicturesToMasksTakeTheGreyLevel) {
   EXPECT_EQ(frame.planes, (Bytes{0, 0, 30, 0, 255, 20, 255, 0, 10}));
 }
 
+TEST(PngWriter, TransparencyChunkBecomesAlpha) {
+  PngPicture pal;
+  pal.width = 3;
+  pal.height = 1;
+  pal.colorType = kPngPalette;
+  pal.samples = {0, 1, 2};
+  pal.palette = {10, 20, 30, 40, 50, 60, 70, 80, 90};
+  pal.transparency = {0, 128};  // entry 2 has none: opaque
+  PngReadResult read;
+  std::string error;
+  ASSERT_TRUE(ReadPngPicture(EncodePng(pal), &read, &error)) << error;
+  EXPECT_EQ(read.rgba, (Bytes{10, 20, 30, 0, 40, 50, 60, 128, 70, 80, 90, 255}));
+
+  PngPicture rgb;
+  rgb.width = 2;
+  rgb.height = 1;
+  rgb.colorType = kPngRgb;
+  rgb.samples = {0, 255, 0, 1, 255, 0};
+  rgb.transparency = {0, 0, 0, 255, 0, 0};  // pure green is transparent
+  ASSERT_TRUE(ReadPngPicture(EncodePng(rgb), &read, &error)) << error;
+  EXPECT_EQ(read.rgba, (Bytes{0, 255, 0, 0, 1, 255, 0, 255}));
+  // The engine's reader ignores the chunk: the picture stays plain RGB.
+  const std::string png = EncodePng(rgb);
+  PngImage img = LoadPngFromMemory(Data(png), png.size(), 0);
+  EXPECT_EQ(img.error, 0);
+  ReleasePng(&img);
+}
+
 }  // namespace

@@ -122,6 +122,8 @@ std::string EncodePng(const PngPicture& p, std::string* error) {
   PutChunk(out, "IHDR", ihdr);
   if (p.colorType == kPngPalette)
     PutChunk(out, "PLTE", std::string(reinterpret_cast<const char*>(p.palette.data()), p.palette.size()));
+  if (!p.transparency.empty())
+    PutChunk(out, "tRNS", std::string(reinterpret_cast<const char*>(p.transparency.data()), p.transparency.size()));
   PutChunk(out, "IDAT", packed);
   PutChunk(out, "IEND", std::string());
   return out;

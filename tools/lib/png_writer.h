@@ -23,6 +23,7 @@ struct PngPicture {
   std::vector<uint8_t> samples;   // rows from the top, packed as PNG stores them (16-bit big-endian), no filter bytes
   std::vector<uint8_t> palette;   // RGB triples of a palette picture
   bool interlaced = false;        // marks the header as Adam7 and stores the passes
+  std::vector<uint8_t> transparency;  // body of a tRNS chunk, written when not empty
 };
 
 // Bytes per row of `samples`.
