@@ -12,6 +12,7 @@
 #include "render/renderer_state.h"
 #include "render/surface_slots.h"
 #include "render/viewport.h"
+#include "text/message_typing.h"
 
 namespace {
 
@@ -130,6 +131,8 @@ int RecreateSurfaces() {
     if (!CreateSurfaceSlot(slot, size.Width, size.Height)) return 0;
     if (!ReloadSlotPicture(slot, gSurfaceSlotSource[slot].EffectCode)) return 0;
   }
+  // Drawn pictures have no source: their owners draw them again.
+  RedrawMessageText(0);
   return 1;
 }
 
