@@ -12,6 +12,7 @@
 #include "text/text_fade_queue.h"
 #include "script/script_reader.h"
 #include "script/script_state.h"
+#include "script/text_instructions.h"
 #include "script/tick_timers.h"
 
 int32_t InputLock = 0;
@@ -46,6 +47,7 @@ void EnsureHandlers() {
   gHandlersReady = true;
   RegisterPassOverInstructions();
   RegisterControlInstructions();
+  RegisterTextInstructions();
 }
 
 // The opcode at the position; the end of the body reads as END.

@@ -3,9 +3,10 @@
 #include <cstring>
 
 #include "core/variable_table.h"
+#include "text/message_state.h"
 
 ReadMessageMapRecord gReadMessageMap;
-int32_t gReadMapScene = 0;
+int32_t& gReadMapScene = gMessageState.sceneNumber;
 
 namespace {
 

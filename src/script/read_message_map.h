@@ -19,7 +19,7 @@ struct ReadMessageMapRecord {
 
 extern ReadMessageMapRecord gReadMessageMap;
 // The scene the marks go to: the current message state's scene number.
-extern int32_t gReadMapScene;
+extern int32_t& gReadMapScene;
 
 void ClearReadMessageMap();
 // kind 0 counts a message, any other kind a choice option.
