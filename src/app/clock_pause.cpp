@@ -1,5 +1,6 @@
 #include "app/clock_pause.h"
 
+#include "input/skip_key.h"
 #include "platform/clock.h"
 #include "script/script_links.h"
 #include "text/message_state.h"
@@ -34,5 +35,9 @@ void ShiftRunningClocks(uint32_t intervalMs, uint32_t extraMs) {
 }
 
 int IsSkipOrAutoRunning() {
-  return gMessageState.skipMode || gMessageState.readSkipMode || gTickTimerState.AutoMode;
+  // The skip key held at the last pass ends the skip mode here, and the key
+  // flag answers only one ask.
+  if (SkipKeyDown) gMessageState.skipMode = 0;
+  SkipKeyDown = 0;
+  return (gMessageState.skipMode || gMessageState.readSkipMode || gTickTimerState.AutoMode) ? 1 : 0;
 }

@@ -1,22 +1,867 @@
 #include "input/game_screen_reactions.h"
 
+#include <cstdlib>
+
+#include "app/clock_pause.h"
+#include "core/screen_mode_flags.h"
+#include "core/settings_block.h"
+#include "core/shell_globals.h"
+#include "core/variable_table.h"
+#include "input/cursor_glide.h"
+#include "input/hit_regions.h"
+#include "input/input_dispatcher.h"
 #include "input/key_latches.h"
+#include "input/screen_entry_points.h"
+#include "input/skip_key.h"
+#include "movie/movie_player.h"
+#include "platform/clock.h"
+#include "render/viewport.h"
+#include "script/call_stack.h"
+#include "script/interpreter.h"
+#include "script/script_state.h"
+#include "script/tick_timers.h"
+#include "text/message_state.h"
+#include "text/novel_page_state.h"
 
-// The reactions of the game screen and of the system screens are filled in
-// here as those screens are built. Whatever a key reaction does, it ends by
-// latching the pass's key edges.
+int32_t HoveredWindowButton = 0;
+int32_t FreeScrollEnabled = 0;
 
-void HandleKeyInput(platform::Window*, uint32_t now, const KeyboardStateRecord* keyboard,
+namespace {
+
+// Keyboard bits (positions in KeyBindingTable).
+constexpr uint32_t kKeyUp = 1u << 0;
+constexpr uint32_t kKeyDown = 1u << 1;
+constexpr uint32_t kKeyLeft = 1u << 2;
+constexpr uint32_t kKeyRight = 1u << 3;
+constexpr uint32_t kKeyEnter = 1u << 4;
+constexpr uint32_t kKeySpace = 1u << 5;
+constexpr uint32_t kKeyCtrl = (1u << 6) | (1u << 7);
+constexpr uint32_t kKeyTab = 1u << 8;
+constexpr uint32_t kKeyEscape = 1u << 9;
+constexpr uint32_t kKeyF1 = 1u << 10;
+constexpr uint32_t kKeyF2 = 1u << 11;
+constexpr uint32_t kKeyF3 = 1u << 12;
+constexpr uint32_t kKeyF4 = 1u << 13;
+constexpr uint32_t kKeyF6 = 1u << 15;
+constexpr uint32_t kKeyF7 = 1u << 16;
+constexpr uint32_t kKeyF8 = 1u << 17;
+constexpr uint32_t kKeyF9 = 1u << 18;
+constexpr uint32_t kKeyF10 = 1u << 19;
+constexpr uint32_t kKeyF12 = 1u << 21;
+constexpr uint32_t kKeyPageUp = 1u << 26;
+
+// Controller bits.
+constexpr uint32_t kPadUp = 1u << 0;
+constexpr uint32_t kPadDown = 1u << 1;
+constexpr uint32_t kPadLeft = 1u << 2;
+constexpr uint32_t kPadRight = 1u << 3;
+constexpr uint32_t kPadDecide = 1u << 4;
+constexpr uint32_t kPadCancel = 1u << 5;
+constexpr uint32_t kPad6 = 1u << 6;
+constexpr uint32_t kPad7 = 1u << 7;
+constexpr uint32_t kPad8 = 1u << 8;
+constexpr uint32_t kPad9 = 1u << 9;
+constexpr uint32_t kPad10 = 1u << 10;
+constexpr uint32_t kPad11 = 1u << 11;
+constexpr uint32_t kPad12 = 1u << 12;
+constexpr uint32_t kPadSkip = 1u << 13;
+constexpr uint32_t kPad14 = 1u << 14;
+constexpr uint32_t kPad15 = 1u << 15;
+
+constexpr int32_t kPictureWidth = 1280;
+constexpr int32_t kPictureHeight = 720;
+constexpr int32_t kWheelScrollPixels = 8;
+constexpr int32_t kStickScrollDivisor = 100;
+
+// Choice rows on the game screen.
+constexpr int32_t kChoiceLeft = 178;
+constexpr int32_t kChoiceRight = 1101;
+constexpr int32_t kChoiceAreaHeight = 545;
+constexpr int32_t kChoiceRowPitch = 105;
+constexpr int32_t kChoiceRowSpan = 98;
+constexpr int32_t kChoiceCentring = 99;
+
+constexpr int32_t kConfirmLoadQuickSave = 5;
+constexpr int32_t kBackdropTransition = 25;
+constexpr int32_t kBackdropTransitionMs = 200;
+constexpr uint32_t kGlideMs = 250;
+constexpr int32_t kConfirmYesX = 728;
+constexpr int32_t kConfirmYesY = 356;
+constexpr int32_t kBacklogChoiceEntry = 2;
+constexpr int32_t kVarMovieNoRewind = 977;
+constexpr int32_t kHurryImmuneKind = 2;
+
+ScreenEntryPoints& E() { return gScreenEntryPoints; }
+ScreenModeFlags& F() { return gScreenModeFlags; }
+MessageState& M() { return gMessageState; }
+
+// One pass of keys and controller, with the held directions that honour
+// the latches.
+struct KeyPass {
+  const KeyboardStateRecord& kb;
+  const JoystickStateRecord& pad;
+  bool KeyPressed(uint32_t bits) const { return (kb.pressed & bits) != 0; }
+  bool PadPressed(uint32_t bits) const { return (pad.pressed & bits) != 0; }
+  bool Decide() const { return KeyPressed(kKeyEnter) || PadPressed(kPadDecide); }
+  bool Cancel() const { return KeyPressed(kKeySpace) || PadPressed(kPadCancel); }
+  bool Held(uint32_t key, int keySlot, uint32_t padBit, int padSlot) const {
+    return ((kb.down & key) && !KeyLatchTable[keySlot].down) || ((pad.down & padBit) && !KeyLatchTable[padSlot].down);
+  }
+  bool UpHeld() const { return Held(kKeyUp, 0, kPadUp, 8); }
+  bool DownHeld() const { return Held(kKeyDown, 1, kPadDown, 9); }
+  bool LeftHeld() const { return Held(kKeyLeft, 2, kPadLeft, 10); }
+  bool RightHeld() const { return Held(kKeyRight, 3, kPadRight, 11); }
+  bool SkipReleased() const { return (kb.released & kKeyCtrl) || (pad.released & kPadSkip); }
+};
+
+bool SkipRunning() { return M().skipMode || M().readSkipMode; }
+bool Restricted() { return CallEntry(E().isSystemMenuRestricted) != 0; }
+bool AnySaveExists() { return CallEntry(E().anySaveExists) != 0; }
+bool WindowAnimating() { return CallEntry(E().isMessageWindowAnimating) != 0; }
+bool ChoicePanelSliding() { return CallEntry(E().isChoiceSidePanelSliding) != 0; }
+bool SelectMapLoaded() { return CallEntry(E().isSelectMapLoaded) != 0; }
+
+void FadeOutVoice() { CallEntry(E().fadeOutVoiceAndSwitchBank, -1); }
+int32_t OpenConfirm(int32_t answer, int32_t type) { return CallEntry(E().openConfirmDialog, answer, type); }
+bool TextFadeActive() { return CallEntry(E().isTextFadeActive) != 0; }
+
+void ScreenKeys(ReactionScreen screen, platform::Window* window, uint32_t now, const KeyPass& keys) {
+  CallEntry(E().screenKeys, screen, window, now, &keys.kb, &keys.pad);
+}
+
+void EndScreenEffect() {
+  F().ScreenEffectKind = 0;
+  gSettingsBlock.msgPos[0] = MsgPosHome[0];
+  gSettingsBlock.msgPos[1] = MsgPosHome[1];
+  M().windowDirty = 1;
+}
+
+bool ScreenEffectEndable() { return F().ScreenEffectKind != 0 && F().ScreenEffectCount >= 0; }
+
+void StopSkipping() {
+  M().skipMode = 0;
+  M().readSkipSuspended = 1;
+}
+
+void ToggleAutoMode(bool withSound, uint32_t now) {
+  TickTimerState& t = gTickTimerState;
+  t.AutoMode = t.AutoMode ? 0 : 1;
+  if (M().typingDone && !TextFadeActive()) {
+    if (withSound) PlaySystemSound(kSoundDecide);
+    t.autoStart = now;
+    t.autoArmed = 1;
+  }
+}
+
+enum class AdvanceBy { kDecide, kClick, kWheel };
+
+// The message on screen moves on: its typing finishes, its text fade
+// completes, or it is dismissed.
+void AdvanceMessage(AdvanceBy by) {
+  MessageState& m = M();
+  if (!m.typingDone) {
+    if (by == AdvanceBy::kWheel || (!m.voiceSync && m.messageKind != kHurryImmuneKind)) m.finishTyping = 1;
+    return;
+  }
+  if (TextFadeActive()) {
+    CallEntry(E().finishTextFade);
+    return;
+  }
+  if (!m.textFadeOut) {
+    NovelPageState& page = gNovelPageState;
+    if (page.novelMode && !page.rowsAdded) {
+      page.pageRows += m.lastLineIndex + 1;
+      page.rowsAdded = 1;
+    }
+    if (by != AdvanceBy::kDecide) m.finishTyping = 0;
+    m.messageActive = 0;
+    m.clickWait = 0;
+  } else if (m.waitForClick) {
+    m.clickWait = 0;
+  }
+  if (!gSettingsBlock.voiceSkip) FadeOutVoice();
+}
+
+void StopWaitedSoundEffectsIfPlaying() {
+  if (CallEntry(E().pollSoundEffectChannels)) CallEntry(E().stopWaitedSoundEffects);
+}
+
+void ChooseRow(int32_t row, platform::Window* window) {
+  CallEntry(E().recordBacklog, kBacklogChoiceEntry, static_cast<const char*>(nullptr), row, 0, 0);
+  PlaySystemSound(kSoundDecide);
+  if (CallEntry(E().executeChoiceAction, row, window)) {
+    F().ChoiceActive = 0;
+    M().messageActive = 0;
+  }
+}
+
+int32_t ChoiceRows() {
+  const int32_t count = CallEntry(E().choiceRowCount);
+  return count < 0 ? 0 : count;
+}
+bool RowShown(int32_t row) { return CallEntry(E().isChoiceRowShown, row) != 0; }
+bool RowHovered(int32_t row) { return CallEntry(E().isChoiceRowHovered, row) != 0; }
+void SetRowHovered(int32_t row, int32_t hovered) { CallEntry(E().setChoiceRowHovered, row, hovered); }
+void SetPanelRedraw() { CallEntry(E().setChoicePanelRedraw, 1); }
+
+// The offered row under a point, or -1.
+int32_t OfferedRowAt(int32_t x, int32_t y) {
+  const int32_t count = ChoiceRows();
+  int32_t offered = 0;
+  for (int32_t row = 0; row < count; ++row) offered += RowShown(row) ? 1 : 0;
+  const int32_t firstTop = (kChoiceAreaHeight - kChoiceCentring * offered) / 2;
+  int32_t k = 0;
+  for (int32_t row = 0; row < count; ++row) {
+    if (!RowShown(row)) continue;
+    const int32_t top = firstTop + kChoiceRowPitch * k++;
+    if (x >= kChoiceLeft && x <= kChoiceRight && y >= top && y <= top + kChoiceRowSpan) return row;
+  }
+  return -1;
+}
+
+int32_t FirstHighlightedRow() {
+  const int32_t count = ChoiceRows();
+  for (int32_t row = 0; row < count; ++row)
+    if (RowHovered(row)) return row;
+  return -1;
+}
+
+int32_t LastHighlightedRow() {
+  for (int32_t row = ChoiceRows() - 1; row >= 0; --row)
+    if (RowHovered(row)) return row;
+  return -1;
+}
+
+int32_t FirstOfferedRow() {
+  const int32_t count = ChoiceRows();
+  for (int32_t row = 0; row < count; ++row)
+    if (RowShown(row)) return row;
+  return -1;
+}
+
+void HighlightByKey(int32_t row) {
+  if (row >= 0) SetRowHovered(row, 1);
+  SetPanelRedraw();
+}
+
+void MoveChoiceHighlightUp() {
+  const int32_t h = LastHighlightedRow();
+  if (h < 0) {
+    HighlightByKey(FirstOfferedRow());
+    PlaySystemSound(kSoundMove);
+    return;
+  }
+  SetRowHovered(h, 0);
+  if (h == 0) {
+    HighlightByKey(0);
+    return;
+  }
+  int32_t target = h;
+  for (int32_t row = h - 1; row >= 0; --row) {
+    if (RowShown(row)) {
+      target = row;
+      break;
+    }
+  }
+  HighlightByKey(target);
+  PlaySystemSound(kSoundMove);
+}
+
+void MoveChoiceHighlightDown() {
+  const int32_t h = FirstHighlightedRow();
+  if (h < 0) {
+    HighlightByKey(FirstOfferedRow());
+    PlaySystemSound(kSoundMove);
+    return;
+  }
+  const bool redrawPending = CallEntry(E().choicePanelRedraw) != 0;
+  SetRowHovered(h, 0);
+  const int32_t count = ChoiceRows();
+  for (int32_t row = h + 1; row < count; ++row) {
+    if (RowShown(row)) {
+      HighlightByKey(row);
+      PlaySystemSound(kSoundMove);
+      return;
+    }
+  }
+  HighlightByKey(h);
+  if (redrawPending) PlaySystemSound(kSoundMove);
+}
+
+// Moves the background view by (dx, dy), kept over the background picture,
+// and shows the scene composed anew.
+void ScrollBackgroundView(int32_t dx, int32_t dy) {
+  Rect32 view{};
+  int32_t width = 0, height = 0;
+  if (!CallEntry(E().getBackgroundView, &view, &width, &height)) return;
+  if (dy) {
+    view.top += dy;
+    view.bottom += dy;
+    if (view.top < 0) {
+      view.top = 0;
+      view.bottom = kPictureHeight;
+    } else if (view.bottom > height) {
+      view.bottom = height;
+      view.top = height - kPictureHeight;
+    }
+  }
+  if (dx) {
+    view.left += dx;
+    view.right += dx;
+    if (view.left < 0) {
+      view.left = 0;
+      view.right = kPictureWidth;
+    } else if (view.right > width) {
+      view.right = width;
+      view.left = width - kPictureWidth;
+    }
+  }
+  CallEntry(E().setBackgroundView, view);
+  CallEntry(E().composeSceneAndExchange);
+}
+
+void EndMovieByInput() {
+  CallEntry(E().renderFinalMovieFrame, static_cast<int32_t>(GetVariable(kVarMovieNoRewind)));
+  CloseMovie();
+  MovieMode = 0;
+}
+
+// The load of the newest quick save, asked through the confirmation dialog
+// over the system backdrop.
+void AskQuickLoad(int32_t slot, bool byButton) {
+  PlaySystemSound(kSoundDecide);
+  CallEntry(E().raiseLoadRequest, slot);
+  const int32_t opened = OpenConfirm(byButton ? -1 : 0, kConfirmLoadQuickSave);
+  if (byButton) {
+    if (opened) StartCursorGlide(kConfirmYesX, kConfirmYesY, kGlideMs);
+  } else if (!opened) {
+    return;
+  }
+  PauseClocks();
+  CallEntry(E().markSystemBackdrop);
+  CallEntry(E().drawSystemBackdrop);
+  CallEntry(E().startTransition, kBackdropTransition, kBackdropTransitionMs);
+}
+
+// The newest quick save's slot when it exists, else -1.
+int32_t NewestQuickSave() {
+  const int32_t slot = CallEntry(E().findNewestQuickSave);
+  if (slot < 0 || !CallEntry(E().saveSlotExists, slot)) return -1;
+  return slot;
+}
+
+int32_t SettingsPageToOpen() { return CallEntry(E().settingsScreenPage) + 1; }
+
+// The game screen's keys. Returns when the pass ends early.
+void GameScreenKeys(platform::Window* window, uint32_t now, const KeyPass& keys) {
+  ScreenModeFlags& f = F();
+  MessageState& m = M();
+  TickTimerState& t = gTickTimerState;
+  const bool decide = keys.Decide();
+
+  // Moves and zooms are cut short; the pass goes on.
+  if (decide && CallEntry(E().isLayerMotionCuttable, m.messageActive)) CallEntry(E().cutAllLayerMotion);
+
+  if (f.TransitionActive && !SkipRunning() && decide) {
+    CallEntry(E().cutTransition);
+    return;
+  }
+
+  if (FreeScrollEnabled && !f.TransitionActive && (keys.pad.x || keys.pad.y)) {
+    const int32_t dy = std::abs(keys.pad.y) / kStickScrollDivisor;
+    const int32_t dx = std::abs(keys.pad.x) / kStickScrollDivisor;
+    ScrollBackgroundView(keys.pad.x < 0 ? -dx : dx, keys.pad.y < 0 ? -dy : dy);
+  }
+
+  if (SelectMapLoaded()) {
+    if (keys.UpHeld()) CallEntry(E().setSelectMapFocus, CallEntry(E().moveSelectMapFocusUp));
+    if (keys.LeftHeld()) CallEntry(E().setSelectMapFocus, CallEntry(E().moveSelectMapFocusLeft));
+    if (keys.DownHeld()) CallEntry(E().setSelectMapFocus, CallEntry(E().moveSelectMapFocusDown));
+    if (keys.RightHeld()) CallEntry(E().setSelectMapFocus, CallEntry(E().moveSelectMapFocusRight));
+    int32_t event = 0;
+    if (keys.PadPressed(kPad8)) event = 2;
+    if (keys.PadPressed(kPad9)) event = 3;
+    if (keys.PadPressed(kPad12)) event = 4;
+    if (keys.PadPressed(kPadSkip)) event = 5;
+    if (decide) event = 1;
+    if (keys.Cancel()) event = -1;
+    CallEntry(E().setSelectMapInputEvent, event);
+  }
+
+  if (f.ChoiceActive) {
+    const bool keysOnRows = !f.returnToSceneTransition && !m.windowHidden && MouseMode == 0;
+    if (keysOnRows && !f.TransitionActive) {
+      if (keys.UpHeld()) MoveChoiceHighlightUp();
+      if (keys.DownHeld()) MoveChoiceHighlightDown();
+    }
+    if (keysOnRows && CallEntry(E().backlogEntryCount) >= 1 && (keys.KeyPressed(kKeyF7) || keys.PadPressed(kPad15))) {
+      PlaySystemSound(kSoundDecide);
+      m.skipOverChoice = m.skipOverChoice ? 0 : 1;
+    }
+    if (keys.SkipReleased()) m.skipOverChoice = 0;
+  }
+
+  if (WindowAnimating()) return;
+
+  const bool restricted = Restricted();
+  if ((m.clickWait || f.ChoiceActive) && !m.windowHidden && !SkipRunning() && !f.TransitionActive &&
+      !f.returnToSceneTransition && !t.ClickOrTimeWait) {
+    if (keys.KeyPressed(kKeyTab) || keys.PadPressed(kPad15)) {
+      PlaySystemSound(kSoundCancel);
+      m.windowHidden = m.windowHidden ? 0 : 1;
+      return;
+    }
+    if ((keys.KeyPressed(kKeyF1) || keys.PadPressed(kPad7)) && !m.voiceSync) {
+      PlaySystemSound(kSoundDecide);
+      CallEntry(E().openSettingsScreen, SettingsPageToOpen(), 0);
+      return;
+    }
+    if ((keys.KeyPressed(kKeyF2) || keys.PadPressed(kPad8)) && !restricted && !m.voiceSync) {
+      PlaySystemSound(kSoundDecide);
+      CallEntry(E().openSaveLoadScreen, kSaveLoadSave, kOpenedByKeys);
+      return;
+    }
+    if ((keys.KeyPressed(kKeyF3) || keys.PadPressed(kPad9)) && !restricted && !m.voiceSync && AnySaveExists()) {
+      PlaySystemSound(kSoundDecide);
+      CallEntry(E().openSaveLoadScreen, kSaveLoadLoad, kOpenedByKeys);
+      return;
+    }
+    if (keys.KeyPressed(kKeyF12) && !m.voiceSync) {
+      PlaySystemSound(kSoundDecide);
+      CallEntry(E().clearSettingsCloseDisabled);
+      CallEntry(E().openShortcutMenu);
+      return;
+    }
+    if ((keys.KeyPressed(kKeyPageUp) || keys.PadPressed(kPad12)) && !m.voiceSync) {
+      if (CallEntry(E().backlogEntryCount) > 0) PlaySystemSound(kSoundDecide);
+      CallEntry(E().tryOpenBacklog);
+    }
+    if (keys.KeyPressed(kKeyF6) || keys.PadPressed(kPad6)) ToggleAutoMode(true, now);
+    if ((keys.KeyPressed(kKeyF8) || keys.PadPressed(kPad11)) && !restricted && !m.voiceSync && !t.ClickOrTimeWait) {
+      QuickSave();
+      PlaySystemSound(kSoundQuickSave);
+    }
+    if ((keys.KeyPressed(kKeyF9) || keys.PadPressed(kPad10)) && !gSettingsBlock.disableQuick && !restricted &&
+        !m.voiceSync) {
+      const int32_t slot = NewestQuickSave();
+      if (slot >= 0) AskQuickLoad(slot, false);
+    }
+  }
+
+  if (!m.windowHidden && !f.BacklogOpen) {
+    const bool skipDown = (keys.kb.down & kKeyCtrl) || (keys.pad.down & kPadSkip);
+    const bool f7 = keys.KeyPressed(kKeyF7) || keys.PadPressed(kPad15);
+    bool skipping = m.skipMode != 0;
+    bool startedByF7 = false;
+    if (!m.skipMode) {
+      if (skipDown && !f.ChoiceActive && m.messageActive) {
+        StartSkipping();
+        skipping = true;
+      } else if ((m.messageWasRead || gSettingsBlock.skipType == 0) && f7 && !f.ChoiceActive && m.messageActive) {
+        PlaySystemSound(kSoundDecide);
+        StartSkipping();
+        startedByF7 = true;
+      }
+    }
+    if (skipping && !startedByF7 && f7) {
+      PlaySystemSound(kSoundDecide);
+      StopSkipping();
+    }
+    if (WindowActive && keys.SkipReleased()) StopSkipping();
+    if (keys.KeyPressed(kKeyCtrl) || keys.PadPressed(kPadSkip)) FadeOutVoice();
+  }
+
+  if (!SkipRunning() && (m.messageActive || f.ChoiceActive) && !m.voiceSync &&
+      (keys.KeyPressed(kKeySpace | kKeyF4) || keys.PadPressed(kPadCancel))) {
+    PlaySystemSound(kSoundCancel);
+    m.windowHidden = m.windowHidden ? 0 : 1;
+  }
+
+  if (MovieMode == 2 && (keys.KeyPressed(kKeyEnter | kKeyCtrl) || keys.PadPressed(kPadDecide | kPadSkip)))
+    EndMovieByInput();
+
+  // A backlog opened in this pass owns the input from now on; the decide
+  // of the same pass is not carried into the game underneath it.
+  if (!decide || f.BacklogOpen) return;
+  if (SkipRunning()) {
+    StopSkipping();
+  } else if (m.messageActive && !m.windowHidden && !f.ChoiceActive) {
+    AdvanceMessage(AdvanceBy::kDecide);
+  }
+  if (f.ChoiceActive && !m.windowHidden && !ChoicePanelSliding()) {
+    const int32_t row = FirstHighlightedRow();
+    if (row >= 0) ChooseRow(row, window);
+  }
+  StopWaitedSoundEffectsIfPlaying();
+  if (t.ScriptPauseActive) {
+    if (!gSettingsBlock.voiceSkip) FadeOutVoice();
+    t.ScriptPauseActive = 0;
+  }
+}
+
+void GameScreenHover(int32_t x, int32_t y, int32_t wheel) {
+  ScreenModeFlags& f = F();
+  MessageState& m = M();
+  if (SelectMapLoaded()) CallEntry(E().setSelectMapFocus, CallEntry(E().hitTestSelectMap, x, y));
+
+  if (m.messageActive || f.ChoiceActive) {
+    HoveredWindowButton = CallEntry(E().hitTestMessageWindow, x, y);
+    if (f.ChoiceActive && !f.TransitionActive && !f.returnToSceneTransition) {
+      const int32_t under = OfferedRowAt(x, y);
+      const int32_t count = ChoiceRows();
+      for (int32_t row = 0; row < count; ++row) {
+        if (!RowShown(row)) continue;
+        const bool hovered = RowHovered(row);
+        if (row == under) {
+          if (hovered) continue;
+          SetRowHovered(row, 1);
+          if (!m.windowHidden) {
+            PlaySystemSound(kSoundMove);
+            SetPanelRedraw();
+          }
+        } else if (hovered) {
+          SetRowHovered(row, 0);
+          SetPanelRedraw();
+        }
+      }
+    }
+  }
+
+  if ((m.messageActive || f.ChoiceActive) && wheel && !m.windowHidden && !WindowAnimating() && !f.TransitionActive &&
+      !m.voiceSync && !f.returnToSceneTransition && !gTickTimerState.ClickOrTimeWait) {
+    if (wheel > 0) {
+      if (!SkipRunning()) CallEntry(E().tryOpenBacklog);
+    } else if (m.messageActive) {
+      AdvanceMessage(AdvanceBy::kWheel);
+    }
+  }
+
+  if (FreeScrollEnabled && !f.TransitionActive && wheel)
+    ScrollBackgroundView(0, wheel > 0 ? -kWheelScrollPixels : kWheelScrollPixels);
+}
+
+// Window button `button` (1..10) takes a click.
+void ClickWindowButton(int32_t button) {
+  MessageState& m = M();
+  ScreenModeFlags& f = F();
+  const bool restricted = Restricted();
+  const bool waits = gTickTimerState.ClickOrTimeWait != 0;
+  switch (button) {
+    case 1:
+      if (restricted || m.voiceSync || waits) return;
+      QuickSave();
+      PlaySystemSound(kSoundQuickSave);
+      return;
+    case 2: {
+      if (restricted || m.voiceSync) return;
+      const int32_t slot = NewestQuickSave();
+      if (slot >= 0) AskQuickLoad(slot, true);
+      return;
+    }
+    case 3:
+    case 4:
+      if (restricted || m.voiceSync || waits || (button == 4 && !AnySaveExists())) return;
+      PlaySystemSound(kSoundDecide);
+      f.SystemMenuOpen = 0;
+      CallEntry(E().openSaveLoadScreen, button == 3 ? kSaveLoadSave : kSaveLoadLoad, kOpenedByMouse);
+      CallEntry(E().resetWindowButtons);
+      CallEntry(E().markSystemBackdrop);
+      return;
+    case 5:
+      ToggleAutoMode(false, platform::TimeGetTime());
+      PlaySystemSound(kSoundDecide);
+      return;
+    case 6:
+      if (f.ChoiceActive) {
+        PlaySystemSound(kSoundDecide);
+        m.skipOverChoice = m.skipOverChoice ? 0 : 1;
+      } else if (!m.readSkipMode && (m.messageWasRead || gSettingsBlock.skipType == 0)) {
+        PlaySystemSound(kSoundDecide);
+        StartSkipping();
+      }
+      return;
+    case 7:
+      if (m.voiceSync || waits) return;
+      PlaySystemSound(kSoundDecide);
+      CallEntry(E().tryOpenBacklog);
+      CallEntry(E().resetWindowButtons);
+      return;
+    case 8:
+      if (CallEntry(E().canReplayNewestVoice)) CallEntry(E().replayBacklogVoice, 0, 1);
+      return;
+    case 9:
+      if (m.voiceSync || waits) return;
+      PlaySystemSound(kSoundDecide);
+      CallEntry(E().openSettingsScreen, SettingsPageToOpen(), 0);
+      CallEntry(E().resetWindowButtons);
+      CallEntry(E().markSystemBackdrop);
+      f.SystemMenuOpen = 0;
+      return;
+    case 10:
+      if (m.readSkipMode || m.voiceSync || waits) return;
+      PlaySystemSound(kSoundCancel);
+      m.windowHidden = 1;
+      return;
+    default:
+      return;
+  }
+}
+
+void OpenGlossaryWordAt(int32_t x, int32_t y) {
+  const int32_t keyword = FindHitRegion(x, y);
+  if (keyword >= 0) CallEntry(E().openGlossaryPage, keyword, 0);
+}
+
+void GameScreenClick(platform::Window* window, int32_t x, int32_t y) {
+  ScreenModeFlags& f = F();
+  MessageState& m = M();
+  if (SkipRunning()) {
+    StopSkipping();
+    if (!SelectMapLoaded()) return;
+  }
+  if (f.TransitionActive) {
+    CallEntry(E().cutTransition);
+    return;
+  }
+  if (SelectMapLoaded()) CallEntry(E().setSelectMapInputEvent, 1);
+
+  if ((m.messageActive || f.ChoiceActive) && !m.windowHidden && !WindowAnimating() && HoveredWindowButton >= 1 &&
+      HoveredWindowButton <= 10) {
+    ClickWindowButton(HoveredWindowButton);
+    return;
+  }
+  StopWaitedSoundEffectsIfPlaying();
+
+  if (ScreenEffectEndable()) {
+    EndScreenEffect();
+    return;
+  }
+  if (gTickTimerState.ScriptPauseActive) {
+    FadeOutVoice();
+    gTickTimerState.ScriptPauseActive = 0;
+  }
+  if (CallEntry(E().isLayerMotionCuttable, m.messageActive)) {
+    CallEntry(E().cutActiveLayerMotion);
+    return;
+  }
+  if (CallEntry(E().isInsetPanelMoving)) {
+    CallEntry(E().stopInsetPanelMove);
+    return;
+  }
+  if (m.messageActive && !m.windowHidden && !f.ChoiceActive && !WindowAnimating()) {
+    const int32_t keyword = FindHitRegion(x, y);
+    if (keyword >= 0) {
+      CallEntry(E().openGlossaryPage, keyword, 0);
+    } else {
+      AdvanceMessage(AdvanceBy::kClick);
+    }
+  }
+  if (f.ChoiceActive && !m.windowHidden && !ChoicePanelSliding()) {
+    const int32_t row = OfferedRowAt(x, y);
+    if (row >= 0) ChooseRow(row, window);
+    OpenGlossaryWordAt(x, y);
+  }
+  if (MovieMode == 2) EndMovieByInput();
+  if (m.windowHidden) {
+    m.windowHidden = 0;
+    PlaySystemSound(kSoundCancel);
+  }
+}
+
+void GameScreenRightClick() {
+  ScreenModeFlags& f = F();
+  MessageState& m = M();
+  if (SelectMapLoaded()) CallEntry(E().setSelectMapInputEvent, -1);
+  if (!(m.messageActive || f.ChoiceActive) || m.skipMode || WindowAnimating() || f.TransitionActive || m.voiceSync)
+    return;
+  if (m.windowHidden) {
+    m.windowHidden = 0;
+    PlaySystemSound(kSoundCancel);
+    return;
+  }
+  switch (gSettingsBlock.rButtonMode) {
+    case 1:
+      PlaySystemSound(kSoundDecide);
+      if (!f.SystemMenuOpen) {
+        int32_t x = 0, y = 0;
+        if (CallEntry(E().systemMenuFirstItemCentre, &x, &y)) StartCursorGlide(x, y, kGlideMs);
+        CallEntry(E().openSystemMenu);
+      }
+      return;
+    case 2:
+      if (!Restricted()) CallEntry(E().openSaveLoadScreen, kSaveLoadSave, kOpenedByMouse);
+      return;
+    case 3:
+      if (!Restricted() && AnySaveExists()) CallEntry(E().openSaveLoadScreen, kSaveLoadLoad, kOpenedByMouse);
+      return;
+    default:
+      PlaySystemSound(kSoundCancel);
+      m.windowHidden = 1;
+      return;
+  }
+}
+
+}  // namespace
+
+void StartSkipping() {
+  M().skipMode = 1;
+  CallEntry(E().finishTextFade);
+  FadeOutVoice();
+}
+
+void QuickSave() {
+  CallEntry(E().redrawMessageText, 1);
+  CallEntry(E().composeFrame, 1);
+  const int32_t captured = CallEntry(E().captureHeldThumbnail);
+  CallEntry(E().composeFrame, 0);
+  CallEntry(E().redrawMessageText, 1);
+  CallEntry(E().saveGame, CallEntry(E().chooseNextQuickSaveSlot));
+  if (captured) CallEntry(E().freeHeldThumbnail);
+}
+
+void HandleKeyInput(platform::Window* window, uint32_t now, const KeyboardStateRecord* keyboard,
                     const JoystickStateRecord* joystick) {
+  const KeyPass keys{*keyboard, *joystick};
+  const ScreenModeFlags& f = F();
+  const bool transition = f.TransitionActive != 0;
+
+  if (keys.KeyPressed(kKeyEscape)) {
+    CallEntry(E().minimiseWindow, window);
+    LatchInputEdges(keyboard, joystick, now);
+    return;
+  }
+  if (keys.KeyPressed(kKeyF10) || keys.PadPressed(kPad14)) {
+    if (gViewport) CycleAspectMode();
+    if (f.SettingsScreenOpen && CallEntry(E().settingsScreenPage) == 1) CallEntry(E().redrawSettingsScreen);
+  }
+  SkipKeyDown = ((keyboard->down & kKeyCtrl) || (joystick->down & kPadSkip)) ? 1 : 0;
+
+  if (f.ConfirmDialogOpen) {
+    if (!transition) ScreenKeys(kScreenConfirmDialog, window, now, keys);
+  } else if (ScriptSkippable && keys.Decide()) {
+    AbortSkippableScript();
+  } else if (InputLock) {
+  } else if (f.ShortcutMenuOpen) {
+    if (!transition) ScreenKeys(kScreenShortcutMenu, window, now, keys);
+  } else if (f.SaveLoadScreenOpen) {
+    if (!transition) ScreenKeys(kScreenSaveLoad, window, now, keys);
+  } else if (f.SettingsScreenOpen) {
+    if (!transition) ScreenKeys(kScreenSettings, window, now, keys);
+  } else if (f.GlossaryPageOpen) {
+    if (!transition) ScreenKeys(kScreenGlossaryPage, window, now, keys);
+  } else if (f.GlossaryListOpen) {
+    if (!transition) ScreenKeys(kScreenGlossaryList, window, now, keys);
+  } else if (f.BacklogOpen) {
+    if (!transition) ScreenKeys(kScreenBacklog, window, now, keys);
+  } else if (f.SystemMenuOpen) {
+    if (!CallEntry(E().isSystemMenuSliding)) ScreenKeys(kScreenSystemMenu, window, now, keys);
+  } else if (ScreenEffectEndable() && keys.Decide()) {
+    EndScreenEffect();
+  } else {
+    GameScreenKeys(window, now, keys);
+  }
   LatchInputEdges(keyboard, joystick, now);
 }
 
-void HandleMouseHover(int32_t, int32_t, int32_t) {}
+void HandleMouseHover(int32_t x, int32_t y, int32_t wheel) {
+  const ScreenModeFlags& f = F();
+  const bool transition = f.TransitionActive != 0;
+  ReactionScreen screen = static_cast<ReactionScreen>(0);
+  bool held = true;
+  if (f.ConfirmDialogOpen) {
+    screen = kScreenConfirmDialog;
+  } else if (InputLock) {
+  } else if (f.SaveLoadScreenOpen && !transition) {
+    screen = kScreenSaveLoad;
+  } else if (f.SettingsScreenOpen && !transition) {
+    screen = kScreenSettings;
+  } else if (f.ShortcutMenuOpen) {
+    screen = kScreenShortcutMenu;
+  } else if (f.GlossaryPageOpen) {
+    screen = kScreenGlossaryPage;
+  } else if (f.GlossaryListOpen) {
+    screen = kScreenGlossaryList;
+  } else if (f.BacklogOpen && !transition) {
+    screen = kScreenBacklog;
+  } else if (f.SystemMenuOpen && !transition && !CallEntry(E().isSystemMenuSliding)) {
+    screen = kScreenSystemMenu;
+  } else {
+    held = false;
+  }
+  if (!held) {
+    GameScreenHover(x, y, wheel);
+    return;
+  }
+  if (screen) CallEntry(E().screenHover, screen, x, y, wheel);
+  HoveredWindowButton = 0;
+  if (SelectMapLoaded()) CallEntry(E().setSelectMapFocus, 0);
+}
 
-void HandleLeftClick(platform::Window*, int32_t, int32_t) {}
+void HandleLeftClick(platform::Window* window, int32_t x, int32_t y) {
+  const ScreenModeFlags& f = F();
+  const bool transition = f.TransitionActive != 0;
+  auto click = [&](ReactionScreen screen) { CallEntry(E().screenClick, screen, window, x, y); };
+  if (f.ConfirmDialogOpen) {
+    click(kScreenConfirmDialog);
+    return;
+  }
+  if (ScriptSkippable) AbortSkippableScript();
+  if (InputLock) return;
+  if (f.ShortcutMenuOpen && !transition) {
+    click(kScreenShortcutMenu);
+  } else if (CallEntry(E().isSaveScreenShown) && !transition) {
+    click(kScreenSave);
+  } else if (CallEntry(E().isLoadScreenShown) && !transition) {
+    click(kScreenLoad);
+  } else if (f.SettingsScreenOpen) {
+    click(kScreenSettings);
+  } else if (f.GlossaryPageOpen) {
+    if (!transition) click(kScreenGlossaryPage);
+  } else if (f.GlossaryListOpen) {
+    if (!transition && CallEntry(E().glossaryListHoveredId) != 0) click(kScreenGlossaryList);
+  } else if (f.BacklogOpen) {
+    if (!transition) click(kScreenBacklog);
+  } else if (f.SystemMenuOpen) {
+    if (!CallEntry(E().isSystemMenuSliding)) click(kScreenSystemMenu);
+  } else {
+    GameScreenClick(window, x, y);
+  }
+}
 
-void HandleRightClick() {}
+void HandleRightClick() {
+  const ScreenModeFlags& f = F();
+  const bool transition = f.TransitionActive != 0;
+  auto rightClick = [](ReactionScreen screen) { CallEntry(E().screenRightClick, screen); };
+  if (f.ConfirmDialogOpen) {
+    if (!transition) rightClick(kScreenConfirmDialog);
+  } else if (InputLock) {
+  } else if (f.ShortcutMenuOpen) {
+    if (!transition) rightClick(kScreenShortcutMenu);
+  } else if (f.SaveLoadScreenOpen) {
+    if (!transition) rightClick(kScreenSaveLoad);
+  } else if (f.SettingsScreenOpen) {
+    if (!transition) rightClick(kScreenSettings);
+  } else if (f.GlossaryPageOpen) {
+    rightClick(kScreenGlossaryPage);
+  } else if (f.GlossaryListOpen) {
+    rightClick(kScreenGlossaryList);
+  } else if (f.BacklogOpen) {
+    if (!transition) rightClick(kScreenBacklog);
+  } else if (f.SystemMenuOpen && !transition) {
+    rightClick(kScreenSystemMenu);
+  } else {
+    GameScreenRightClick();
+  }
+}
 
-void EndBacklogThumbDrag() {}
+void EndBacklogThumbDrag() { CallEntry(E().endBacklogThumbDrag); }
 
-void ClearSelectionMapInputEvent() {}
+void ClearSelectionMapInputEvent() {
+  if (SelectMapLoaded()) CallEntry(E().setSelectMapInputEvent, 0);
+}
+
+void ResetGameScreenReactions() {
+  HoveredWindowButton = 0;
+  FreeScrollEnabled = 0;
+  SkipKeyDown = 0;
+}

@@ -1,0 +1,3 @@
+#include "input/skip_key.h"
+
+int32_t SkipKeyDown = 0;

@@ -1,0 +1,80 @@
+// Shared set-up of the reaction tests: every record the reactions read back
+// at its start value, and recording hooks for what they reach elsewhere.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/settings_block.h"
+#include "input/input_devices.h"
+
+namespace reaction_test {
+
+// Everything the hooks were asked, in order ("keys:2", "sound:sysse02.ogg:5").
+extern std::vector<std::string> gCalls;
+
+// What the fake subsystems answer.
+struct FakeWorld {
+  int32_t rowCount = 0;
+  int32_t rowShown[5] = {};
+  int32_t rowHovered[5] = {};
+  int32_t panelRedraw = 0;
+  int32_t executeResult = 1;
+  int32_t selectMapLoaded = 0;
+  int32_t selectMapFocus = -99;
+  int32_t selectMapEvent = -99;
+  int32_t windowButton = 0;
+  int32_t animating = 0;
+  int32_t textFadeActive = 0;
+  int32_t restricted = 0;
+  int32_t anySave = 0;
+  int32_t backlogEntries = 0;
+  int32_t newestQuickSave = -1;
+  int32_t quickSaveExists = 0;
+  int32_t confirmOpens = 1;
+  int32_t saveShown = 0;
+  int32_t loadShown = 0;
+  int32_t systemMenuSliding = 0;
+  int32_t glossaryHoveredId = 0;
+  int32_t settingsPage = 0;
+  int32_t motionCuttable = 0;
+  int32_t insetMoving = 0;
+  int32_t soundEffectWaited = 0;
+  int32_t canReplay = 0;
+  int32_t backgroundWidth = 1280;
+  int32_t backgroundHeight = 720;
+  int32_t viewLeft = 0, viewTop = 0;
+};
+
+extern FakeWorld gWorld;
+
+// Whether, and how often, a call was recorded.
+bool Called(const std::string& call);
+int Count(const std::string& call);
+
+class ReactionTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // One key pass: bits pressed this pass (and down), bits still down.
+  void Keys(uint32_t pressed, uint32_t down = 0, uint32_t released = 0);
+  void Pad(uint32_t pressed, uint32_t down = 0, uint32_t released = 0, int32_t x = 0, int32_t y = 0);
+  // A message typed out and waiting for its click.
+  void ShowTypedMessage();
+
+ private:
+  SettingsBlock savedSettings_{};
+};
+
+// Keyboard bits.
+constexpr uint32_t kUp = 1u << 0, kDown = 1u << 1, kLeft = 1u << 2, kRight = 1u << 3, kEnter = 1u << 4,
+                   kSpace = 1u << 5, kCtrl = 1u << 6, kTab = 1u << 8, kEscape = 1u << 9, kF1 = 1u << 10,
+                   kF2 = 1u << 11, kF3 = 1u << 12, kF4 = 1u << 13, kF6 = 1u << 15, kF7 = 1u << 16, kF8 = 1u << 17,
+                   kF9 = 1u << 18, kF10 = 1u << 19, kF12 = 1u << 21, kPageUp = 1u << 26;
+inline uint32_t PadBit(int bit) { return 1u << bit; }
+
+}  // namespace reaction_test

@@ -1,0 +1,455 @@
+// Hover, wheel, left and right clicks: which screen takes them and what
+// they do on the game screen.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/screen_mode_flags.h"
+#include "core/settings_block.h"
+#include "input/cursor_glide.h"
+#include "input/game_screen_reactions.h"
+#include "input/hit_regions.h"
+#include "reaction_fixture.h"
+#include "script/interpreter.h"
+#include "script/script_state.h"
+#include "script/tick_timers.h"
+#include "text/message_state.h"
+
+namespace reaction_test {
+namespace {
+
+ScreenModeFlags& F() { return gScreenModeFlags; }
+MessageState& M() { return gMessageState; }
+
+using MouseReactions = ReactionTest;
+
+struct OrderCase {
+  const char* name;
+  std::function<void()> setUp;
+  std::vector<std::string> expected;  // "game" marks the game screen's reaction
+};
+
+TEST_F(MouseReactions, HoverOrderAndFallThroughDuringTransitions) {
+  const OrderCase cases[] = {
+      {"confirm", [] { F().ConfirmDialogOpen = 1; F().TransitionActive = 1; }, {"hover:1"}},
+      {"input lock", [] { InputLock = 1; }, {}},
+      {"save/load", [] { F().SaveLoadScreenOpen = 1; F().SettingsScreenOpen = 1; }, {"hover:3"}},
+      {"save/load in a transition", [] { F().SaveLoadScreenOpen = 1; F().TransitionActive = 1; }, {"game"}},
+      {"settings", [] { F().SettingsScreenOpen = 1; }, {"hover:6"}},
+      {"shortcut menu in a transition", [] { F().ShortcutMenuOpen = 1; F().TransitionActive = 1; }, {"hover:2"}},
+      {"glossary page", [] { F().GlossaryPageOpen = 1; F().GlossaryListOpen = 1; }, {"hover:7"}},
+      {"glossary list", [] { F().GlossaryListOpen = 1; }, {"hover:8"}},
+      {"backlog", [] { F().BacklogOpen = 1; }, {"hover:9"}},
+      {"backlog in a transition", [] { F().BacklogOpen = 1; F().TransitionActive = 1; }, {"game"}},
+      {"system menu", [] { F().SystemMenuOpen = 1; }, {"hover:10"}},
+      {"sliding system menu", [] { F().SystemMenuOpen = 1; gWorld.systemMenuSliding = 1; }, {"game"}},
+      {"game screen", [] {}, {"game"}},
+  };
+  for (const OrderCase& c : cases) {
+    SetUp();
+    M().messageActive = 1;
+    gWorld.windowButton = 4;
+    gWorld.selectMapLoaded = 1;
+    HoveredWindowButton = 9;
+    c.setUp();
+    HandleMouseHover(250, 10, 0);
+    if (c.expected == std::vector<std::string>{"game"}) {
+      EXPECT_EQ(HoveredWindowButton, 4) << c.name;
+      EXPECT_EQ(gWorld.selectMapFocus, 2) << c.name;
+      EXPECT_TRUE(gCalls.empty()) << c.name;
+    } else {
+      EXPECT_EQ(gCalls, c.expected) << c.name;
+      EXPECT_EQ(HoveredWindowButton, 0) << c.name;
+      EXPECT_EQ(gWorld.selectMapFocus, 0) << c.name;
+    }
+    TearDown();
+  }
+}
+
+TEST_F(MouseReactions, LeftClickOrder) {
+  const OrderCase cases[] = {
+      {"confirm", [] { F().ConfirmDialogOpen = 1; InputLock = 1; }, {"click:1"}},
+      {"input lock", [] { InputLock = 1; }, {}},
+      {"shortcut", [] { F().ShortcutMenuOpen = 1; }, {"click:2"}},
+      {"shortcut in a transition cuts it", [] { F().ShortcutMenuOpen = 1; F().TransitionActive = 1; },
+       {"cutTransition"}},
+      {"save screen", [] { gWorld.saveShown = 1; F().SaveLoadScreenOpen = 1; }, {"click:4"}},
+      {"load screen", [] { gWorld.loadShown = 1; F().SaveLoadScreenOpen = 1; }, {"click:5"}},
+      {"settings in a transition", [] { F().SettingsScreenOpen = 1; F().TransitionActive = 1; }, {"click:6"}},
+      {"glossary page", [] { F().GlossaryPageOpen = 1; }, {"click:7"}},
+      {"glossary page in a transition holds", [] { F().GlossaryPageOpen = 1; F().TransitionActive = 1; }, {}},
+      {"glossary list on an item", [] { F().GlossaryListOpen = 1; gWorld.glossaryHoveredId = 3; }, {"click:8"}},
+      {"glossary list off the items holds", [] { F().GlossaryListOpen = 1; }, {}},
+      {"backlog", [] { F().BacklogOpen = 1; }, {"click:9"}},
+      {"system menu", [] { F().SystemMenuOpen = 1; }, {"click:10"}},
+      {"sliding system menu holds", [] { F().SystemMenuOpen = 1; gWorld.systemMenuSliding = 1; }, {}},
+      {"game screen", [] {}, {"game"}},
+  };
+  for (const OrderCase& c : cases) {
+    SetUp();
+    M().messageActive = 1;  // still typing: the game-screen click finishes it
+    c.setUp();
+    HandleLeftClick(nullptr, 10, 10);
+    if (c.expected == std::vector<std::string>{"game"}) {
+      EXPECT_EQ(M().finishTyping, 1) << c.name;
+    } else {
+      EXPECT_EQ(gCalls, c.expected) << c.name;
+      EXPECT_EQ(M().finishTyping, 0) << c.name;
+    }
+    TearDown();
+  }
+}
+
+TEST_F(MouseReactions, RightClickOrder) {
+  const OrderCase cases[] = {
+      {"confirm", [] { F().ConfirmDialogOpen = 1; }, {"right:1"}},
+      {"confirm in a transition holds", [] { F().ConfirmDialogOpen = 1; F().TransitionActive = 1; }, {}},
+      {"input lock", [] { InputLock = 1; }, {}},
+      {"shortcut", [] { F().ShortcutMenuOpen = 1; }, {"right:2"}},
+      {"save/load", [] { F().SaveLoadScreenOpen = 1; }, {"right:3"}},
+      {"settings", [] { F().SettingsScreenOpen = 1; }, {"right:6"}},
+      {"glossary page in a transition", [] { F().GlossaryPageOpen = 1; F().TransitionActive = 1; }, {"right:7"}},
+      {"glossary list", [] { F().GlossaryListOpen = 1; }, {"right:8"}},
+      {"backlog", [] { F().BacklogOpen = 1; }, {"right:9"}},
+      {"system menu", [] { F().SystemMenuOpen = 1; }, {"right:10"}},
+      {"system menu in a transition falls through", [] { F().SystemMenuOpen = 1; F().TransitionActive = 1; },
+       {"map"}},
+      {"game screen", [] {}, {"game"}},
+  };
+  for (const OrderCase& c : cases) {
+    SetUp();
+    M().messageActive = 1;
+    gWorld.selectMapLoaded = 1;
+    c.setUp();
+    HandleRightClick();
+    const std::vector<std::string> game{"game"}, map{"map"};
+    if (c.expected == game) {
+      EXPECT_EQ(gWorld.selectMapEvent, -1) << c.name;
+      EXPECT_EQ(M().windowHidden, 1) << c.name;
+    } else if (c.expected == map) {
+      EXPECT_EQ(gWorld.selectMapEvent, -1) << c.name;
+      EXPECT_EQ(M().windowHidden, 0) << c.name;
+    } else {
+      EXPECT_EQ(gCalls, c.expected) << c.name;
+      EXPECT_EQ(gWorld.selectMapEvent, -99) << c.name;
+    }
+    TearDown();
+  }
+}
+
+struct RButtonCase {
+  int32_t mode;
+  int32_t restricted;
+  int32_t anySave;
+  std::vector<std::string> expected;
+  int32_t hidden;
+};
+
+TEST_F(MouseReactions, RightButtonModes) {
+  const std::string decide = "sound:sysse02.ogg:5:800", cancel = "sound:sysse03.ogg:5:800";
+  const RButtonCase cases[] = {
+      {0, 0, 0, {cancel}, 1},
+      {1, 0, 0, {decide, "openSystemMenu"}, 0},
+      {2, 0, 0, {"openSaveLoad:0:1"}, 0},
+      {2, 1, 0, {}, 0},
+      {3, 0, 1, {"openSaveLoad:1:1"}, 0},
+      {3, 0, 0, {}, 0},
+      {3, 1, 1, {}, 0},
+      {7, 0, 0, {cancel}, 1},
+  };
+  for (const RButtonCase& c : cases) {
+    SetUp();
+    ShowTypedMessage();
+    gSettingsBlock.rButtonMode = c.mode;
+    gSettingsBlock.dialog = 1;
+    gSettingsBlock.disableCursor = 0;
+    gWorld.restricted = c.restricted;
+    gWorld.anySave = c.anySave;
+    HandleRightClick();
+    EXPECT_EQ(gCalls, c.expected) << c.mode;
+    EXPECT_EQ(M().windowHidden, c.hidden) << c.mode;
+    if (c.mode == 1) {
+      EXPECT_EQ(CursorGlide.active, 1);
+    }
+    TearDown();
+  }
+}
+
+TEST_F(MouseReactions, RightClickHidesAndShowsTheWindowAgain) {
+  ShowTypedMessage();
+  HandleRightClick();
+  EXPECT_EQ(M().windowHidden, 1);
+  HandleRightClick();
+  EXPECT_EQ(M().windowHidden, 0);
+  EXPECT_EQ(Count("sound:sysse03.ogg:5:800"), 2);
+}
+
+TEST_F(MouseReactions, RightClickIgnoredWhileSkippingOrVoiceLinked) {
+  ShowTypedMessage();
+  M().skipMode = 1;
+  HandleRightClick();
+  EXPECT_EQ(M().windowHidden, 0);
+  M().skipMode = 0;
+  M().voiceSync = 1;
+  HandleRightClick();
+  EXPECT_EQ(M().windowHidden, 0);
+}
+
+TEST_F(MouseReactions, ClickWhileHiddenShowsTheWindowWithoutAdvancing) {
+  ShowTypedMessage();
+  M().windowHidden = 1;
+  HandleLeftClick(nullptr, 10, 10);
+  EXPECT_EQ(M().windowHidden, 0);
+  EXPECT_EQ(M().messageActive, 1);
+  EXPECT_EQ(gCalls, std::vector<std::string>{"sound:sysse03.ogg:5:800"});
+}
+
+TEST_F(MouseReactions, ClickAdvancesLikeDecideAndStopsSkipping) {
+  ShowTypedMessage();
+  M().finishTyping = 1;
+  HandleLeftClick(nullptr, 10, 10);
+  EXPECT_EQ(M().messageActive, 0);
+  EXPECT_EQ(M().finishTyping, 0);
+
+  ShowTypedMessage();
+  M().skipMode = 1;
+  HandleLeftClick(nullptr, 10, 10);
+  EXPECT_EQ(M().skipMode, 0);
+  EXPECT_EQ(M().readSkipSuspended, 1);
+  EXPECT_EQ(M().messageActive, 1);
+}
+
+TEST_F(MouseReactions, ClickOnAGlossaryWordOpensItsPage) {
+  ShowTypedMessage();
+  AppendHitRegion(HitRegion{7, 0, 0, 50, 50});
+  HandleLeftClick(nullptr, 10, 10);
+  EXPECT_EQ(gCalls, std::vector<std::string>{"openGlossaryPage:7:0"});
+  EXPECT_EQ(M().messageActive, 1);
+}
+
+TEST_F(MouseReactions, ClickCutsMotionAndTheInsetPanelFirst) {
+  ShowTypedMessage();
+  gWorld.motionCuttable = 1;
+  HandleLeftClick(nullptr, 10, 10);
+  EXPECT_EQ(gCalls, std::vector<std::string>{"cutActiveMotion"});
+  gCalls.clear();
+  gWorld.motionCuttable = 0;
+  gWorld.insetMoving = 1;
+  HandleLeftClick(nullptr, 10, 10);
+  EXPECT_EQ(gCalls, std::vector<std::string>{"stopInset"});
+  EXPECT_EQ(M().messageActive, 1);
+}
+
+TEST_F(MouseReactions, ClickEndsAScriptPauseWhateverVoiceSkipSays) {
+  gSettingsBlock.voiceSkip = 1;
+  gTickTimerState.ScriptPauseActive = 1;
+  HandleLeftClick(nullptr, 10, 10);
+  EXPECT_EQ(gTickTimerState.ScriptPauseActive, 0);
+  EXPECT_TRUE(Called("fadeVoice:-1"));
+}
+
+struct ButtonCase {
+  const char* name;
+  int32_t button;
+  std::function<void()> setUp;
+  std::vector<std::string> expected;
+};
+
+TEST_F(MouseReactions, WindowButtons) {
+  const std::string decide = "sound:sysse02.ogg:5:800", cancel = "sound:sysse03.ogg:5:800";
+  const ButtonCase cases[] = {
+      {"quick save", 1, [] {},
+       {"redrawText:1", "composeFrame:1", "capture", "composeFrame:0", "redrawText:1", "saveGame:1001",
+        "freeThumbnail", "sound:sysse02.ogg:7:800"}},
+      {"quick save restricted", 1, [] { gWorld.restricted = 1; }, {}},
+      {"quick load", 2, [] { gWorld.newestQuickSave = 1004; gWorld.quickSaveExists = 1; },
+       {decide, "loadRequest:1004", "openConfirm:-1:5", "markBackdrop", "drawBackdrop", "startTransition:25:200"}},
+      {"quick load without a save", 2, [] {}, {}},
+      {"save screen", 3, [] {}, {decide, "openSaveLoad:0:1", "resetWindowButtons", "markBackdrop"}},
+      {"save screen restricted", 3, [] { gWorld.restricted = 1; }, {}},
+      {"load screen", 4, [] { gWorld.anySave = 1; }, {decide, "openSaveLoad:1:1", "resetWindowButtons", "markBackdrop"}},
+      {"load screen without saves", 4, [] {}, {}},
+      {"auto", 5, [] {}, {decide}},
+      {"skip on read text", 6, [] { gMessageState.messageWasRead = 1; }, {decide, "finishTextFade", "fadeVoice:-1"}},
+      {"skip on unread text", 6, [] {}, {}},
+      {"backlog", 7, [] {}, {decide, "tryOpenBacklog", "resetWindowButtons"}},
+      {"backlog at a timed wait", 7, [] { gTickTimerState.ClickOrTimeWait = 1; }, {}},
+      {"voice replay", 8, [] { gWorld.canReplay = 1; }, {"replayVoice:0:1"}},
+      {"settings", 9, [] { gWorld.settingsPage = 1; },
+       {decide, "openSettings:2:0", "resetWindowButtons", "markBackdrop"}},
+      {"hide", 10, [] {}, {cancel}},
+      {"hide while voice-linked", 10, [] { gMessageState.voiceSync = 1; }, {}},
+  };
+  for (const ButtonCase& c : cases) {
+    SetUp();
+    ShowTypedMessage();
+    gWorld.windowButton = c.button;
+    HandleMouseHover(10, 10, 0);
+    c.setUp();
+    HandleLeftClick(nullptr, 10, 10);
+    EXPECT_EQ(gCalls, c.expected) << c.name;
+    EXPECT_EQ(M().messageActive, 1) << c.name;  // a button never advances the text
+    if (c.button == 5) {
+      EXPECT_EQ(gTickTimerState.AutoMode, 1);
+    }
+    if (c.button == 10 && c.expected.size()) {
+      EXPECT_EQ(M().windowHidden, 1);
+    }
+    if (c.button == 6 && c.expected.size()) {
+      EXPECT_EQ(M().skipMode, 1);
+    }
+    TearDown();
+  }
+}
+
+TEST_F(MouseReactions, SkipButtonTogglesSkipOverChoiceAtAChoice) {
+  F().ChoiceActive = 1;
+  gWorld.windowButton = 6;
+  HandleMouseHover(10, 10, 0);
+  HandleLeftClick(nullptr, 10, 10);
+  EXPECT_EQ(M().skipOverChoice, 1);
+  EXPECT_EQ(M().skipMode, 0);
+}
+
+class ChoiceMouse : public ReactionTest {
+ protected:
+  void SetUp() override {
+    ReactionTest::SetUp();
+    gWorld.rowCount = 3;
+    gWorld.rowShown[0] = gWorld.rowShown[1] = gWorld.rowShown[2] = 1;
+    F().ChoiceActive = 1;
+  }
+};
+
+// Three offered rows: the first top is (545 - 297) / 2 = 124, rows every 105.
+TEST_F(ChoiceMouse, HoverHighlightsTheRowUnderThePointer) {
+  HandleMouseHover(178, 124 + 105, 0);
+  EXPECT_EQ(gWorld.rowHovered[1], 1);
+  EXPECT_EQ(gWorld.panelRedraw, 1);
+  EXPECT_EQ(gCalls, std::vector<std::string>{"sound:sysse01.ogg:6:800"});
+  gCalls.clear();
+  HandleMouseHover(1101, 124 + 105 + 98, 0);  // the row's last pixel: no new sound
+  EXPECT_TRUE(gCalls.empty());
+  gWorld.panelRedraw = 0;
+  HandleMouseHover(1102, 230, 0);
+  EXPECT_EQ(gWorld.rowHovered[1], 0);
+  EXPECT_EQ(gWorld.panelRedraw, 1);
+}
+
+TEST_F(ChoiceMouse, RowsSkipThoseNotOffered) {
+  gWorld.rowShown[0] = 0;  // two offered: first top (545 - 198) / 2 = 173
+  HandleMouseHover(500, 173, 0);
+  EXPECT_EQ(gWorld.rowHovered[1], 1);
+  HandleMouseHover(500, 173 + 105, 0);
+  EXPECT_EQ(gWorld.rowHovered[2], 1);
+  EXPECT_EQ(gWorld.rowHovered[1], 0);
+}
+
+TEST_F(ChoiceMouse, HiddenWindowHighlightsSilently) {
+  M().windowHidden = 1;
+  HandleMouseHover(500, 124, 0);
+  EXPECT_EQ(gWorld.rowHovered[0], 1);
+  EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(ChoiceMouse, ClickChoosesTheRowUnderThePointer) {
+  HandleLeftClick(nullptr, 500, 124 + 210);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"recordBacklog:2:2", "sound:sysse02.ogg:5:800", "execute:2"}));
+  EXPECT_EQ(F().ChoiceActive, 0);
+}
+
+TEST_F(ChoiceMouse, TheWheelNeverChoosesARow) {
+  gWorld.rowHovered[0] = 1;
+  HandleMouseHover(500, 124, -120);
+  EXPECT_FALSE(Called("execute:0"));
+  EXPECT_EQ(F().ChoiceActive, 1);
+}
+
+TEST_F(MouseReactions, WheelTowardsThePlayerHurriesEvenKind2) {
+  M().messageActive = 1;
+  M().messageKind = 2;
+  HandleMouseHover(10, 10, -120);
+  EXPECT_EQ(M().finishTyping, 1);
+
+  TearDown();
+  SetUp();
+  M().messageActive = 1;
+  M().messageKind = 2;
+  HandleLeftClick(nullptr, 10, 10);
+  EXPECT_EQ(M().finishTyping, 0);
+  Keys(kEnter);
+  EXPECT_EQ(M().finishTyping, 0);
+}
+
+TEST_F(MouseReactions, WheelDismissesATypedMessage) {
+  ShowTypedMessage();
+  M().finishTyping = 1;
+  HandleMouseHover(10, 10, -120);
+  EXPECT_EQ(M().messageActive, 0);
+  EXPECT_EQ(M().clickWait, 0);
+  EXPECT_EQ(M().finishTyping, 0);
+  EXPECT_TRUE(Called("fadeVoice:-1"));
+}
+
+TEST_F(MouseReactions, WheelAwayOpensTheBacklogUnlessSkipping) {
+  ShowTypedMessage();
+  HandleMouseHover(10, 10, 120);
+  EXPECT_EQ(gCalls, std::vector<std::string>{"tryOpenBacklog"});
+  gCalls.clear();
+  M().readSkipMode = 1;
+  HandleMouseHover(10, 10, 120);
+  EXPECT_TRUE(gCalls.empty());
+}
+
+TEST_F(MouseReactions, WheelIgnoredInItsHeldStates) {
+  const std::function<void()> holds[] = {
+      [] { M().windowHidden = 1; },          [] { gWorld.animating = 1; },
+      [] { F().TransitionActive = 1; },      [] { M().voiceSync = 1; },
+      [] { F().returnToSceneTransition = 1; }, [] { gTickTimerState.ClickOrTimeWait = 1; },
+  };
+  for (const auto& hold : holds) {
+    SetUp();
+    ShowTypedMessage();
+    hold();
+    HandleMouseHover(10, 10, -120);
+    HandleMouseHover(10, 10, 120);
+    EXPECT_EQ(M().messageActive, 1);
+    EXPECT_FALSE(Called("tryOpenBacklog"));
+    TearDown();
+  }
+}
+
+TEST_F(MouseReactions, WheelScrollsTheBackgroundByEightPixels) {
+  FreeScrollEnabled = 1;
+  gWorld.backgroundHeight = 1000;
+  gWorld.viewTop = 4;
+  HandleMouseHover(10, 10, 120);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"view:0:0:1280:720", "composeScene"}));
+  gCalls.clear();
+  gWorld.viewTop = 276;
+  HandleMouseHover(10, 10, -120);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"view:0:280:1280:1000", "composeScene"}));
+}
+
+TEST_F(MouseReactions, SelectionMapClickEventsLastOnePass) {
+  gWorld.selectMapLoaded = 1;
+  HandleLeftClick(nullptr, 10, 10);
+  EXPECT_EQ(gWorld.selectMapEvent, 1);
+  ClearSelectionMapInputEvent();
+  EXPECT_EQ(gWorld.selectMapEvent, 0);
+  M().skipMode = 1;  // skipping stops, and a loaded map still hears the click
+  HandleLeftClick(nullptr, 10, 10);
+  EXPECT_EQ(gWorld.selectMapEvent, 1);
+  EXPECT_EQ(M().skipMode, 0);
+}
+
+TEST_F(MouseReactions, FullScreenEffectEndsOnAClick) {
+  F().ScreenEffectKind = 2;
+  MsgPosHome[0] = 5;
+  HandleLeftClick(nullptr, 10, 10);
+  EXPECT_EQ(F().ScreenEffectKind, 0);
+  EXPECT_EQ(gSettingsBlock.msgPos[0], 5);
+}
+
+}  // namespace
+}  // namespace reaction_test
