@@ -2,6 +2,7 @@
 
 #include "platform/soft_surface.h"
 #include "render/pixel_format.h"
+#include "render/renderer_state.h"
 
 namespace {
 
@@ -77,5 +78,9 @@ TEST(SoftSurface, RefusesBadSizesAndFailsLocksOnRequest) {
   platform::UnlockSoftSurface(s);
   platform::DestroySoftSurface(s);
 }
+
+#if defined(__x86_64__)
+TEST(CpuFeatures, EveryX86_64ProcessorHasMmxAndSse) { EXPECT_EQ(GetCpuFeatureFlags(), 3u); }
+#endif
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "app/display_config_io.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "platform/presenter.h"
@@ -143,6 +144,25 @@ TEST_F(RendererDevice, SoftwareScalingDrawsIntoTheBackBuffer) {
   EXPECT_EQ(GetPixel(-1, 0, 30) & 0xFFFFFF, 0xFF0000u);      // picture
   EXPECT_EQ(GetPixel(-1, kW - 1, 30) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(ScaleFrameToBackBuffer(777), 0);
+}
+
+TEST_F(RendererDevice, DisplayRecordChoosesVSyncAndSoftwareScaling) {
+  DisplayConfig config{};
+  LoadDisplayConfig(&config);
+  config.vSync = 1;
+  config.useCV = 1;
+  SaveDisplayConfig(config);
+  ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
+  EXPECT_EQ(gRendererState.WaitForVBlank, 1);
+  if (gRendererState.BitsPerPixel != 32) GTEST_SKIP() << "desktop is not 32 bits";
+  ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
+  FillSurfaceSlot(FrameSlot, 0x0000FF00);
+  CreateViewport(kAspectKeep, kW, kH, 2048, 2048);
+  DrawFrameTextureQuad(FrameSlot);
+  ASSERT_EQ(PresentFrame(window_), 1);
+  // The picture was scaled into the back buffer in software.
+  EXPECT_EQ(GetPixel(-1, kW / 2, kH / 2) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(Shown(kW / 2, kH / 2), 0x00FF00u);
 }
 
 TEST_F(RendererDevice, ShutdownKeepsTheTablesForRecreation) {
