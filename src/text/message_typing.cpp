@@ -10,6 +10,7 @@
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
 #include "core/surface_roles.h"
+#include "core/work_buffers.h"
 #include "platform/clock.h"
 #include "render/blend_blit.h"
 #include "render/draw_list.h"
@@ -33,7 +34,10 @@ MessageTypingLinks gMessageTypingLinks;
 
 namespace {
 
-uint8_t gCoverage[kMessageTextPitch * kMessageTextRows];
+constexpr size_t kCoverageBytes = static_cast<size_t>(kMessageTextPitch) * kMessageTextRows;
+uint8_t gOwnCoverage[kCoverageBytes];
+
+uint8_t* Coverage() { return GetMessageTextCoverage(); }
 
 constexpr int32_t kTextLeft = 73;
 constexpr int32_t kTextTop = 64;
@@ -68,7 +72,7 @@ void ComposeTextRect(const Rect32& rect) {
   if (r.right <= r.left || r.bottom <= r.top) return;
   if (AntialiasedText) {
     BlendSurfaceRect(MessageWindowSlot, MessageWindowSlot, MessageTextSlot, r.left, r.top, r.left, r.top, r.left,
-                     r.top, r.right - r.left, r.bottom - r.top, 0, gCoverage, kBlendMask);
+                     r.top, r.right - r.left, r.bottom - r.top, 0, Coverage(), kBlendMask);
   } else {
     CopySlotRect(MessageWindowSlot, r.left, r.top, MessageTextSlot, r, true);
   }
@@ -111,7 +115,7 @@ void ComposeWindowBackground() {
 
 void ClearTextImage() {
   FillSurfaceSlot(MessageTextSlot, 0);
-  std::memset(gCoverage, 0, sizeof gCoverage);
+  std::memset(Coverage(), 0, kCoverageBytes);
 }
 
 // Draws the speaker name into the text image; its rectangle.
@@ -119,7 +123,7 @@ Rect32 DrawSpeakerName() {
   const MessageState& m = gMessageState;
   const char* face = GetMessageFace(m.useSpecialFont);
   const int32_t h = DrawTextToSlot(MessageTextSlot, m.nameColour & 15, kTextLeft, 28, 12, 24, face, m.speakerName,
-                                   gCoverage, nullptr);
+                                   Coverage(), nullptr);
   const int32_t bytes = static_cast<int32_t>(strnlen(m.speakerName, kMessageTextMaxLength));
   return GrowForEdge(Rect32{kTextLeft, 28, kTextLeft + 12 * bytes, 28 + h});
 }
@@ -163,7 +167,7 @@ void DrawRubyOfRun(int32_t lineStart, int32_t line, int32_t lineX, int32_t lineT
     reading[kRubyReadingBytes] = '\0';
     Rect32 out{};
     DrawTextLineWithRuby(baseWidth, &out, MessageTextSlot, m.textColour & 15, x, lineTop - 8, e.readingChars, reading,
-                         gCoverage, kMessageTextPitch);
+                         Coverage(), kMessageTextPitch);
     if (compose) ComposeTextRect(out);
   }
 }
@@ -206,7 +210,7 @@ void DrawTextRange(int32_t from, int32_t to, bool compose, int32_t instant) {
       const int32_t x = lineX + ComputeLineWidth(line, k - lineStart);
       Rect32 rect{};
       MeasureAttributedText(m.text + k, e - k, m.charGlossary + k, m.charLayout + k, x, y, m.textColour & 15,
-                            gCoverage, m.charColour + k, m.useSpecialFont, &rect);
+                            Coverage(), m.charColour + k, m.useSpecialFont, &rect);
       if (compose && rect.right > rect.left) {
         const Rect32 r = GrowForEdge(rect);
         ComposeTextRect(r);
@@ -311,7 +315,10 @@ void FinishTypedOutMessage(int32_t typedAtStart, uint32_t elapsedMs) {
 
 }  // namespace
 
-uint8_t* GetMessageTextCoverage() { return gCoverage; }
+uint8_t* GetMessageTextCoverage() {
+  // The engine's work buffer once it is made; a buffer of our own before.
+  return gWorkBuffers.messageTextImage.data ? gWorkBuffers.messageTextImage.data : gOwnCoverage;
+}
 
 int32_t CurrentMessageSpeed() { return InputLock ? 2 : gSettingsBlock.msgSpeed; }
 
@@ -543,7 +550,7 @@ void DrawMessageWindowText(int32_t frames, int32_t redrawAll, uint32_t elapsedMs
     ComposeTextRect(Rect32{0, 0, kMessageTextPitch, kMessageTextRows});
     t.fullRedraw = 0;
   }
-  if (DrawTextFade(MessageWindowSlot, MessageWindowBaseSlot, MessageTextSlot, gCoverage, kMessageTextPitch)) {
+  if (DrawTextFade(MessageWindowSlot, MessageWindowBaseSlot, MessageTextSlot, Coverage(), kMessageTextPitch)) {
     // A faded-out text is gone: the script may go on.
     m.textFadeQueued = 0;
   }
@@ -584,5 +591,5 @@ void RedrawMessageText(int32_t keep) {
 
 void ResetMessageTyping() {
   gMessageTypingState = MessageTypingState{};
-  std::memset(gCoverage, 0, sizeof gCoverage);
+  std::memset(Coverage(), 0, kCoverageBytes);
 }

@@ -12,6 +12,7 @@
 #include "core/shell_services.h"
 #include "core/surface_roles.h"
 #include "core/variable_table.h"
+#include "core/work_buffers.h"
 #include "platform/clock.h"
 #include "platform/soft_surface.h"
 #include "render/blend_blit.h"
@@ -61,6 +62,11 @@ bool LoadMask(const char* fileName, int32_t frame, uint8_t** raw, uint8_t** alig
 void SetAnimating(int32_t on) {
   gMessageWindowAnimation.animating = on;
   gScreenModeFlags.windowAnimation = on;
+}
+
+// A start-up mask when it has the shape of the picture it belongs to.
+const uint8_t* StartupMaskOfSize(const AlignedBuffer& mask, int32_t width, int32_t height) {
+  return (mask.data && mask.width == width && mask.height == height) ? mask.data : nullptr;
 }
 
 void EndAnimation() {
@@ -340,9 +346,9 @@ void StepMessageWindowFade(int32_t frames) {
   if (!a.opening) p = 1.0 - p;
   p = std::clamp(p, 0.0, 1.0);
   if (gNovelPageState.novelMode && gNovelPageState.backdropMode && SlotSurface(NovelBackdropSlot)) {
-    const uint8_t* mask = gMessageWindowLinks.novelBackdropMask ? gMessageWindowLinks.novelBackdropMask() : nullptr;
     int32_t w = 0, h = 0;
     GetSurfaceSize(NovelBackdropSlot, &w, &h);
+    const uint8_t* mask = StartupMaskOfSize(gStartupMasks.novel, w, h);
     if (mask) {
       // The mask is dimmed to the fade's alpha and the backdrop blended through it.
       BlendSlotThroughScaledMask(NovelBackdropSlot, 0, 0, Rect32{0, 0, w, h}, mask,
@@ -516,8 +522,9 @@ void DrawClickWaitIcon() {
   if (IsSkipRunning() || !m.messageActive || !m.typingDone || m.windowHidden || !a.shown) return;
   if (m.voiceSync && static_cast<int32_t>(platform::TimeGetTime() - m.voiceSyncStart) < m.voiceSyncLength) return;
   if (IsTextFadeActive() || !m.waitForClick) return;
-  const uint8_t* mask = gMessageWindowLinks.clickWaitIconMask ? gMessageWindowLinks.clickWaitIconMask() : nullptr;
-  if (!SlotSurface(ClickWaitIconSlot)) return;
+  int32_t iconWidth = 0, iconHeight = 0;
+  if (!SlotSurface(ClickWaitIconSlot) || !GetSurfaceSize(ClickWaitIconSlot, &iconWidth, &iconHeight)) return;
+  const uint8_t* mask = StartupMaskOfSize(gStartupMasks.clkwait, iconWidth, iconHeight);
   int32_t px = 0, py = 0;
   GetMessageWindowPos(&px, &py);
   int32_t x = px + 713, y = py + 87;

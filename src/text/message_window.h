@@ -83,10 +83,6 @@ extern FacePictureState gFacePictureState;
 struct MessageWindowLinks {
   // 1 when the backlog holds an entry and its newest one is not a choice.
   int32_t (*newestBacklogIsMessage)();
-  // The 8-bit mask of the novel page backdrop (slot 2014).
-  const uint8_t* (*novelBackdropMask)();
-  // The 8-bit mask of the click-wait icon strip (slot 2046).
-  const uint8_t* (*clickWaitIconMask)();
   // Height of the novel page's text so far.
   int32_t (*novelPageHeight)();
 };

@@ -12,6 +12,7 @@
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/variable_table.h"
+#include "core/work_buffers.h"
 #include "render/surface_slots.h"
 #include "resources/folder_listing.h"
 #include "script/interpreter.h"
@@ -432,6 +433,19 @@ TEST_F(ClickWaitIconTest, ShowsTheBlinkCell) {
     DrawClickWaitIcon();
     EXPECT_EQ(IconPixel(), Rgb(10 + blink, 1, 1)) << blink;
   }
+}
+
+TEST_F(ClickWaitIconTest, DrawnThroughItsMask) {
+  AlignedBuffer& mask = gStartupMasks.clkwait;
+  ASSERT_TRUE(AllocateAlignedBuffer(&mask, 720 * 68, true));
+  mask.width = 720;
+  mask.height = 68;
+  gTickTimerState.blinkCounter = 1;
+  mask.data[72 + 1] = 255;  // only the second pixel of cell 1
+  DrawClickWaitIcon();
+  EXPECT_EQ(IconPixel(), Rgb(0, 0, 0));
+  EXPECT_EQ(GetPixel(FrameSlot, 100 + 714, 500 + 87), Rgb(11, 1, 1));
+  FreeAlignedBuffer(&mask);
 }
 
 TEST_F(ClickWaitIconTest, HiddenWhileSkippingOrNotWaiting) {
