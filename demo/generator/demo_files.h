@@ -13,3 +13,5 @@ struct DemoFile {
 bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error);
 // The scenes' backgrounds and sprites.
 bool AddScenePictures(std::vector<DemoFile>* files, std::string* error);
+// The message window's style pictures and masks.
+bool AddWindowPictures(std::vector<DemoFile>* files, std::string* error);

@@ -27,12 +27,15 @@
 #include "save/global_save.h"
 #include "text/keyword_states.h"
 #include "script/call_stack.h"
+#include "script/frame_presentation.h"
 #include "script/read_message_map.h"
 #include "script/script_loader.h"
 #include "script/tick_timers.h"
 #include "text/glyph_cache.h"
 #include "text/message_face.h"
 #include "text/message_state.h"
+#include "text/message_window.h"
+#include "text/message_window_links.h"
 
 namespace {
 
@@ -72,6 +75,7 @@ bool LoadMask(const char* name, AlignedBuffer* mask) {
 }
 
 void FreeStartupResources() {
+  FreeMessageWindowStyle();
   FreeWorkBuffers();
   FreeStartupMasks();
 }
@@ -81,6 +85,9 @@ void FreeStartupResources() {
 bool LoadStartupResources() {
   for (const FixedPicture& p : kWeatherPictures)
     if (!LoadPicture(p.name, p.slot)) return false;
+
+  ResetMessageWindow();
+  if (!LoadMessageWindowStyle(gSettingsBlock.simpleWindow)) return false;
 
   if (!AllocateAlignedBuffer(&gWorkBuffers.messageTextImage, 912 * 175, true)) return false;
   if (!AllocateAlignedBuffer(&gWorkBuffers.transitionAlphaMap, 1280 * 720, false)) return false;
@@ -150,6 +157,8 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   std::string installDir = platform::Cp932ToUtf8(gSettingsBlock.installDir);
   if (chdir(installDir.c_str()) != 0) return 0;
   CreateSaveFolder();
+  InstallMessageWindowLinks();
+  InstallFramePresentation();
 
   DisplayConfig config;
   LoadDisplayConfig(&config);

@@ -1,0 +1,72 @@
+#include "script/frame_presentation.h"
+
+#include "app/display_config_io.h"
+#include "core/display_config.h"
+#include "core/shell_globals.h"
+#include "core/surface_roles.h"
+#include "platform/soft_surface.h"
+#include "render/draw_list.h"
+#include "render/renderer_device.h"
+#include "render/renderer_state.h"
+#include "script/frame_driver.h"
+
+namespace {
+
+constexpr Rect32 kFrameRect{0, 0, 1280, 720};
+
+// The shown member of the screen pair until transitions exchange the pair.
+constexpr int32_t kShownScreenSlot = ScreenSlotA;
+
+// The display record's "UseCV". The record changes only in the start-up
+// dialog and at shutdown, so it is read once when the steps are installed
+// rather than from the registry store on every frame.
+int32_t gUseSoftwareScaling = 0;
+
+bool SoftwareScalingRuns() { return gUseSoftwareScaling && gRendererState.BitsPerPixel == 32; }
+
+// Whether the frame texture can hold the whole 1280x720 picture; a back
+// buffer record smaller than that would cut the picture, so the frame
+// surface is then shown itself.
+bool FrameTextureHoldsFrame() {
+  const platform::SoftSurface* texture = SlotSurface(FrameTextureSlot);
+  return texture && texture->width >= kFrameRect.right && texture->height >= kFrameRect.bottom;
+}
+
+int32_t gPresentedSlot = BackBufferSlot;
+
+}  // namespace
+
+int32_t CopyShownToFrame(int32_t, int32_t, int32_t, int32_t) {
+  if (!SlotSurface(kShownScreenSlot)) return 0;
+  return CopySlotRect(FrameSlot, 0, 0, kShownScreenSlot, kFrameRect, false);
+}
+
+int32_t CopyFrameTexture(int32_t, int32_t, int32_t, int32_t) {
+  if (ExclusiveMode) return CopySlotRect(BackBufferSlot, 0, 0, FrameSlot, kFrameRect, false);
+  if (SoftwareScalingRuns() || !FrameTextureHoldsFrame()) return 0;
+  return CopySlotRect(FrameTextureSlot, 0, 0, FrameSlot, kFrameRect, false);
+}
+
+int32_t PresentFrameTexture(int32_t, int32_t, int32_t, int32_t) {
+  if (ExclusiveMode) {
+    gPresentedSlot = BackBufferSlot;
+  } else if (SoftwareScalingRuns() || !FrameTextureHoldsFrame()) {
+    gPresentedSlot = FrameSlot;
+  } else {
+    gPresentedSlot = FrameTextureSlot;
+  }
+  DrawFrameTextureQuad(gPresentedSlot);
+  return 0;
+}
+
+int32_t FramePresentationSlot() { return gPresentedSlot; }
+
+void InstallFramePresentation() {
+  DisplayConfig config{};
+  LoadDisplayConfig(&config);
+  gUseSoftwareScaling = config.useCV;
+  gPresentedSlot = BackBufferSlot;
+  gFrameDriverHooks.copyShownToFrame = CopyShownToFrame;
+  gFrameDriverHooks.copyFrameTexture = CopyFrameTexture;
+  gFrameDriverHooks.presentFrameTexture = PresentFrameTexture;
+}
