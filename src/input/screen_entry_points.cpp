@@ -2,6 +2,10 @@
 
 #include "core/settings_block.h"
 #include "script/script_links.h"
+#include "script/text_instructions.h"
+#include "text/message_typing.h"
+#include "text/message_window.h"
+#include "text/text_fade_queue.h"
 
 namespace {
 
@@ -21,8 +25,41 @@ int32_t OpenConfirmDialogThroughScript(int32_t answer, int32_t type) {
   return gScriptLinks.openConfirmDialog ? gScriptLinks.openConfirmDialog(type, answer) : 0;
 }
 
+// The message window's hit mask holds other values besides the buttons.
+int32_t WindowButtonAt(int32_t x, int32_t y) {
+  const int32_t value = HitTestMessageWindow(x, y);
+  return value >= 1 && value <= 10 ? value : 0;
+}
+
+int32_t MessageWindowAnimating() { return gMessageWindowAnimation.animating; }
+void FinishTextFade() { gTextFadeQueue.finish = 1; }
+
+bool IsChoiceRow(int32_t row) { return row >= 0 && row < kChoiceRowCount; }
+int32_t ChoiceRowCount() {
+  const int32_t count = gChoiceBlock.rowCount;
+  return count < 0 ? 0 : count > kChoiceRowCount ? kChoiceRowCount : count;
+}
+int32_t IsChoiceRowShown(int32_t row) { return IsChoiceRow(row) ? gChoiceBlock.rows[row].shown : 0; }
+int32_t IsChoiceRowHovered(int32_t row) { return IsChoiceRow(row) ? gChoiceBlock.rows[row].hovered : 0; }
+void SetChoiceRowHovered(int32_t row, int32_t hovered) {
+  if (IsChoiceRow(row)) gChoiceBlock.rows[row].hovered = hovered;
+}
+int32_t ChoicePanelRedraw() { return gChoiceBlock.panelRedraw; }
+void SetChoicePanelRedraw(int32_t redraw) { gChoiceBlock.panelRedraw = redraw; }
+
 ScreenEntryPoints DefaultScreenEntryPoints() {
   ScreenEntryPoints e;
+  e.hitTestMessageWindow = WindowButtonAt;
+  e.isMessageWindowAnimating = MessageWindowAnimating;
+  e.isTextFadeActive = IsTextFadeActive;
+  e.finishTextFade = FinishTextFade;
+  e.redrawMessageText = RedrawMessageText;
+  e.choiceRowCount = ChoiceRowCount;
+  e.isChoiceRowShown = IsChoiceRowShown;
+  e.isChoiceRowHovered = IsChoiceRowHovered;
+  e.setChoiceRowHovered = SetChoiceRowHovered;
+  e.choicePanelRedraw = ChoicePanelRedraw;
+  e.setChoicePanelRedraw = SetChoicePanelRedraw;
   e.fadeOutVoiceAndSwitchBank = FadeOutVoiceThroughScript;
   e.pollSoundEffectChannels = PollSoundEffectsThroughScript;
   e.openConfirmDialog = OpenConfirmDialogThroughScript;

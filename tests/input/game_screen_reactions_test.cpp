@@ -14,6 +14,7 @@
 #include "render/viewport.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
+#include "script/text_instructions.h"
 #include "script/tick_timers.h"
 #include "text/message_state.h"
 #include "text/novel_page_state.h"
@@ -470,6 +471,22 @@ TEST_F(GameScreenKeys, MissingSubsystemsAreIgnored) {
   HandleLeftClick(nullptr, 300, 300);
   HandleRightClick();
   EXPECT_EQ(F().ChoiceActive, 1);
+}
+
+TEST_F(GameScreenKeys, EngineHooksWorkOnTheChoiceBlock) {
+  ResetScreenEntryPoints();
+  gChoiceBlock = ChoiceBlock{};
+  gChoiceBlock.rowCount = 3;
+  gChoiceBlock.rows[1].shown = gChoiceBlock.rows[2].shown = 1;
+  F().ChoiceActive = 1;
+  Keys(kDown);
+  EXPECT_EQ(gChoiceBlock.rows[1].hovered, 1);
+  EXPECT_EQ(gChoiceBlock.panelRedraw, 1);
+  gChoiceBlock.rowCount = 99;  // a corrupt count reads as the five rows
+  KeyLatchTable[1].down = 0;
+  Keys(0, kDown);
+  EXPECT_EQ(gChoiceBlock.rows[2].hovered, 1);
+  gChoiceBlock = ChoiceBlock{};
 }
 
 TEST_F(GameScreenKeys, SystemSoundsAreSilentWhileMuted) {
