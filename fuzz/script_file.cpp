@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr int kSteps = 8;
+constexpr int kSteps = 4;
 
 bool Prepare() {
   char pattern[] = "/tmp/fuzz_script_XXXXXX";

@@ -31,8 +31,8 @@ constexpr uint8_t kOpSharedText = 0x27;
 // A step that runs this many instructions yields, so that a script caught
 // in a loop of its own leaves the window responsive. A change of script
 // reads a file and counts as many instructions.
-constexpr int32_t kMaxInstructionsPerStep = 1 << 16;
-constexpr int32_t kScriptChangeWeight = 256;
+constexpr int32_t kMaxInstructionsPerStep = 1 << 14;
+constexpr int32_t kScriptChangeWeight = 128;
 constexpr uint8_t kOpGotoScript = 0x07;
 constexpr uint8_t kOpCallScript = 0x09;
 constexpr uint8_t kOpReturn = 0x0A;
