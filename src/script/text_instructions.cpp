@@ -367,7 +367,7 @@ StepResult HandleChapterTitle(const ScriptStepContext& context) {
     char work[kMessageTextBytes] = {};
     std::memcpy(work, title.text, title.textLength);
     ExtractRubyAnnotations(work, 0);
-    std::snprintf(ChapterTitle, sizeof ChapterTitle, "%s", work);
+    std::memcpy(ChapterTitle, work, strnlen(work, kChapterTitleMaxLength));
   }
   AdvanceScript(static_cast<int32_t>(d.length));
   return StepResult::kContinue;
