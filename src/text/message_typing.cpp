@@ -215,7 +215,11 @@ void DrawTextRange(int32_t from, int32_t to, bool compose, int32_t instant) {
         const Rect32 r = GrowForEdge(rect);
         ComposeTextRect(r);
         const uint32_t colour = gGlyphColorTables.top[m.charColour[k] & 15];
-        QueueTextFadeRect(CurrentMessageSpeed(), r, instant, AreEffectsSkipped(), 0, m.charEffect[k], 0, 0, colour, 0);
+        // Plain text has no coverage to fade through: it shows at once.
+        if (AntialiasedText) {
+          QueueTextFadeRect(CurrentMessageSpeed(), r, instant, AreEffectsSkipped(), 0, m.charEffect[k], 0, 0, colour,
+                            0);
+        }
       }
       k = e;
     }
@@ -550,7 +554,12 @@ void DrawMessageWindowText(int32_t frames, int32_t redrawAll, uint32_t elapsedMs
     ComposeTextRect(Rect32{0, 0, kMessageTextPitch, kMessageTextRows});
     t.fullRedraw = 0;
   }
-  if (DrawTextFade(MessageWindowSlot, MessageWindowBaseSlot, MessageTextSlot, Coverage(), kMessageTextPitch)) {
+  if (!AntialiasedText) {
+    // Without coverage a fade would wipe the text; what was queued before
+    // plain mode took over is simply shown.
+    ClearTextFadeQueue();
+    m.textFadeQueued = 0;
+  } else if (DrawTextFade(MessageWindowSlot, MessageWindowBaseSlot, MessageTextSlot, Coverage(), kMessageTextPitch)) {
     // A faded-out text is gone: the script may go on.
     m.textFadeQueued = 0;
   }

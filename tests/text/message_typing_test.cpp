@@ -226,7 +226,7 @@ TEST_F(MessageTypingTest, EndOfTypingWithAndWithoutClick) {
 
 TEST_F(MessageTypingTest, ClickRevealsTheRestWithFinishedFades) {
   gSettingsBlock.msgSpeed = 0;
-  Start("ABCDEFGH");
+  Start("ABCDHIJK");  // letters the stand-in glyphs draw without faults
   Frames(1);
   ASSERT_EQ(Revealed(), 1);
   EXPECT_EQ(gTextFadeQueue.count, 1);
@@ -306,6 +306,20 @@ TEST_F(MessageTypingTest, TextIsComposedOntoTheFrame) {
   // position plus (73, 64), once its fade has run out.
   Frames(20);
   EXPECT_NE(render_test::GetPixel(FrameSlot, 100 + 73, 500 + 64), render_test::GetPixel(FrameSlot, 100 + 72, 500 + 64));
+}
+
+TEST_F(MessageTypingTest, PlainTextIsCopiedWithoutFades) {
+  AntialiasedText = 0;
+  gSettingsBlock.msgSpeed = 3;
+  Start("BB%K");
+  Frames(1);
+  EXPECT_EQ(gTextFadeQueue.count, 0);
+  EXPECT_EQ(Coverage(73, 64), 0);  // plain glyphs leave the coverage alone
+  EXPECT_NE(render_test::GetPixel(MessageWindowSlot, 73, 64), render_test::GetPixel(MessageWindowSlot, 72, 64));
+  Frames(1);
+  EXPECT_EQ(gMessageState.typingDone, 1);
+  Frames(1);
+  EXPECT_EQ(gMessageTypingState.typedOutTimeSet, 1);
 }
 
 TEST_F(MessageTypingTest, RedrawRebuildsTheSameImage) {
