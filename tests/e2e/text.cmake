@@ -1,0 +1,15 @@
+# The road of one message on the demo game: the first message is typed into
+# the message window with its speaker, and a click brings the next one.
+if(TARGET demo)
+  find_program(BREVALON_XDOTOOL xdotool)
+  find_program(BREVALON_CONVERT convert)
+  find_program(BREVALON_COMPARE compare)
+  if(BREVALON_XDOTOOL AND BREVALON_CONVERT AND BREVALON_COMPARE)
+    foreach(name message_typed_and_advanced)
+      add_test(NAME e2e_text_${name}
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/text_${name}.sh
+          $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
+      set_tests_properties(e2e_text_${name} PROPERTIES TIMEOUT 120)
+    endforeach()
+  endif()
+endif()

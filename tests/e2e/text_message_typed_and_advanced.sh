@@ -1,0 +1,78 @@
+# The demo's first message appears in the message window, typed, with its
+# speaker's name and its red word; a click on the window brings the next
+# message into the same window.
+source "$(dirname "$0")/lib.sh"
+install_game
+# The window at the bottom centre of the picture: (184, 545), 912x175.
+printf '"MsgPos"=hex:b8,00,00,00,21,02,00,00\r\n' >> "$XDG_CONFIG_HOME/Tandrell/brevalon_t.reg"
+
+cat > "$WORK/run.sh" <<'INNER'
+set -euo pipefail
+"${ENGINE[@]}" &
+pid=$!
+wid=$(timeout 10 xdotool search --sync --onlyvisible --class brevalon_t | head -1) || true
+[ -n "$wid" ] || { echo "FAIL: no window" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+
+# The message window of the 1280x720 picture, from a screenshot of the
+# client scaled back to the picture's size (the picture is stretched over
+# the client).
+shoot() {
+  import -window root "$WORK/root.png"
+  convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize '1280x720!' \
+    -crop 912x175+184+545 +repage "$1"
+}
+# Pixel counts of a region WxH+X+Y of a window picture: dark (the text's
+# ink), light (the window's panel) and red (the coloured word).
+count() { convert "$1" -crop "$2" +repage "${@:3}" -format '%[fx:round(mean*w*h)]' info:; }
+dark() { count "$1" "$2" -channel RGB -separate -evaluate-sequence max -threshold 43% -negate; }
+light() { count "$1" "$2" -channel RGB -separate -evaluate-sequence min -threshold 47%; }
+red() {
+  convert "$1" -crop "$2" +repage -write mpr:a +delete \( mpr:a -channel R -separate +channel -threshold 70% \) \
+    \( mpr:a -channel GB -separate +channel -evaluate-sequence max -threshold 47% -negate \) \
+    -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
+}
+# The first message, typed out: the panel shown, ink in the text lines, the
+# speaker's name on its plate and the red word.
+first_ok() {
+  local light dark red name
+  light=$(light "$1" 912x175+0+0)
+  dark=$(dark "$1" 800x80+70+62)
+  red=$(red "$1" 800x80+70+62)
+  name=$(dark "$1" 240x30+74+26)
+  echo "window light $light, text dark $dark red $red, name dark $name" >&2
+  [ "$light" -gt 80000 ] && [ "$dark" -gt 400 ] && [ "$red" -gt 40 ] && [ "$name" -gt 40 ]
+}
+ok=0
+for _ in $(seq 20); do
+  sleep 1
+  kill -0 "$pid" || { echo "FAIL: the engine ended" >&2; exit 1; }
+  shoot "$WORK/first.png"
+  if first_ok "$WORK/first.png"; then ok=1; break; fi
+done
+[ "$ok" = 1 ] || { echo "FAIL: the first message did not appear in the window" >&2; exit 1; }
+# Typing is over when two pictures a second apart agree.
+sleep 1
+shoot "$WORK/first2.png"
+same=$(compare -metric AE -fuzz 10% "$WORK/first.png" "$WORK/first2.png" null: 2>&1 || true)
+[ "${same%% *}" -lt 50 ] || { echo "FAIL: the first message still changes ($same pixels)" >&2; exit 1; }
+
+xdotool mousemove --window "$wid" 640 300 click 1
+ok=0
+for _ in $(seq 15); do
+  sleep 1
+  shoot "$WORK/second.png"
+  changed=$(compare -metric AE -fuzz 20% "$WORK/first.png" "$WORK/second.png" null: 2>&1 || true)
+  dark=$(dark "$WORK/second.png" 800x80+70+62)
+  red=$(red "$WORK/second.png" 800x80+70+62)
+  echo "after the click: $changed pixels changed, text dark $dark red $red" >&2
+  if [ "${changed%% *}" -gt 1000 ] && [ "$dark" -gt 400 ] && [ "$red" -lt 10 ]; then ok=1; break; fi
+done
+[ "$ok" = 1 ] || { echo "FAIL: the click did not bring the next message" >&2; exit 1; }
+kill -TERM "$pid"
+wait "$pid"
+INNER
+export BREVALON WORK ENGINE_DEF="$(declare -p ENGINE)"
+SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'eval "$ENGINE_DEF"; source "$0"' "$WORK/run.sh" \
+  || fail "the message road did not reach the window"
+echo "ok"
