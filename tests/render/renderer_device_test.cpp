@@ -101,6 +101,25 @@ TEST_F(RendererDevice, PresentShowsTheBackBuffer) {
   EXPECT_EQ(GetPixel(-1, 5, 7) & 0xFFFFFF, 0u);
 }
 
+TEST_F(RendererDevice, EveryDepthIsPresentedInItsOwnTextureFormat) {
+  struct { uint32_t colour, shown; } colours[] = {
+      {0x000000FF, 0xFF0000}, {0x0000FF00, 0x00FF00}, {0x00FF0000, 0x0000FF}, {0x00FFFFFF, 0xFFFFFF}};
+  for (int bpp : {16, 24, 32}) {
+    ASSERT_EQ(InitRendererFullScreen(window_, bpp, 0), 1) << bpp;
+    for (const auto& c : colours) {
+      FillSurfaceSlot(-1, c.colour);
+      ASSERT_EQ(PresentFrame(window_), 1);
+      if (bpp == 16) {
+        // SDL widens 5 and 6 bits by its own rule: the top bits must agree.
+        EXPECT_EQ(Shown(3, 4) & 0xF8FCF8, c.shown & 0xF8FCF8) << bpp;
+      } else {
+        EXPECT_EQ(Shown(3, 4), c.shown) << bpp;
+      }
+    }
+    ShutdownRenderer();
+  }
+}
+
 TEST_F(RendererDevice, FramePictureIsFittedIntoTheViewport) {
   ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
   if (gRendererState.BitsPerPixel != 32) GTEST_SKIP() << "desktop is not 32 bits";
