@@ -512,7 +512,9 @@ void DrawMessageWindowText(int32_t frames, int32_t redrawAll, uint32_t elapsedMs
 
   const int32_t typedAtStart = m.typingDone;
   const int32_t instant = (m.showAll || m.finishTyping || Skipping()) ? 1 : 0;
-  const bool nothingYet = m.revealedBytes == 0;
+  // A message whose text ends at once (nothing visible) keeps the previous
+  // text image, so that a fade-out queued for it can run.
+  const bool nothingYet = m.revealedBytes == 0 && !m.typingDone;
   if (nothingYet || t.fullRedraw) {
     if (m.windowDirty) {
       ComposeWindowBackground();

@@ -86,11 +86,17 @@ int32_t DrawTextFade(int32_t destination, int32_t background, int32_t text, uint
   TextFadeQueue& q = gTextFadeQueue;
   int32_t fadeOutEnded = 0;
   int32_t textWidth = 0, textHeight = 0;
-  if (!coverage || !GetSurfaceSize(text, &textWidth, &textHeight) || pitch != textWidth) {
-    q.finish = 0;
-    return 0;
-  }
   const int32_t count = std::clamp(q.count, 0, kTextFadeCapacity);
+  if (!coverage || !GetSurfaceSize(text, &textWidth, &textHeight) || pitch != textWidth) {
+    // Nothing can be drawn: the entries end at once rather than hold the
+    // message for ever.
+    for (int32_t i = count - 1; i >= 0 && q.entries[i].level != 0; --i) {
+      if (q.entries[i].direction == -1) fadeOutEnded = 1;
+      q.entries[i].level = 0;
+    }
+    q.finish = 0;
+    return fadeOutEnded;
+  }
   std::vector<uint8_t> saved;
   for (int32_t i = count - 1; i >= 0 && q.entries[i].level != 0; --i) {
     TextFadeEntry& e = q.entries[i];

@@ -322,6 +322,30 @@ TEST_F(MessageTypingTest, PlainTextIsCopiedWithoutFades) {
   EXPECT_EQ(gMessageTypingState.typedOutTimeSet, 1);
 }
 
+TEST_F(MessageTypingTest, EmptyFadeOutMessageFadesThePreviousText) {
+  gSettingsBlock.msgSpeed = 3;
+  Start("BB");
+  Frames(20);
+  const uint32_t background = render_test::GetPixel(MessageWindowSlot, 72, 64);
+  ASSERT_NE(render_test::GetPixel(MessageWindowSlot, 73, 64), background);
+  // What the text instruction leaves for an empty message with "%O".
+  MessageState& m = gMessageState;
+  m.text[0] = '\0';
+  m.revealedBytes = 0;
+  m.noVisibleText = 1;
+  m.typingDone = 1;
+  m.clickWait = 0;
+  m.textFadeStarted = 1;
+  ASSERT_EQ(QueueTextFadeRect(0, Rect32{73, 36, 1280, 720}, 0, 0, -1, 0, 0, 0, 0, 0), 1);
+  m.textFadeQueued = 1;
+  Frames(1);
+  EXPECT_EQ(IsTextFadeActive(), 1);
+  Frames(60);
+  EXPECT_EQ(m.textFadeQueued, 0);
+  EXPECT_EQ(IsTextFadeActive(), 0);
+  EXPECT_EQ(render_test::GetPixel(MessageWindowSlot, 73, 64), background);
+}
+
 TEST_F(MessageTypingTest, RedrawRebuildsTheSameImage) {
   gSettingsBlock.msgSpeed = 3;
   Start("BBBB\\nBB");

@@ -113,6 +113,13 @@ TEST_F(TextFadeTest, FinishFlagAndFadeOut) {
   EXPECT_EQ(Red(25, 5), 0u);  // the faded-out text is gone
 }
 
+TEST_F(TextFadeTest, EntriesEndWhenNothingCanBeDrawn) {
+  Queue({0, 0, 10, 10});
+  Queue({10, 0, 20, 10}, 0, 0, -1);
+  EXPECT_EQ(DrawTextFade(2, 4, 3, nullptr, 912), 1);
+  EXPECT_EQ(IsTextFadeActive(), 0);
+}
+
 TEST_F(TextFadeTest, OlderFinishedEntriesStopTheWalk) {
   Queue({0, 0, 10, 10});
   Queue({10, 0, 20, 10});
