@@ -52,7 +52,8 @@ TEST_F(InstallTest, CreatesTheKeyWithTheDefaults) {
                {"DeactivePlay", b.deactivePlay, 1}, {"SkipIcon", b.skipIcon, 1}, {"Dialog", b.dialog, 1},
                {"Volume0", b.volume[0], 600}, {"Volume1", b.volume[1], 1000},  {"Volume2", b.volume[2], 500},
                {"Volume3", b.volume[3], 1000}, {"Volume4", b.volume[4], 1000}, {"Volume5", b.volume[5], 800},
-               {"Volume23", b.volume[23], 800}, {"Mute0", b.mute[0], 0},       {"Mute23", b.mute[23], 0}};
+               {"Volume23", b.volume[23], 800}, {"Mute0", b.mute[0], 0},       {"Mute23", b.mute[23], 0},
+               {"MsgPosX", b.msgPos[0], 184},  {"MsgPosY", b.msgPos[1], 525}};
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.name;
 
   platform::RegKey* key = platform::RegOpenKey(BuildSettingsKeyPath(kSettingsSubKey));

@@ -108,6 +108,10 @@ InstallResult InstallSettingsKey(const std::string& dir, bool force, bool disabl
   PutInt(key, "InstallType", 2);
   PutText(key, "InstallDir", cp932);
   PutText(key, "InstallSrc", cp932);
+  // The message window's home position, which the engine only reads: the
+  // 912x175 window centred above the bottom edge of the picture.
+  const int32_t msgPos[2] = {184, 525};
+  platform::RegSetValue(key, "MsgPos", platform::kRegBinary, msgPos, sizeof msgPos);
   PutDefaults(key);
   if (!platform::RegCloseKey(key)) {
     *message = "cannot write " + file;
