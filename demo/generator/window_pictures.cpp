@@ -19,7 +19,6 @@ constexpr int32_t kButtonStep = 40;
 // A light paper panel, so that the dark brown story text reads well on it.
 const Rgb kPaper{246, 238, 222};
 const Rgb kGold{196, 150, 72};
-const Rgb kPlate{232, 218, 190};
 
 // One frame of a style picture: its canvas and where it lies in the window.
 struct StyleFrame {
@@ -46,12 +45,12 @@ bool AddFrames(std::vector<DemoFile>* files, const std::string& base, const std:
   return true;
 }
 
-// The window: a translucent panel with a gold edge and a plate behind the
+// The window: a translucent panel with a gold edge and a line under the
 // speaker's name.
 Canvas WindowFrame() {
   Canvas c(kWindowWidth, kWindowHeight, kPaper);
   c.Panel(0, 0, int32_t(kWindowWidth), int32_t(kWindowHeight), 3, kGold, kPaper, 235);
-  c.Panel(64, 22, 260, 36, 2, kGold, kPlate, 230);
+  c.FillRect(64, 56, 260, 2, kGold);
   return c;
 }
 
