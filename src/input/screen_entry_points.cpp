@@ -1,6 +1,7 @@
 #include "input/screen_entry_points.h"
 
 #include "core/settings_block.h"
+#include "platform/window.h"
 #include "script/script_links.h"
 #include "script/text_instructions.h"
 #include "text/message_typing.h"
@@ -49,6 +50,7 @@ void SetChoicePanelRedraw(int32_t redraw) { gChoiceBlock.panelRedraw = redraw; }
 
 ScreenEntryPoints DefaultScreenEntryPoints() {
   ScreenEntryPoints e;
+  e.minimiseWindow = platform::MinimiseWindow;
   e.hitTestMessageWindow = WindowButtonAt;
   e.isMessageWindowAnimating = MessageWindowAnimating;
   e.isTextFadeActive = IsTextFadeActive;

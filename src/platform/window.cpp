@@ -142,6 +142,10 @@ void RaiseWindow(Window* window) {
   if (window) SDL_RaiseWindow(window->sdl);
 }
 
+void MinimiseWindow(Window* window) {
+  if (window) SDL_MinimizeWindow(window->sdl);
+}
+
 bool IsWindowMinimised(const Window* window) {
   return window && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) != 0;
 }

@@ -47,6 +47,8 @@ void SetWindowStyle(Window* window, WindowStyle style, int32_t x, int32_t y, int
 void ShowWindow(Window* window);
 void RestoreWindow(Window* window);
 void RaiseWindow(Window* window);
+// Shows the window as an icon on the task bar.
+void MinimiseWindow(Window* window);
 bool IsWindowMinimised(const Window* window);
 bool IsWindowFocused(const Window* window);
 // Outer top-left corner of the window, as the window position setting keeps it.
