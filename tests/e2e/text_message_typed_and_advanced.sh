@@ -33,7 +33,7 @@ red() {
     -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
 }
 # The first message, typed out: the panel shown, ink in the text lines, the
-# speaker's name on its plate and the red word.
+# speaker's name above the line and the red word.
 first_ok() {
   local light dark red name
   light=$(light "$1" 912x175+0+0)
@@ -43,30 +43,38 @@ first_ok() {
   echo "window light $light, text dark $dark red $red, name dark $name" >&2
   [ "$light" -gt 80000 ] && [ "$dark" -gt 400 ] && [ "$red" -gt 40 ] && [ "$name" -gt 40 ]
 }
+# Pixels that differ between the text areas of two window pictures (left of
+# the blinking click-wait icon at x 713).
+changed() {
+  convert "$1" -crop 640x140+70+20 +repage "$WORK/a.png"
+  convert "$2" -crop 640x140+70+20 +repage "$WORK/b.png"
+  local n
+  n=$(compare -metric AE -fuzz 20% "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true)
+  echo "${n%% *}"
+}
+# The first message is typed out when it is complete and two pictures a
+# second apart agree.
 ok=0
+shoot "$WORK/first.png"
 for _ in $(seq 20); do
   sleep 1
   kill -0 "$pid" || { echo "FAIL: the engine ended" >&2; exit 1; }
-  shoot "$WORK/first.png"
-  if first_ok "$WORK/first.png"; then ok=1; break; fi
+  shoot "$WORK/next.png"
+  if first_ok "$WORK/next.png" && [ "$(changed "$WORK/first.png" "$WORK/next.png")" -lt 20 ]; then ok=1; break; fi
+  mv "$WORK/next.png" "$WORK/first.png"
 done
-[ "$ok" = 1 ] || { echo "FAIL: the first message did not appear in the window" >&2; exit 1; }
-# Typing is over when two pictures a second apart agree.
-sleep 1
-shoot "$WORK/first2.png"
-same=$(compare -metric AE -fuzz 10% "$WORK/first.png" "$WORK/first2.png" null: 2>&1 || true)
-[ "${same%% *}" -lt 50 ] || { echo "FAIL: the first message still changes ($same pixels)" >&2; exit 1; }
+[ "$ok" = 1 ] || { echo "FAIL: the first message was not typed out in the window" >&2; exit 1; }
 
 xdotool mousemove --window "$wid" 640 300 click 1
 ok=0
 for _ in $(seq 15); do
   sleep 1
   shoot "$WORK/second.png"
-  changed=$(compare -metric AE -fuzz 20% "$WORK/first.png" "$WORK/second.png" null: 2>&1 || true)
+  changed=$(changed "$WORK/first.png" "$WORK/second.png")
   dark=$(dark "$WORK/second.png" 800x80+70+62)
   red=$(red "$WORK/second.png" 800x80+70+62)
   echo "after the click: $changed pixels changed, text dark $dark red $red" >&2
-  if [ "${changed%% *}" -gt 1000 ] && [ "$dark" -gt 400 ] && [ "$red" -lt 10 ]; then ok=1; break; fi
+  if [ "$changed" -gt 1000 ] && [ "$dark" -gt 400 ] && [ "$red" -lt 10 ]; then ok=1; break; fi
 done
 [ "$ok" = 1 ] || { echo "FAIL: the click did not bring the next message" >&2; exit 1; }
 kill -TERM "$pid"
