@@ -19,6 +19,8 @@
 #include "render/renderer_device.h"
 #include "render/viewport.h"
 #include "script/interpreter.h"
+#include "script/script_state.h"
+#include "text/message_state.h"
 #include "sound/sound_system.h"
 
 uint32_t PauseStartTime = 0;
@@ -184,10 +186,23 @@ void ToggleFullScreen() {
   if (!ExclusiveMode) OwnDisplaySwitch = 0;
 }
 
+size_t FormatScriptInfo(char* out, size_t outSize) {
+  // The running script, the last voice the script started (none until the
+  // sound instructions exist) and the current message. A longer text is cut
+  // at a character boundary, keeping the line break.
+  char message[sizeof gMessageState.text + 1];
+  std::memcpy(message, gMessageState.text, sizeof gMessageState.text);
+  message[sizeof gMessageState.text] = '\0';
+  std::snprintf(out, outSize, "%.*s\t%s\t%s", static_cast<int>(sizeof gScriptState.name), gScriptState.name, "",
+                message);
+  size_t len = CutAtCharBoundary(out, outSize - 2);
+  std::memcpy(out + len, "\n", 2);
+  return len + 1;
+}
+
 void CopyScriptInfoToClipboard() {
-  // Script name, last voice and message text join when their records exist.
   char text[4096];
-  std::snprintf(text, sizeof text, "%s\t%s\t%s\n", "", "", "");
+  FormatScriptInfo(text, sizeof text);
   platform::SetClipboardText(text);
 }
 

@@ -2,6 +2,7 @@
 // between them, and the window procedure's handlers.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace platform {
@@ -20,6 +21,9 @@ extern int32_t CursorVisible;
 int CreateMainWindow();
 void ToggleFullScreen();
 void CopyScriptInfoToClipboard();
+// The clipboard text of the C key: script name, last voice and message
+// text, separated by tabs and ended by a line break; returns its length.
+size_t FormatScriptInfo(char* out, size_t outSize);
 // Installs the handlers below into the platform's event pump.
 void InstallWindowProcedure();
 

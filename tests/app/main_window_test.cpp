@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "app/clock_pause.h"
@@ -9,6 +10,8 @@
 #include "core/shell_globals.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
+#include "script/script_state.h"
+#include "text/message_state.h"
 #include "test_support.h"
 
 namespace {
@@ -109,6 +112,19 @@ TEST_F(MainWindowTest, MoveKeepsThePreviousPosition) {
   gSettingsBlock.wndPos[0] = 77;
   OnMove();
   EXPECT_EQ(gSettingsBlock.wndPos[0], 77);
+}
+
+TEST(ScriptInfo, NameVoiceAndTextSeparatedByTabs) {
+  std::strcpy(gScriptState.name, "START");
+  std::strcpy(gMessageState.text, "\x82\xA0\x82\xA2");  // "あい"
+  char out[4096];
+  EXPECT_EQ(FormatScriptInfo(out, sizeof out), 12u);
+  EXPECT_STREQ(out, "START\t\t\x82\xA0\x82\xA2\n");
+
+  // A small buffer keeps the line break and never splits a character.
+  char small[10];
+  FormatScriptInfo(small, sizeof small);
+  EXPECT_STREQ(small, "START\t\t\n");
 }
 
 TEST(ClockPause, TwoPausesOneResumeShiftOnceFromTheFirstPause) {
