@@ -226,6 +226,7 @@ void OnActivate(int state, bool minimised) {
   }
 
   if (minimised) {
+    gMessageState.skipMode = 0;
     if (!active && !RunWhileInactive) OpenClockPause();
     return;
   }
@@ -255,7 +256,10 @@ void OnActivate(int state, bool minimised) {
     return;
   }
 
-  if (!RunWhileInactive) OpenClockPause();
+  if (!RunWhileInactive) {
+    OpenClockPause();
+    gMessageState.skipMode = 0;
+  }
   if (SoundFollowsFocus()) PauseSoundOnDeactivate();
 }
 

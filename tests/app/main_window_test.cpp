@@ -68,6 +68,15 @@ TEST_F(MainWindowTest, MinimisedBeforeLosingFocusStillShiftsByTheWholePause) {
   EXPECT_EQ(gShifts[0], 1000u);
 }
 
+TEST_F(MainWindowTest, LosingTheGameStopsSkipping) {
+  gMessageState.skipMode = 1;
+  OnActivate(platform::kWaInactive, false);
+  EXPECT_EQ(gMessageState.skipMode, 0);
+  gMessageState.skipMode = 1;
+  OnActivate(platform::kWaInactive, true);
+  EXPECT_EQ(gMessageState.skipMode, 0);
+}
+
 TEST_F(MainWindowTest, CaptionClickDoesNotShiftTheClocks) {
   OnActivate(platform::kWaInactive, false);
   clock.Advance(400);
