@@ -304,6 +304,12 @@ void ScrollBackgroundView(int32_t dx, int32_t dy) {
       view.bottom = height;
       view.top = height - kPictureHeight;
     }
+    // A picture lower than the screen keeps the view at its top edge rather
+    // than above the picture.
+    if (view.top < 0) {
+      view.top = 0;
+      view.bottom = kPictureHeight;
+    }
   }
   if (dx) {
     view.left += dx;
@@ -314,6 +320,10 @@ void ScrollBackgroundView(int32_t dx, int32_t dy) {
     } else if (view.right > width) {
       view.right = width;
       view.left = width - kPictureWidth;
+    }
+    if (view.left < 0) {
+      view.left = 0;
+      view.right = kPictureWidth;
     }
   }
   CallEntry(E().setBackgroundView, view);

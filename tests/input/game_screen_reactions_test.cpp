@@ -449,6 +449,14 @@ TEST_F(GameScreenKeys, SecondStickScrollsTheBackgroundWithinThePicture) {
   EXPECT_TRUE(gCalls.empty());
 }
 
+TEST_F(GameScreenKeys, ScrollOverASmallPictureStaysAtItsTopLeft) {
+  FreeScrollEnabled = 1;
+  gWorld.backgroundWidth = 1000;
+  gWorld.backgroundHeight = 600;
+  Pad(0, 0, 0, 1000, 1000);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"view:0:0:1280:720", "composeScene"}));
+}
+
 TEST_F(GameScreenKeys, MovieOfMode2EndsOnEnterOrCtrl) {
   MovieMode = 2;
   Keys(kCtrl);
