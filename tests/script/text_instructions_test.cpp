@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "script/read_message_map.h"
 #include "script_fixture.h"
@@ -390,6 +391,77 @@ TEST_F(TextInstructionsTest, NovelModeHidesTheWindowAndEndsBeforeText) {
   EXPECT_EQ(m.messageActive, 0);
   EXPECT_TRUE(Hidden());
   EXPECT_EQ(ScriptOffset(), 3);  // stopped before the text
+}
+
+struct LabelCall {
+  int32_t what, label, slot, a, b;
+  std::string text;
+};
+std::vector<LabelCall> gLabelCalls;
+void ShowLabel(int32_t label, const char* text, int32_t slot, int32_t a, int32_t b) {
+  gLabelCalls.push_back({0, label, slot, a, b, text});
+}
+void ResetLabel(int32_t label) { gLabelCalls.push_back({1, label, 0, 0, 0, ""}); }
+void FadeLabel(int32_t label) { gLabelCalls.push_back({2, label, 0, 0, 0, ""}); }
+
+TEST_F(TextInstructionsTest, LabelsGetTheirSlotsAndValues) {
+  gLabelCalls.clear();
+  gTextInstructionLinks.showTextLabel = ShowLabel;
+  gTextInstructionLinks.resetTextLabel = ResetLabel;
+  gTextInstructionLinks.fadeOutTextLabel = FadeLabel;
+  Body b;
+  b.U8(0xE0).Str("Chapter").U8(0xA7).U8(0).U8(0xAA).U8(13).U8(7).U8(0).U8(0xAC).U8(0).Yield();
+  Start("t", b);
+  Step();
+  ASSERT_EQ(gLabelCalls.size(), 5u);
+  EXPECT_EQ(gLabelCalls[0].what, 1);
+  EXPECT_EQ(gLabelCalls[0].label, kChapterTitleLabel);
+  EXPECT_EQ(gLabelCalls[1].text, "Chapter");
+  EXPECT_EQ(gLabelCalls[1].slot, 2011);
+  EXPECT_EQ(gLabelCalls[1].a, 32);
+  EXPECT_EQ(gLabelCalls[1].b, 16);
+  EXPECT_EQ(gLabelCalls[2].label, kClockLabel);
+  EXPECT_EQ(gLabelCalls[2].slot, 2010);
+  EXPECT_EQ(gLabelCalls[2].a, 482);
+  EXPECT_EQ(gLabelCalls[2].b, 48);
+  EXPECT_EQ(gLabelCalls[2].text, "\x82\x6F\x82\x6C\x82\x4F\x82\x50:\x82\x4F\x82\x56");
+  EXPECT_EQ(gLabelCalls[3].what, 2);
+  EXPECT_EQ(gLabelCalls[4].what, 2);
+
+  // While skipping the spare labels are reset instead of faded.
+  gLabelCalls.clear();
+  Body c;
+  c.U8(0xAC).U8(0).Yield();
+  Start("c", c);
+  gMessageState.skipMode = 1;
+  Step();
+  ASSERT_EQ(gLabelCalls.size(), 2u);
+  EXPECT_EQ(gLabelCalls[0].what, 1);
+  EXPECT_EQ(gLabelCalls[1].label, kSpareLabel2);
+}
+
+TEST_F(TextInstructionsTest, NovelModeRightAfterATransitionGoesOn) {
+  Body b;
+  b.U8(0xE4).U8(0).U8(0).Set(20, 1).Yield();
+  Start("t", b);
+  LastOpcode = 0x4A;
+  gNovelPageState.windowFadeFlag = 1;
+  ShowWindow();
+  Step();
+  EXPECT_EQ(gNovelPageState.windowFadeFlag, 0);
+  EXPECT_EQ(GetVariable(20), 1);
+  EXPECT_FALSE(Hidden());
+}
+
+TEST_F(TextInstructionsTest, SceneKeysTheReadMarks) {
+  Body b;
+  Scene(b, 12);
+  Text(b, 4, 0, 0, "x");
+  b.End();
+  Run(b);
+  EXPECT_EQ(gReadMapScene, 12);
+  EXPECT_EQ(gReadMessageMap.messageCounters[12], 1);
+  EXPECT_EQ(gReadMessageMap.messageCounters[0], 0);
 }
 
 }  // namespace
