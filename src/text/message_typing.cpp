@@ -308,8 +308,11 @@ void FinishTypedOutMessage(int32_t typedAtStart, uint32_t elapsedMs) {
   }
   if (IsTextFadeActive()) return;
   if (!t.typedOutTimeSet) {
+    // The auto-advance time of the message runs from here.
     t.typedOutTime = platform::TimeGetTime();
     t.typedOutTimeSet = 1;
+    gTickTimerState.autoStart = t.typedOutTime;
+    gTickTimerState.autoArmed = 1;
   }
   if (!m.waitForClick && ((m.clickWait && typedAtStart) || m.noVisibleText) && !voice) {
     m.clickWait = 0;
@@ -538,6 +541,8 @@ void DrawMessageWindowText(int32_t frames, int32_t redrawAll, uint32_t elapsedMs
   }
 
   if (!m.typingDone) {
+    // Still typing (a new or an appended text): its typed-out time is to come.
+    t.typedOutTimeSet = 0;
     const int32_t r = TypingStep(frames, elapsedMs);
     m.revealedBytes = r;
     if (m.motionTriggerPos >= 0 && r >= m.motionTriggerPos) {

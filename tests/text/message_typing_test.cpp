@@ -211,6 +211,8 @@ TEST_F(MessageTypingTest, EndOfTypingWithAndWithoutClick) {
   EXPECT_EQ(gMessageState.clickWait, 1);
   EXPECT_EQ(gMessageState.typingDone, 1);
   EXPECT_EQ(gMessageTypingState.typedOutTimeSet, 1);
+  EXPECT_EQ(gTickTimerState.autoArmed, 1);
+  EXPECT_EQ(gTickTimerState.autoStart, gMessageTypingState.typedOutTime);
 
   Start("AB");
   Frames(1);
