@@ -1,0 +1,93 @@
+# Clicks advance the demo's text, the right button hides the message window
+# and shows it again, and a held Ctrl skips text that was read before.
+source "$(dirname "$0")/lib.sh"
+install_game
+
+cat > "$WORK/run.sh" <<'INNER'
+set -euo pipefail
+"${ENGINE[@]}" &
+pid=$!
+wid=$(timeout 10 xdotool search --sync --onlyvisible --class brevalon_t | head -1) || true
+[ -n "$wid" ] || { echo "FAIL: no window" >&2; exit 1; }
+eval "$(xdotool getwindowgeometry --shell "$wid")"
+
+# The message window (912x175 at the installer's 184, 525) of the picture.
+shoot() {
+  import -window root "$WORK/root.png"
+  convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize '1280x720!' \
+    -crop 912x175+184+525 +repage "$1"
+}
+# Light pixels: the window's panel is shown.
+light() {
+  convert "$1" -channel RGB -separate -evaluate-sequence min -threshold 47% -format '%[fx:round(mean*w*h)]' info:
+}
+# Pixels that differ between the text areas of two pictures, left of the
+# blinking click-wait icon.
+changed() {
+  convert "$1" -crop 640x140+70+20 +repage "$WORK/a.png"
+  convert "$2" -crop 640x140+70+20 +repage "$WORK/b.png"
+  local n
+  n=$(compare -metric AE -fuzz 20% "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true)
+  echo "${n%% *}"
+}
+alive() { kill -0 "$pid" || { echo "FAIL: the engine ended" >&2; exit 1; }; }
+click() { xdotool mousemove --window "$wid" 640 300 click "$1"; }
+# A message is typed out once two pictures a second apart agree.
+settle() {
+  shoot "$WORK/settle.png"
+  for _ in $(seq 15); do
+    sleep 1
+    alive
+    shoot "$1"
+    [ "$(changed "$WORK/settle.png" "$1")" -lt 20 ] && return 0
+    mv "$1" "$WORK/settle.png"
+  done
+  echo "FAIL: the text did not settle" >&2
+  exit 1
+}
+
+settle "$WORK/m1.png"
+[ "$(light "$WORK/m1.png")" -gt 80000 ] || { echo "FAIL: no message window" >&2; exit 1; }
+
+# The right button hides the window, and shows it again.
+click 3
+sleep 1
+shoot "$WORK/hidden.png"
+[ "$(light "$WORK/hidden.png")" -lt 5000 ] || { echo "FAIL: the right button did not hide the window" >&2; exit 1; }
+click 3
+sleep 1
+shoot "$WORK/shown.png"
+[ "$(light "$WORK/shown.png")" -gt 80000 ] || { echo "FAIL: the right button did not show the window" >&2; exit 1; }
+
+# A click brings the next message.
+click 1
+settle "$WORK/m2.png"
+[ "$(changed "$WORK/m1.png" "$WORK/m2.png")" -gt 1000 ] || { echo "FAIL: the click did not advance" >&2; exit 1; }
+
+# Read every message of the first round (eight in all): the second round
+# then shows text already read.
+for _ in $(seq 6); do
+  click 1
+  settle "$WORK/m.png"
+done
+click 1
+settle "$WORK/round2.png"
+sleep 2
+shoot "$WORK/still.png"
+[ "$(changed "$WORK/round2.png" "$WORK/still.png")" -lt 20 ] || { echo "FAIL: the text moved on by itself" >&2; exit 1; }
+
+# Ctrl held skips the read text without a click.
+xdotool keydown --window "$wid" Control_L
+sleep 1.5
+xdotool keyup --window "$wid" Control_L
+settle "$WORK/skipped.png"
+alive
+[ "$(changed "$WORK/round2.png" "$WORK/skipped.png")" -gt 1000 ] || { echo "FAIL: Ctrl did not skip" >&2; exit 1; }
+
+kill -TERM "$pid"
+wait "$pid"
+INNER
+export BREVALON WORK ENGINE_DEF="$(declare -p ENGINE)"
+SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'eval "$ENGINE_DEF"; source "$0"' "$WORK/run.sh" \
+  || fail "the reader could not play the demo"
+echo "ok"
