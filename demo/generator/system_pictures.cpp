@@ -49,18 +49,19 @@ bool AddMask(std::vector<DemoFile>* files, const std::string& name, uint32_t w, 
   return true;
 }
 
-std::vector<Canvas> ClickWaitFrames() {
-  std::vector<Canvas> frames;
-  for (int i = 0; i < 8; ++i) {
-    Canvas c(32, 32);
-    for (int k = 0; k < 8; ++k) {
-      float a = 2 * kPi * float((k + i) % 8) / 8.f;
-      float size = 1.5f + 2.5f * float(k) / 7.f;
-      c.Disc(16 + 10 * std::cos(a), 16 + 10 * std::sin(a), size, 1.f, kGold);
+// The click-wait icon: one strip of ten 72x68 cells, a ring of dots that
+// turns by a tenth of a turn from cell to cell.
+Canvas ClickWaitStrip() {
+  Canvas c(720, 68);
+  for (int cell = 0; cell < 10; ++cell) {
+    float cx = float(cell * 72) + 36, cy = 34;
+    for (int k = 0; k < 10; ++k) {
+      float a = 2 * kPi * float(k + cell) / 10.f;
+      float size = 1.5f + 3.5f * float(k) / 9.f;
+      c.Disc(cx + 20 * std::cos(a), cy + 20 * std::sin(a), size, 1.f, kGold);
     }
-    frames.push_back(std::move(c));
   }
-  return frames;
+  return c;
 }
 
 Canvas Flakes(uint32_t w, uint32_t h, int count, float radius, Rgb colour) {
@@ -107,8 +108,7 @@ Canvas MenuItem(bool focused) {
 }  // namespace
 
 bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error) {
-  std::vector<Canvas> clk = ClickWaitFrames();
-  if (!AddPicture(files, "clkwait", clk, true, error)) return false;
+  if (!AddPicture(files, "clkwait", {ClickWaitStrip()}, true, error)) return false;
 
   if (!AddPicture(files, "snow", {Flakes(172, 43, 4, 8, kWhite)}, true, error)) return false;
   if (!AddPicture(files, "rain", {Streak(4, 64, {200, 210, 230})}, true, error)) return false;
