@@ -25,6 +25,7 @@
 #include "resources/archive_choice.h"
 #include "resources/image_container.h"
 #include "save/global_save.h"
+#include "screens/system_requests.h"
 #include "text/keyword_states.h"
 #include "script/call_stack.h"
 #include "script/frame_presentation.h"
@@ -159,6 +160,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   CreateSaveFolder();
   InstallMessageWindowLinks();
   InstallFramePresentation();
+  InstallSystemRequests();
 
   DisplayConfig config;
   LoadDisplayConfig(&config);

@@ -1,0 +1,133 @@
+#include "input/confirm_dialog_reactions.h"
+
+#include "core/screen_mode_flags.h"
+#include "input/screen_entry_points.h"
+#include "screens/confirm_dialog.h"
+#include "screens/system_requests.h"
+
+namespace {
+
+// Keyboard bits (positions in KeyBindingTable) and controller bits.
+constexpr uint32_t kKeyUp = 1u << 0;
+constexpr uint32_t kKeyDown = 1u << 1;
+constexpr uint32_t kKeyLeft = 1u << 2;
+constexpr uint32_t kKeyRight = 1u << 3;
+constexpr uint32_t kKeyEnter = 1u << 4;
+constexpr uint32_t kKeySpace = 1u << 5;
+constexpr uint32_t kPadUp = 1u << 0;
+constexpr uint32_t kPadDown = 1u << 1;
+constexpr uint32_t kPadLeft = 1u << 2;
+constexpr uint32_t kPadRight = 1u << 3;
+constexpr uint32_t kPadDecide = 1u << 4;
+constexpr uint32_t kPadCancel = 1u << 5;
+
+bool TransitionRuns() { return gScreenModeFlags.TransitionActive != 0; }
+
+void MoveAnswer(int32_t answer) {
+  ConfirmDialogState& d = gConfirmDialogState;
+  if (d.answer == answer) return;
+  d.answer = answer;
+  d.redraw = 1;
+  PlaySystemSound(kSoundMove);
+}
+
+void Cancel() {
+  gConfirmDialogState.answer = kConfirmCancelled;
+  AnswerConfirmDialog();
+}
+
+// The reactions of the other screens that were installed before.
+ScreenEntryPoints gOtherScreens;
+
+void RouteKeys(ReactionScreen screen, platform::Window* window, uint32_t now, const KeyboardStateRecord* keyboard,
+               const JoystickStateRecord* joystick) {
+  if (screen == kScreenConfirmDialog) {
+    HandleConfirmDialogKey(keyboard, joystick);
+    return;
+  }
+  CallEntry(gOtherScreens.screenKeys, screen, window, now, keyboard, joystick);
+}
+
+void RouteHover(ReactionScreen screen, int32_t x, int32_t y, int32_t wheel) {
+  if (screen == kScreenConfirmDialog) {
+    HandleConfirmDialogHover(x, y);
+    return;
+  }
+  CallEntry(gOtherScreens.screenHover, screen, x, y, wheel);
+}
+
+void RouteClick(ReactionScreen screen, platform::Window* window, int32_t x, int32_t y) {
+  if (screen == kScreenConfirmDialog) {
+    HandleConfirmDialogClick();
+    return;
+  }
+  CallEntry(gOtherScreens.screenClick, screen, window, x, y);
+}
+
+void RouteRightClick(ReactionScreen screen) {
+  if (screen == kScreenConfirmDialog) {
+    HandleConfirmDialogRightClick();
+    return;
+  }
+  CallEntry(gOtherScreens.screenRightClick, screen);
+}
+
+void RaiseLoadRequest(int32_t slot) {
+  gSystemRequestFlags.loadRequest = 1;
+  gSystemRequestFlags.loadSlot = slot;
+}
+
+}  // namespace
+
+void HandleConfirmDialogKey(const KeyboardStateRecord* keyboard, const JoystickStateRecord* joystick) {
+  if (!keyboard || !joystick) return;
+  ConfirmDialogState& d = gConfirmDialogState;
+  const uint32_t keys = keyboard->pressed;
+  const uint32_t pad = joystick->pressed;
+  if (!TransitionRuns()) {
+    if ((keys & (kKeyUp | kKeyLeft)) || (pad & (kPadUp | kPadLeft))) {
+      MoveAnswer(kConfirmYes);
+    } else if ((keys & (kKeyDown | kKeyRight)) || (pad & (kPadDown | kPadRight))) {
+      MoveAnswer(d.answer < 0 ? kConfirmYes : kConfirmNo);
+    }
+  }
+  if (((keys & kKeyEnter) || (pad & kPadDecide)) && d.answer >= 0) {
+    AnswerConfirmDialog();
+  } else if ((keys & kKeySpace) || (pad & kPadCancel)) {
+    Cancel();
+  }
+}
+
+void HandleConfirmDialogHover(int32_t x, int32_t y) {
+  ConfirmDialogState& d = gConfirmDialogState;
+  const int32_t answer = ConfirmDialogAnswerAt(x, y);
+  if (answer == d.answer) return;
+  if (answer >= 0) PlaySystemSound(kSoundMove);
+  d.answer = answer;
+  d.redraw = 1;
+}
+
+void HandleConfirmDialogClick() {
+  if (TransitionRuns() || gConfirmDialogState.answer < 0) return;
+  AnswerConfirmDialog();
+}
+
+void HandleConfirmDialogRightClick() {
+  if (TransitionRuns()) return;
+  Cancel();
+}
+
+void InstallConfirmDialogReactions() {
+  ScreenEntryPoints& e = gScreenEntryPoints;
+  if (e.screenKeys != RouteKeys) {
+    gOtherScreens.screenKeys = e.screenKeys;
+    gOtherScreens.screenHover = e.screenHover;
+    gOtherScreens.screenClick = e.screenClick;
+    gOtherScreens.screenRightClick = e.screenRightClick;
+  }
+  e.screenKeys = RouteKeys;
+  e.screenHover = RouteHover;
+  e.screenClick = RouteClick;
+  e.screenRightClick = RouteRightClick;
+  e.raiseLoadRequest = RaiseLoadRequest;
+}

@@ -1,0 +1,16 @@
+// What the keys, the pointer and the buttons do while the confirmation
+// dialog is open: move its answer between yes and no, and end it.
+#pragma once
+
+#include <cstdint>
+
+#include "input/input_devices.h"
+
+void HandleConfirmDialogKey(const KeyboardStateRecord* keyboard, const JoystickStateRecord* joystick);
+void HandleConfirmDialogHover(int32_t x, int32_t y);
+void HandleConfirmDialogClick();
+void HandleConfirmDialogRightClick();
+
+// Routes the dialog's share of the screen reactions here and raises the
+// load request for the reactions that ask for a load.
+void InstallConfirmDialogReactions();

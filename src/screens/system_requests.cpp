@@ -1,0 +1,214 @@
+#include "screens/system_requests.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/clock_pause.h"
+#include "app/save_folder.h"
+#include "core/screen_mode_flags.h"
+#include "core/settings_block.h"
+#include "core/shell_globals.h"
+#include "core/shell_services.h"
+#include "core/surface_roles.h"
+#include "core/variable_table.h"
+#include "input/confirm_dialog_reactions.h"
+#include "input/cursor_glide.h"
+#include "input/screen_entry_points.h"
+#include "movie/movie_player.h"
+#include "platform/message_box.h"
+#include "platform/text_codec.h"
+#include "render/image_to_slot.h"
+#include "screens/confirm_dialog.h"
+#include "screens/system_request_entry_points.h"
+#include "script/frame_driver.h"
+#include "script/script_links.h"
+#include "text/message_state.h"
+#include "text/message_typing.h"
+
+SystemRequestFlags gSystemRequestFlags = {};
+
+namespace {
+
+constexpr int32_t kVarTitleFromMenu = 958;
+constexpr int32_t kStringTitleFailed = 15;
+constexpr int32_t kStringErrorCaption = 17;
+constexpr int32_t kBackdropTransition = 25;
+constexpr int32_t kQuitBackdropMs = 200;
+constexpr int32_t kSaveRedrawMs = 300;
+constexpr int32_t kSlotsPerPage = 10;
+constexpr int32_t kThumbnailSlotBase = SaveThumbnailFirstSlot - 1;
+
+bool Yes() { return gConfirmDialogState.answer == kConfirmYes; }
+
+void FinishAnswer() { gConfirmDialogState.answered = 0; }
+
+void StartPendingGlideBack() {
+  if (!gSystemRequestFlags.cursorGlideBackPending) return;
+  StartCursorGlideBack();
+  gSystemRequestFlags.cursorGlideBackPending = 0;
+}
+
+void HandleQuit(platform::Window* window) {
+  if (Yes() && gInputLink.quitRequest) {
+    PostConfirmedClose(window);
+    FinishAnswer();
+    gInputLink.quitRequest = 0;
+    return;
+  }
+  PlaySystemSound(gConfirmDialogState.answer == kConfirmCancelled ? kSoundCancel : kSoundDecide);
+  if (gInputLink.quitRequest) {
+    gInputLink.quitRequest = 0;
+    FinishAnswer();
+  }
+}
+
+// Returns false when the program is closing and nothing more may run.
+bool HandleReturnToTitle(platform::Window* window) {
+  SystemRequestFlags& r = gSystemRequestFlags;
+  bool go_on = true;
+  if (Yes()) {
+    ScreenModeFlags& f = gScreenModeFlags;
+    const int32_t fromScreen = (f.SaveLoadScreenOpen || f.BacklogOpen) ? 1 : 0;
+    gMessageState.windowHidden = 1;
+    FreeGlossaryListEntry();
+    FreeGlossaryPageEntry();
+    FreeSaveLoadScreenEntry();
+    CallEntry(gScreenEntryPoints.freeHeldThumbnail);
+    ClearSaveLoadModeFlagsEntry();
+    ResumeClocks(0);
+    CloseSettingsScreenEntry(0);
+    SetVariable(kVarTitleFromMenu, gConfirmDialogState.type == kConfirmReturnToTitleFromMenu ? 1 : 0);
+    CloseShortcutMenuSilentlyEntry();
+    if (!ReturnToTitleEntry(fromScreen)) {
+      if (!WindowCloseState.CloseConfirmed) {
+        ShowMessage(window, platform::kMbIconError, LoadResourceText(kStringErrorCaption),
+                    LoadResourceText(kStringTitleFailed), "title.vsc");
+      }
+      PostConfirmedClose(window);
+      go_on = false;
+    }
+  }
+  FinishAnswer();
+  r.returnToTitleRequest = 0;
+  return go_on;
+}
+
+void ReloadThumbnail(int32_t slot, int32_t slotInPage) {
+  if (!gSaveFolderPath.usable) return;
+  char name[32];
+  std::snprintf(name, sizeof name, "/save%03d.", slot);
+  const std::string path = platform::Utf8ToCp932(gSaveFolderPath.folder + name + gSaveFolderPath.saveName);
+  LoadImageToSlot(path.c_str(), kThumbnailSlotBase + slotInPage, 1, "", 0);
+}
+
+void HandleSave() {
+  SystemRequestFlags& r = gSystemRequestFlags;
+  if (Yes()) {
+    const int32_t slotInPage = SaveLoadScreenSlotInPageEntry();
+    const int32_t slot = SaveLoadScreenPageEntry() * kSlotsPerPage + slotInPage;
+    // Only the ten slots of a page have a thumbnail place.
+    if (slotInPage >= 1 && slotInPage <= kSlotsPerPage) {
+      CallEntry(gScreenEntryPoints.saveGame, slot);
+      ReloadThumbnail(slot, slotInPage);
+      MarkSystemScreenRedrawEntry();
+      DrawSaveLoadScreenEntry();
+      CallEntry(gScreenEntryPoints.startTransition, kBackdropTransition, kSaveRedrawMs);
+    }
+  }
+  FinishAnswer();
+  r.saveRequest = 0;
+  StartPendingGlideBack();
+}
+
+void HandleLoad() {
+  SystemRequestFlags& r = gSystemRequestFlags;
+  FinishAnswer();
+  r.loadRequest = 0;
+  if (Yes()) {
+    CloseSaveLoadScreenEntry(0);
+    if (r.loadSlot >= kAutosaveSlotBase) {
+      LoadGameFromAutosaveEntry(r.loadSlot - kAutosaveSlotBase);
+    } else {
+      LoadGameFromSlotEntry(r.loadSlot);
+    }
+  } else {
+    StartPendingGlideBack();
+  }
+}
+
+void HandleResetSettings(platform::Window* window) {
+  SystemRequestFlags& r = gSystemRequestFlags;
+  FinishAnswer();
+  r.resetSettingsRequest = 0;
+  if (Yes()) {
+    ResetSettingsToDefaultsEntry(window);
+  } else {
+    StartPendingGlideBack();
+  }
+}
+
+bool AnySystemScreenOpen() {
+  const ScreenModeFlags& f = gScreenModeFlags;
+  return f.SaveLoadScreenOpen || f.SettingsScreenOpen || f.BacklogOpen || f.ShortcutMenuOpen ||
+         f.GlossaryPageOpen || f.GlossaryListOpen;
+}
+
+// A close of the window becomes the quit question, over the darkened scene
+// when nothing else is shown.
+void HandleCloseRequest() {
+  ScreenModeFlags& f = gScreenModeFlags;
+  if (f.TransitionActive || gMessageState.voiceSync || f.returnToSceneTransition) return;
+  if (!f.ConfirmDialogOpen && !f.SystemMenuOpen) {
+    if (!AnySystemScreenOpen() && MovieMode != 1 && MovieMode != 2 && !IsChipModeOnEntry() &&
+        gSettingsBlock.dialog) {
+      RedrawMessageText(1);
+      gMessageState.windowDirty = 1;
+      PauseClocks();
+      MarkSystemBackdropStaleEntry();
+      CallEntry(gScreenEntryPoints.drawSystemBackdrop);
+      CallEntry(gScreenEntryPoints.startTransition, kBackdropTransition, kQuitBackdropMs);
+      gConfirmDialogState.backdropComposed = 1;
+    }
+    gMessageState.skipMode = 0;
+    gMessageState.readSkipMode = 0;
+    gInputLink.quitRequest = 1;
+    OpenConfirmDialog(kConfirmNoAnswer, kConfirmQuit);
+  }
+  WindowCloseState.CloseRequested = 0;
+}
+
+// The hooks of the script engine and the frame driver.
+int32_t OpenConfirmDialogLink(int32_t type, int32_t answer) { return OpenConfirmDialog(answer, type); }
+void ProcessSystemRequestsLink() { ProcessSystemRequests(MainWindow); }
+int32_t DrawConfirmDialogStep(int32_t frames, int32_t, int32_t, int32_t) {
+  DrawConfirmDialog(frames);
+  return 0;
+}
+
+}  // namespace
+
+void ProcessSystemRequests(platform::Window* mainWindow) {
+  ConfirmDialogState& d = gConfirmDialogState;
+  SystemRequestFlags& r = gSystemRequestFlags;
+  if (d.answered) HandleQuit(mainWindow);
+  if (d.answered && r.returnToTitleRequest && !HandleReturnToTitle(mainWindow)) return;
+  if (d.answered && r.saveRequest) HandleSave();
+  if (d.answered && r.loadRequest) HandleLoad();
+  if (d.answered && r.resetSettingsRequest) HandleResetSettings(mainWindow);
+  // An answer that no request waits for is done with: kept, it would sound
+  // again on every tick.
+  if (d.answered && !r.returnToTitleRequest && !r.saveRequest && !r.loadRequest && !r.resetSettingsRequest) {
+    d.answered = 0;
+  }
+
+  if (WindowCloseState.CloseRequested) HandleCloseRequest();
+}
+
+void InstallSystemRequests() {
+  gScriptLinks.openConfirmDialog = OpenConfirmDialogLink;
+  gScriptLinks.processSystemRequests = ProcessSystemRequestsLink;
+  gFrameDriverHooks.drawConfirmDialog = DrawConfirmDialogStep;
+  InstallConfirmDialogReactions();
+}
+
+void ResetSystemRequests() { gSystemRequestFlags = SystemRequestFlags{}; }

@@ -1,0 +1,214 @@
+// Shared set-up of the dialog tests: a software device, the frame slot, and
+// the dialog pictures of every type in the image archive of a temporary
+// install folder. Sounds and the entry points are recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/clock_pause.h"
+#include "core/screen_mode_flags.h"
+#include "core/settings_block.h"
+#include "core/shell_globals.h"
+#include "core/surface_roles.h"
+#include "input/screen_entry_points.h"
+#include "render/surface_slots.h"
+#include "resources/archive_choice.h"
+#include "resources/folder_listing.h"
+#include "screens/confirm_dialog.h"
+#include "screens/system_request_entry_points.h"
+#include "screens/system_requests.h"
+#include "script/interpreter.h"
+#include "script/script_links.h"
+#include "sound/sound_system.h"
+#include "tests/render/render_fixture.h"
+#include "tests/resources/archive_fixture.h"
+#include "tests/support/test_support.h"
+#include "text/message_state.h"
+#include "tools/lib/image_writer.h"
+
+namespace dialog_test {
+
+// The test pictures: a 40x10 panel, buttons of 8x4 at (4, 2) and (20, 2).
+constexpr int32_t kPanelW = 40, kPanelH = 10;
+constexpr int32_t kYesX = 4, kNoX = 20, kButtonY = 2, kButtonW = 8, kButtonH = 4;
+constexpr uint8_t kPanelAlpha = 200;
+
+inline ImageWriterFrame Solid(uint32_t w, uint32_t h, uint8_t r, uint8_t g, uint8_t b, int32_t x = 0, int32_t y = 0) {
+  ImageWriterFrame f;
+  f.width = w;
+  f.height = h;
+  f.offsetX = x;
+  f.offsetY = y;
+  const size_t n = size_t{w} * h;
+  f.planes.assign(n * 3, 0);
+  for (size_t i = 0; i < n; ++i) {
+    f.planes[i] = b;
+    f.planes[n + i] = g;
+    f.planes[2 * n + i] = r;
+  }
+  return f;
+}
+
+inline ImageWriterFrame Plane(uint32_t w, uint32_t h, uint8_t value) {
+  ImageWriterFrame f;
+  f.width = w;
+  f.height = h;
+  f.planes.assign(size_t{w} * h, value);
+  return f;
+}
+
+inline std::string Container(ImageContainerKind kind, const std::vector<ImageWriterFrame>& frames) {
+  std::string out, error;
+  EXPECT_TRUE(BuildImageContainer(kind, frames, &out, &error)) << error;
+  return out;
+}
+
+// Frames: panel grey, yes red, no blue, yes highlighted yellow, no
+// highlighted cyan.
+inline std::vector<ImageWriterFrame> DialogFrames() {
+  return {Solid(kPanelW, kPanelH, 128, 128, 128), Solid(kButtonW, kButtonH, 255, 0, 0, kYesX, kButtonY),
+          Solid(kButtonW, kButtonH, 0, 0, 255, kNoX, kButtonY),
+          Solid(kButtonW, kButtonH, 255, 255, 0, kYesX, kButtonY),
+          Solid(kButtonW, kButtonH, 0, 255, 255, kNoX, kButtonY)};
+}
+
+inline std::vector<ImageWriterFrame> DialogMasks() {
+  return {Plane(kPanelW, kPanelH, kPanelAlpha), Plane(kButtonW, kButtonH, 255), Plane(kButtonW, kButtonH, 255),
+          Plane(kButtonW, kButtonH, 255), Plane(kButtonW, kButtonH, 255)};
+}
+
+inline ImageWriterFrame HitMap() {
+  ImageWriterFrame f = Plane(kPanelW, kPanelH, 0);
+  for (int32_t y = kButtonY; y < kButtonY + kButtonH; ++y)
+    for (int32_t x = 0; x < kButtonW; ++x) {
+      f.planes[size_t(y) * kPanelW + size_t(kYesX + x)] = 1;
+      f.planes[size_t(y) * kPanelW + size_t(kNoX + x)] = 2;
+    }
+  return f;
+}
+
+struct Recorder {
+  std::vector<std::string> sounds;
+  std::vector<int32_t> soundPauses;
+  std::vector<std::string> calls;
+  std::vector<int32_t> args;
+  int32_t returnToTitleResult = 1;
+  int32_t page = 0, slotInPage = 0;
+};
+
+inline Recorder* gRecorder = nullptr;
+
+inline void Note(const char* name, int32_t arg = 0) {
+  gRecorder->calls.push_back(name);
+  gRecorder->args.push_back(arg);
+}
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gRecorder = &rec_;
+    ClearFolderListingCache();
+    saved_ = gSettingsBlock;
+    std::snprintf(gSettingsBlock.installDir, sizeof gSettingsBlock.installDir, "%s", dir_.path().c_str());
+    std::snprintf(gSettingsBlock.installSrc, sizeof gSettingsBlock.installSrc, "%s", dir_.path().c_str());
+    gSettingsBlock.installType = 2;
+    gSettingsBlock.dialog = 1;
+    gSettingsBlock.effectSkip = 0;
+    gSettingsBlock.mute[2] = 0;
+    gSettingsBlock.volume[2] = 800;
+    render_test::SetUpDevice(32);
+    ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
+    FillSurfaceSlot(FrameSlot, 0);
+    WritePictures(DialogMasks());
+
+    ResetConfirmDialog();
+    ResetSystemRequests();
+    ResetScreenModeFlags();
+    ResetScreenEntryPoints();
+    ResetSystemRequestEntryHooks();
+    ResetScriptLinks();
+    ResetInterpreter();
+    ResetShellGlobals();
+    gMessageState = {};
+    gInputLink = {};
+    ClocksPaused = 0;
+    InstallSystemRequests();
+    InstallHooks();
+  }
+
+  void TearDown() override {
+    ResetConfirmDialog();
+    ResetSystemRequests();
+    ResetScreenModeFlags();
+    ResetScreenEntryPoints();
+    ResetSystemRequestEntryHooks();
+    ResetScriptLinks();
+    ResetInterpreter();
+    ResetShellGlobals();
+    gMessageState = {};
+    gInputLink = {};
+    ClocksPaused = 0;
+    gSoundSystem = nullptr;
+    render_test::TearDownDevice();
+    ClearFolderListingCache();
+    gSettingsBlock = saved_;
+    gRecorder = nullptr;
+  }
+
+  void WritePictures(const std::vector<ImageWriterFrame>& masks) {
+    std::vector<ArchiveInputMember> members;
+    for (int type = 1; type <= 7; ++type) {
+      members.push_back({"yesno" + std::to_string(type) + ".vip", Container(ImageContainerKind::kColour24, DialogFrames())});
+      members.push_back({"yesno" + std::to_string(type) + ".msk", Container(ImageContainerKind::kIndexed8, masks)});
+    }
+    members.push_back({"yesnoip.msk", Container(ImageContainerKind::kIndexed8, {HitMap()})});
+    archive_testing::WriteArchive(dir_.File(ResolveImageArchive("yesno1.vip")), members);
+    ClearFolderListingCache();
+  }
+
+  static void InstallHooks() {
+    gScreenEntryPoints.playSoundEffectOrVoice = [](const char* file, int32_t slot, int32_t) {
+      gRecorder->sounds.push_back(std::string(file) + "@" + std::to_string(slot));
+    };
+    gScreenEntryPoints.startTransition = [](int32_t type, int32_t ms) { Note("transition", type * 1000 + ms); };
+    gScreenEntryPoints.composeFrame = [](int32_t with) { Note("compose", with); };
+    gScreenEntryPoints.saveGame = [](int32_t slot) {
+      Note("save", slot);
+      return 1;
+    };
+    SystemRequestEntryHooks& h = gSystemRequestEntryHooks;
+    h.setAllSoundsPaused = [](int32_t p) { gRecorder->soundPauses.push_back(p); };
+    h.returnToTitle = [](int32_t from) {
+      Note("title", from);
+      return gRecorder->returnToTitleResult;
+    };
+    h.loadGameFromSlot = [](int32_t n) {
+      Note("load", n);
+      return 1;
+    };
+    h.loadGameFromAutosave = [](int32_t n) {
+      Note("autoload", n);
+      return 1;
+    };
+    h.resetSettingsToDefaults = [](platform::Window*) { Note("reset"); };
+    h.saveLoadScreenPage = [] { return gRecorder->page; };
+    h.saveLoadScreenSlotInPage = [] { return gRecorder->slotInPage; };
+  }
+
+  bool Called(const std::string& name) const {
+    for (const std::string& c : rec_.calls)
+      if (c == name) return true;
+    return false;
+  }
+
+  Recorder rec_;
+  SettingsBlock saved_{};
+  testing_support::TempDir dir_;
+  archive_testing::ScopedCurrentDir cwd_{dir_.path()};
+};
+
+}  // namespace dialog_test
