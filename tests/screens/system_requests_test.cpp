@@ -1,0 +1,240 @@
+// Carrying out answered requests once a tick, and the window close turned
+// into the quit question.
+#include "screens/system_requests.h"
+
+#include "core/variable_table.h"
+#include "dialog_fixture.h"
+
+namespace {
+
+using namespace dialog_test;
+
+void Answer(int32_t answer) {
+  gConfirmDialogState.answer = answer;
+  AnswerConfirmDialog();
+}
+
+TEST_F(DialogTest, YesToQuitConfirmsTheCloseWithoutSound) {
+  gInputLink.quitRequest = 1;
+  ASSERT_EQ(OpenConfirmDialog(0, kConfirmQuit), 1);
+  Answer(kConfirmYes);
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(WindowCloseState.CloseConfirmed, 1);
+  EXPECT_EQ(gInputLink.quitRequest, 0);
+  EXPECT_EQ(gConfirmDialogState.answered, 0);
+  EXPECT_TRUE(rec_.sounds.empty());
+}
+
+TEST_F(DialogTest, EachAnswerOfEachRequestSoundsAndActsOnlyOnYes) {
+  struct Case {
+    int32_t type;
+    int32_t* flag;
+    const char* action;  // the call made on yes
+  } cases[] = {
+      {kConfirmQuit, &gInputLink.quitRequest, nullptr},
+      {kConfirmReturnToTitle, &gSystemRequestFlags.returnToTitleRequest, "title"},
+      {kConfirmOverwrite, &gSystemRequestFlags.saveRequest, "save"},
+      {kConfirmLoad, &gSystemRequestFlags.loadRequest, "load"},
+      {kConfirmResetSettings, &gSystemRequestFlags.resetSettingsRequest, "reset"},
+  };
+  struct AnswerCase {
+    int32_t answer;
+    const char* sound;
+  } answers[] = {{kConfirmYes, "sysse02.ogg@5"}, {kConfirmNo, "sysse02.ogg@5"}, {kConfirmCancelled, "sysse03.ogg@5"}};
+  rec_.slotInPage = 3;
+  rec_.page = 1;
+  for (const Case& c : cases) {
+    for (const AnswerCase& a : answers) {
+      SCOPED_TRACE(testing::Message() << "type " << c.type << " answer " << a.answer);
+      rec_ = Recorder{};
+      rec_.slotInPage = 3;
+      rec_.page = 1;
+      WindowCloseState = {};
+      *c.flag = 1;
+      ASSERT_EQ(OpenConfirmDialog(a.answer, c.type), 1);
+      Answer(a.answer);
+      EXPECT_EQ(gConfirmDialogState.answered, 1);
+      EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
+      ProcessSystemRequests(nullptr);
+      EXPECT_EQ(*c.flag, 0);
+      EXPECT_EQ(gConfirmDialogState.answered, 0);
+      const bool quitYes = c.type == kConfirmQuit && a.answer == kConfirmYes;
+      EXPECT_EQ(WindowCloseState.CloseConfirmed, quitYes ? 1 : 0);
+      if (quitYes) {
+        EXPECT_TRUE(rec_.sounds.empty());
+      } else {
+        EXPECT_EQ(rec_.sounds, std::vector<std::string>{a.sound});
+      }
+      if (c.action) {
+        EXPECT_EQ(Called(c.action), a.answer == kConfirmYes);
+      }
+      CloseConfirmDialog();
+    }
+  }
+}
+
+TEST_F(DialogTest, SaveGoesToPageTimesTenPlusSlotAndRedrawsWithTransition) {
+  rec_.page = 2;
+  rec_.slotInPage = 4;
+  gSystemRequestFlags.saveRequest = 1;
+  gSystemRequestFlags.cursorGlideBackPending = 1;
+  ASSERT_EQ(OpenConfirmDialog(0, kConfirmOverwrite), 1);
+  Answer(kConfirmYes);
+  ProcessSystemRequests(nullptr);
+  ASSERT_TRUE(Called("save"));
+  EXPECT_EQ(rec_.args[0], 24);
+  EXPECT_TRUE(Called("transition"));
+  EXPECT_EQ(gSystemRequestFlags.cursorGlideBackPending, 0);
+}
+
+TEST_F(DialogTest, SaveWithoutAPlaceOnThePageIsNotWritten) {
+  rec_.slotInPage = 11;
+  gSystemRequestFlags.saveRequest = 1;
+  gSettingsBlock.dialog = 0;
+  OpenConfirmDialog(0, kConfirmOverwrite);
+  ProcessSystemRequests(nullptr);
+  EXPECT_FALSE(Called("save"));
+  EXPECT_EQ(gSystemRequestFlags.saveRequest, 0);
+}
+
+TEST_F(DialogTest, LoadOfAutosaveOrSlot) {
+  struct Case {
+    int32_t slot;
+    const char* call;
+    int32_t arg;
+  } cases[] = {{203, "autoload", 3}, {200, "autoload", 0}, {7, "load", 7}, {102, "load", 102}};
+  for (const Case& c : cases) {
+    rec_ = Recorder{};
+    gSystemRequestFlags.loadRequest = 1;
+    gSystemRequestFlags.loadSlot = c.slot;
+    ASSERT_EQ(OpenConfirmDialog(0, kConfirmLoad), 1);
+    EXPECT_EQ(gConfirmDialogState.type, c.slot == 102 ? kConfirmLoadQuickSave : kConfirmLoad);
+    Answer(kConfirmYes);
+    ProcessSystemRequests(nullptr);
+    ASSERT_EQ(rec_.calls, std::vector<std::string>{c.call}) << c.slot;
+    EXPECT_EQ(rec_.args[0], c.arg);
+  }
+}
+
+TEST_F(DialogTest, ReturnToTitleSetsTheMenuVariableAndHidesTheWindow) {
+  gSystemRequestFlags.returnToTitleRequest = 1;
+  ASSERT_EQ(OpenConfirmDialog(0, kConfirmReturnToTitle), 1);
+  Answer(kConfirmYes);
+  SetVariable(958, 1);
+  ProcessSystemRequests(nullptr);
+  EXPECT_TRUE(Called("title"));
+  EXPECT_EQ(GetVariable(958), 0);
+  EXPECT_EQ(gMessageState.windowHidden, 1);
+  EXPECT_EQ(WindowCloseState.CloseConfirmed, 0);
+}
+
+TEST_F(DialogTest, FailedReturnToTitleReportsOnceAndCloses) {
+  testing_support::MessageCapture capture;
+  rec_.returnToTitleResult = 0;
+  gSystemRequestFlags.returnToTitleRequest = 1;
+  gSystemRequestFlags.saveRequest = 1;
+  gSettingsBlock.dialog = 0;
+  OpenConfirmDialog(0, kConfirmReturnToTitle);
+  ProcessSystemRequests(nullptr);
+  ASSERT_EQ(capture.messages().size(), 1u);
+  EXPECT_NE(capture.messages()[0].text.find("title.vsc"), std::string::npos);
+  EXPECT_EQ(WindowCloseState.CloseConfirmed, 1);
+  EXPECT_EQ(gSystemRequestFlags.returnToTitleRequest, 0);
+  // Nothing after the failed return runs.
+  EXPECT_FALSE(Called("save"));
+
+  // Already quitting: no second message.
+  gSystemRequestFlags.returnToTitleRequest = 1;
+  OpenConfirmDialog(0, kConfirmReturnToTitle);
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(capture.messages().size(), 1u);
+}
+
+TEST_F(DialogTest, AnswerWithoutRequestIsDoneWithAfterOneSound) {
+  ASSERT_EQ(OpenConfirmDialog(0, kConfirmLoad), 1);
+  Answer(kConfirmNo);
+  ProcessSystemRequests(nullptr);
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(rec_.sounds.size(), 1u);
+  EXPECT_EQ(gConfirmDialogState.answered, 0);
+}
+
+TEST_F(DialogTest, WindowCloseOpensTheQuitQuestionOverTheDarkenedScene) {
+  WindowCloseState.CloseRequested = 1;
+  gMessageState.skipMode = 1;
+  gMessageState.readSkipMode = 1;
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(WindowCloseState.CloseRequested, 0);
+  EXPECT_EQ(gInputLink.quitRequest, 1);
+  EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 1);
+  EXPECT_EQ(gConfirmDialogState.type, kConfirmQuit);
+  EXPECT_EQ(gConfirmDialogState.answer, kConfirmNoAnswer);
+  EXPECT_EQ(gMessageState.skipMode, 0);
+  EXPECT_EQ(gMessageState.readSkipMode, 0);
+  EXPECT_EQ(ClocksPaused, 1);
+  EXPECT_TRUE(Called("transition"));
+  EXPECT_EQ(rec_.args[0], 25 * 1000 + 200);
+
+  // "No" lets the clocks run again and the scene is composed.
+  Answer(kConfirmNo);
+  EXPECT_EQ(ClocksPaused, 0);
+  EXPECT_TRUE(Called("compose"));
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(gInputLink.quitRequest, 0);
+  EXPECT_EQ(WindowCloseState.CloseConfirmed, 0);
+  EXPECT_EQ(rec_.sounds, std::vector<std::string>{"sysse02.ogg@5"});
+}
+
+TEST_F(DialogTest, WindowCloseWaitsForATransitionAndIsDroppedOverTheMenu) {
+  WindowCloseState.CloseRequested = 1;
+  gScreenModeFlags.TransitionActive = 1;
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(WindowCloseState.CloseRequested, 1);
+  EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
+  gScreenModeFlags.TransitionActive = 0;
+  gMessageState.voiceSync = 1;
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(WindowCloseState.CloseRequested, 1);
+  gMessageState.voiceSync = 0;
+  gScreenModeFlags.SystemMenuOpen = 1;
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(WindowCloseState.CloseRequested, 0);
+  EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
+  EXPECT_EQ(gInputLink.quitRequest, 0);
+}
+
+TEST_F(DialogTest, WindowCloseOverAScreenAsksWithoutDarkening) {
+  gScreenModeFlags.BacklogOpen = 1;
+  WindowCloseState.CloseRequested = 1;
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 1);
+  EXPECT_EQ(ClocksPaused, 0);
+  EXPECT_FALSE(Called("transition"));
+}
+
+TEST_F(DialogTest, DialogOffWindowCloseQuitsOnTheNextTickWithoutSound) {
+  gSettingsBlock.dialog = 0;
+  WindowCloseState.CloseRequested = 1;
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(WindowCloseState.CloseConfirmed, 0);
+  EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
+  EXPECT_EQ(ClocksPaused, 0);
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(WindowCloseState.CloseConfirmed, 1);
+  EXPECT_TRUE(rec_.sounds.empty());
+}
+
+TEST_F(DialogTest, TheTickTimersCarryTheRequestsOut) {
+  gSettingsBlock.dialog = 0;
+  WindowCloseState.CloseRequested = 1;
+  ASSERT_NE(gScriptLinks.processSystemRequests, nullptr);
+  gScriptLinks.processSystemRequests();
+  gScriptLinks.processSystemRequests();
+  EXPECT_EQ(WindowCloseState.CloseConfirmed, 1);
+  // The script's own quit question reaches the dialog too (type, answer).
+  gSettingsBlock.dialog = 1;
+  EXPECT_EQ(gScriptLinks.openConfirmDialog(kConfirmQuit, kConfirmNo), 1);
+  EXPECT_EQ(gConfirmDialogState.answer, kConfirmNo);
+}
+
+}  // namespace
