@@ -15,3 +15,5 @@ bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error);
 bool AddScenePictures(std::vector<DemoFile>* files, std::string* error);
 // The message window's style pictures and masks.
 bool AddWindowPictures(std::vector<DemoFile>* files, std::string* error);
+// The confirmation dialog's pictures, masks and hit map.
+bool AddDialogPictures(std::vector<DemoFile>* files, std::string* error);

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
   std::vector<DemoFile> pictures, scripts;
   if (!AddSystemPictures(&pictures, &error) || !AddScenePictures(&pictures, &error)) return Fail(error);
   if (!AddWindowPictures(&pictures, &error)) return Fail(error);
+  if (!AddDialogPictures(&pictures, &error)) return Fail(error);
   if (!AddScripts(argv[2], &scripts, &error)) return Fail(error);
 
   std::map<std::string, std::vector<ArchiveInputMember>> archives;

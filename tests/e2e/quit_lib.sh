@@ -1,0 +1,80 @@
+# Helpers of the quit checks, run inside the virtual display.
+# shellcheck shell=bash
+
+start_engine() {
+  "${ENGINE[@]}" &
+  pid=$!
+  wid=$(timeout 10 xdotool search --sync --onlyvisible --class brevalon_t | head -1) || true
+  [ -n "$wid" ] || { echo "FAIL: no window" >&2; exit 1; }
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  sleep 2
+}
+
+alive() { kill -0 "$pid" || { echo "FAIL: the engine ended" >&2; exit 1; }; }
+
+# The picture of the window at 1280x720.
+shoot() {
+  import -window root "$WORK/root.png"
+  convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize '1280x720!' "$1"
+}
+
+# The face of the plain "no" button (48, 64, 112) inside its frame: the
+# question is on screen.
+dialog_shown() {
+  shoot "$WORK/dialog.png"
+  local rgb
+  rgb=$(convert "$WORK/dialog.png" -crop 8x8+860+342 +repage -resize '1x1!' -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:)
+  read -r r g b <<<"$rgb"
+  [ $((r > 30 && r < 66 && g > 46 && g < 82 && b > 94 && b < 130)) -eq 1 ]
+}
+dialog_gone() { ! dialog_shown; }
+
+# Sends the close box's request and waits for the question.
+ask_to_quit() {
+  "$CLOSE" "$wid"
+  for _ in $(seq 30); do
+    sleep 0.2
+    alive
+    dialog_shown && return 0
+  done
+  echo "FAIL: the close box did not ask the quit question" >&2
+  exit 1
+}
+
+# Clicks at a point of the 1280x720 picture.
+click_at() {
+  local x=$(($1 * WIDTH / 1280)) y=$(($2 * HEIGHT / 720))
+  xdotool mousemove --window "$wid" "$x" "$y"
+  sleep 0.3
+  xdotool mousemove --window "$wid" "$((x + 1))" "$y"
+  sleep 0.3
+  xdotool click --window "$wid" "$3"
+}
+
+# The engine ends by itself with status 0.
+ends_cleanly() {
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$pid" 2>/dev/null; then
+    echo "FAIL: the engine did not end after yes" >&2
+    kill -TERM "$pid"
+    exit 1
+  fi
+  wait "$pid" || { echo "FAIL: the engine ended with status $?" >&2; exit 1; }
+}
+
+# Outside the display: drops a saved value so that only the close can write
+# it back, and later checks that it did, with the global save beside it.
+prepare_written() {
+  key="$XDG_CONFIG_HOME/Tandrell/brevalon_t.reg"
+  grep -v '"SkipIcon"' "$key" > "$WORK/key" && cp "$WORK/key" "$key"
+  rm -f "$XDG_DATA_HOME/Tandrell/ブレヴァロン～体験版/save000"
+}
+check_written() {
+  grep -q '"SkipIcon"' "$key" || fail "settings were not written back"
+  local save="$XDG_DATA_HOME/Tandrell/ブレヴァロン～体験版/save000"
+  [ -f "$save" ] || fail "no global save after the quit"
+  [ "$(stat -c %s "$save")" -eq 1012261 ] || fail "global save has $(stat -c %s "$save") bytes"
+}
