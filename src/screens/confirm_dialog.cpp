@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <new>
 
 #include "app/clock_pause.h"
 #include "core/screen_mode_flags.h"
@@ -158,15 +159,15 @@ void DrawConfirmDialog(int32_t elapsedFrames) {
 int32_t DrawConfirmDialogFade(int32_t elapsedFrames) {
   ConfirmDialogState& d = D();
   const double factor = d.fadeDirection ? d.fadeStep * 0.1 : 1.0 - d.fadeStep * 0.1;
-  std::vector<uint8_t> faded;
   for (int32_t part = 0; part < 3; ++part) {
     const int32_t frame = PartFrame(part);
     if (frame > d.frameCount || frame > d.maskCount) continue;
     const ConfirmDialogMask& m = d.masks[frame - 1];
     const size_t bytes = size_t(m.width) * size_t(m.height);
-    faded.resize(bytes);
+    std::unique_ptr<uint8_t[]> faded(new (std::nothrow) uint8_t[bytes]);
+    if (!faded) return 0;
     for (size_t i = 0; i < bytes; ++i) faded[i] = uint8_t(m.data[i] * factor);
-    DrawPart(part, faded.data());
+    DrawPart(part, faded.get());
   }
   d.fadeStep += elapsedFrames > 0 ? elapsedFrames : 0;
   if (d.fadeStep > kConfirmFadeSteps) {
