@@ -15,6 +15,7 @@
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
+#include "core/screen_mode_flags.h"
 #include "core/variable_table.h"
 #include "core/work_buffers.h"
 #include "input/key_latches.h"
@@ -25,18 +26,25 @@
 #include "resources/archive_choice.h"
 #include "resources/image_container.h"
 #include "save/global_save.h"
+#include "screens/confirm_dialog.h"
 #include "screens/system_requests.h"
 #include "text/keyword_states.h"
 #include "script/call_stack.h"
 #include "script/frame_presentation.h"
+#include "script/interpreter.h"
 #include "script/read_message_map.h"
 #include "script/script_loader.h"
+#include "script/script_state.h"
+#include "script/text_instructions.h"
 #include "script/tick_timers.h"
 #include "text/glyph_cache.h"
 #include "text/message_face.h"
 #include "text/message_state.h"
 #include "text/message_window.h"
+#include "text/message_typing.h"
 #include "text/message_window_links.h"
+#include "text/novel_page_state.h"
+#include "text/text_fade_queue.h"
 
 namespace {
 
@@ -88,6 +96,8 @@ bool LoadStartupResources() {
     if (!LoadPicture(p.name, p.slot)) return false;
 
   ResetMessageWindow();
+  ResetMessageTyping();
+  ResetTextFadeQueue();
   if (!LoadMessageWindowStyle(gSettingsBlock.simpleWindow)) return false;
 
   if (!AllocateAlignedBuffer(&gWorkBuffers.messageTextImage, 912 * 175, true)) return false;
@@ -192,9 +202,19 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
 
   gMessageState = {};
   gMessageState.sizePercent = 100;
+  ResetTextInstructions();
+  // The screen and effect holds: the choice flag, the transition, the
+  // camera and layer-motion waits and the screen effect among them.
+  ResetScreenModeFlags();
   ResetCallStack();
   ClearKeyLatches();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
+  ResetConfirmDialog();
+  ResetSystemRequests();
+
+  gNovelPageState = {};
+  ResetInterpreter();
+  ResetScriptState();
 
   if (!GlyphCache) GlyphCache = new GlyphCacheNode{};
   AddGlyphCacheFont(GetMessageFace(0));

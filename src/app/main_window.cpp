@@ -10,7 +10,9 @@
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
+#include "input/cursor_auto_hide.h"
 #include "input/input_devices.h"
+#include "input/pointer_position.h"
 #include "movie/movie_player.h"
 #include "platform/clipboard.h"
 #include "platform/clock.h"
@@ -175,10 +177,11 @@ void ToggleFullScreen() {
   LoadDisplayConfig(&config);
   int32_t w = FullScreenMode ? config.sizeFullWidth : config.sizeWindowWidth;
   int32_t h = FullScreenMode ? config.sizeFullHeight : config.sizeWindowHeight;
-  Point32 centre{w / 2, h / 2};
   // The pointer's picture position comes from the old viewport; then the
   // viewport takes the new size.
-  MapClientPointToPicture(&centre);
+  ClientCursorPos = Point32{w / 2, h / 2};
+  PictureCursorPos = ClientCursorPos;
+  MapClientPointToPicture(&PictureCursorPos);
   SetViewportScreenSize(w, h);
   ClientWidth = w;
   ClientHeight = h;
@@ -243,11 +246,13 @@ void OnActivate(int state, bool minimised) {
 
   platform::ShowSystemCursor(true);
   CursorVisible = 1;
+  CursorIdleTime = 0;
 
   if (active) {
     if (ExclusiveFullScreen() && outside) {
-      Point32 p{ClientWidth / 2, ClientHeight / 2};
-      MapClientPointToPicture(&p);
+      ClientCursorPos = Point32{ClientWidth / 2, ClientHeight / 2};
+      PictureCursorPos = ClientCursorPos;
+      MapClientPointToPicture(&PictureCursorPos);
       platform::WarpPointer(MainWindow, ClientWidth / 2, ClientHeight / 2);
     }
     if (!previousRunWhileInactive) CloseClockPause();

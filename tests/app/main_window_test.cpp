@@ -8,6 +8,8 @@
 #include "app/clock_pause.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
+#include "input/cursor_auto_hide.h"
+#include "input/pointer_position.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
@@ -83,6 +85,32 @@ TEST_F(MainWindowTest, CaptionClickDoesNotShiftTheClocks) {
   OnActivate(platform::kWaClickActive, false);  // pointer outside the client area
   EXPECT_EQ(WindowActive, 1);
   EXPECT_TRUE(gShifts.empty());
+}
+
+TEST_F(MainWindowTest, ActivationInsideThePictureRestartsTheCursorIdleTime) {
+  // A caption click leaves the cursor alone; any other activation shows it
+  // with a fresh idle time.
+  CursorIdleTime = 4000;
+  CursorVisible = 0;
+  OnActivate(platform::kWaClickActive, false);  // pointer outside the client area
+  EXPECT_EQ(CursorIdleTime, 4000u);
+  EXPECT_EQ(CursorVisible, 0);
+  OnActivate(platform::kWaActive, false);
+  EXPECT_EQ(CursorIdleTime, 0u);
+  EXPECT_EQ(CursorVisible, 1);
+}
+
+TEST_F(MainWindowTest, ExclusiveActivationPutsThePointerOnTheCentre) {
+  FullScreenMode = 1;
+  ExclusiveMode = 1;
+  ClientCursorPos = Point32{-5, -5};
+  PictureCursorPos = Point32{-5, -5};
+  OnActivate(platform::kWaActive, false);  // pointer outside the client area
+  EXPECT_EQ(ClientCursorPos.x, 160);
+  EXPECT_EQ(ClientCursorPos.y, 90);
+  // Without a viewport the picture point is the client point.
+  EXPECT_EQ(PictureCursorPos.x, 160);
+  EXPECT_EQ(PictureCursorPos.y, 90);
 }
 
 TEST_F(MainWindowTest, RunWhileInactiveNeedsDeactivePlayAndNoInputLock) {
