@@ -65,6 +65,14 @@ std::string JoinCommandLine(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (!line.empty()) line += ' ';
+    // "/l" followed by its name as the next argument: the name joins the
+    // switch, in quotes when it holds a blank or a comma.
+    if (arg == "/l" && i + 1 < argc) {
+      std::string name = argv[++i];
+      if (name.find_first_of(" ,") != std::string::npos) line += "/l\"" + name + '"';
+      else line += "/l" + name;
+      continue;
+    }
     if (arg.find_first_of(" ,") != std::string::npos) line += '"' + arg + '"';
     else line += arg;
   }

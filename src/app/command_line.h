@@ -7,6 +7,7 @@ constexpr int kStartNameSize = 260;
 
 // Joins the program's arguments (UTF-8) into one command line in code page
 // 932, putting an argument that holds a blank or a comma in double quotes.
+// An argument "/l" takes the next argument as its name.
 std::string JoinCommandLine(int argc, char** argv);
 
 // 0 to go on, -1 to end the program at once. startName holds kStartNameSize

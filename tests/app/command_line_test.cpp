@@ -93,6 +93,18 @@ TEST(JoinCommandLine, QuotesArgumentsWithBlanksOrCommas) {
   Parsed p = Parse(JoinCommandLine(2, const_cast<char**>(quoted)));
   EXPECT_EQ(p.startName, "/home/me/my saves/save012.x");
 
+  const char* separate[] = {"brevalon", "/l", "/home/me/save012.x", "/s"};
+  p = Parse(JoinCommandLine(4, const_cast<char**>(separate)));
+  EXPECT_EQ(p.startName, "/home/me/save012.x");
+  EXPECT_EQ(p.startFromSave, 1);
+  EXPECT_EQ(ForceDisplayDialog, 1);
+  const char* separateBlank[] = {"brevalon", "/l", "/home/me/my saves/save012.x"};
+  p = Parse(JoinCommandLine(3, const_cast<char**>(separateBlank)));
+  EXPECT_EQ(p.startName, "/home/me/my saves/save012.x");
+  // "/l" as the last argument still ends the program.
+  const char* alone[] = {"brevalon", "/l"};
+  EXPECT_EQ(Parse(JoinCommandLine(2, const_cast<char**>(alone))).result, -1);
+
   // UTF-8 arguments arrive as code page 932.
   const char* utf8[] = {"brevalon", "/l/セーブ/save1"};
   EXPECT_EQ(JoinCommandLine(2, const_cast<char**>(utf8)), "/l/\x83\x5A\x81\x5B\x83\x75/save1");
