@@ -63,7 +63,7 @@ int ShowMessageBox(Window* owner, std::string_view textCp932, std::string_view c
   data.numbuttons = count;
   data.buttons = buttons;
   int pressed = kIdOk;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) return kIdOk;
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) return 0;
   return pressed < 0 ? (count == 2 ? buttons[1].buttonid : kIdOk) : pressed;
 }
 

@@ -1,7 +1,8 @@
 // Message boxes. Texts arrive in code page 932 and are shown in UTF-8. The
 // text is always copied to standard error as well, so that a player who
 // started the engine from a terminal, and a test, can read it. Without a
-// display the box is not shown and counts as answered with OK.
+// display the box is not shown and counts as answered with OK; a box that
+// a display could not show answers 0.
 #pragma once
 
 #include <functional>
@@ -24,8 +25,8 @@ enum MessageBoxType : unsigned {
 
 enum MessageBoxResult : int { kIdOk = 1, kIdCancel = 2, kIdYes = 6, kIdNo = 7 };
 
-// Shows a box and returns the button pressed (kIdOk for a box that could not
-// be shown).
+// Shows a box and returns the button pressed (kIdOk without a display, 0
+// when the display could not show it).
 int ShowMessageBox(Window* owner, std::string_view textCp932, std::string_view captionCp932, unsigned type);
 
 // Tests capture boxes instead of showing them: while a hook is set it is

@@ -56,6 +56,14 @@ TEST(ShowMessage, AppendsLineBreakAndUsesCaption) {
   EXPECT_EQ(capture.messages()[0].type, platform::kMbIconError);
 }
 
+TEST(ShowMessage, ABoxTheDisplayCannotShowAnswersZero) {
+  // A display that is named but not there cannot show the box.
+  testing_support::ScopedEnv driver("SDL_VIDEODRIVER", "x11");
+  testing_support::ScopedEnv display("DISPLAY", ":9876");
+  testing_support::ScopedEnv wayland("WAYLAND_DISPLAY", nullptr);
+  EXPECT_EQ(ShowMessage(nullptr, platform::kMbYesNo, kWindowTitle, "%s", LoadResourceText(13)), 0);
+}
+
 TEST(ShowMessage, LongTextIsCutAtACharacterBoundary) {
   testing_support::MessageCapture capture;
   // 253 characters plus the line break fit whole.
