@@ -1,0 +1,98 @@
+#include "app/engine.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "app/main_window.h"
+#include "app/settings.h"
+#include "app/win_main.h"
+#include "core/screen_mode_flags.h"
+#include "core/settings_block.h"
+#include "core/shell_globals.h"
+#include "platform/window.h"
+#include "screens/confirm_dialog.h"
+#include "screens/system_requests.h"
+#include "script/interpreter.h"
+#include "script/text_instructions.h"
+#include "test_support.h"
+#include "text/message_state.h"
+#include "text/message_typing.h"
+#include "text/novel_page_state.h"
+#include "text/text_fade_queue.h"
+#include "tools/lib/settings_install.h"
+
+#ifdef BREVALON_DEMO_DIR
+
+namespace {
+
+// The engine started on the demo game, with its settings and saves in a
+// temporary folder.
+class EngineStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cwd_ = std::filesystem::current_path().string();
+    ResetShellGlobals();
+    gSettingsBlock = {};
+    std::string error;
+    ASSERT_NE(InstallSettingsKey(BREVALON_DEMO_DIR, true, true, &error), InstallResult::kError) << error;
+    ASSERT_TRUE(LoadSettings());
+    ASSERT_TRUE(platform::InitVideo());
+    ASSERT_EQ(CreateMainWindow(), 1);
+    ASSERT_EQ(InitDevices(0), 0);
+  }
+  void TearDown() override {
+    if (started_) ShutdownEngine();
+    ReleaseDevices();
+    if (MainWindow) platform::DestroyWindow(MainWindow);
+    MainWindow = nullptr;
+    EXPECT_EQ(chdir(cwd_.c_str()), 0);
+  }
+  void Start() {
+    started_ = InitializeEngine(MainWindow, "START", 0) != 0;
+    ASSERT_TRUE(started_);
+  }
+
+  testing_support::TempDir home_;
+  testing_support::ScopedEnv config_{"XDG_CONFIG_HOME", (home_.path() + "/config").c_str()};
+  testing_support::ScopedEnv data_{"XDG_DATA_HOME", (home_.path() + "/data").c_str()};
+  std::string cwd_;
+  bool started_ = false;
+};
+
+TEST_F(EngineStartTest, StartResetsTheStateRecordsOfTheEngine) {
+  // Values a previous run could have left behind.
+  gMessageTypingState.frameAccumulator = 9;
+  gTextFadeQueue.count = 3;
+  gChoiceBlock.rowCount = 4;
+  std::strcpy(ChapterTitle, "old");
+  gScreenModeFlags.CameraWait = 1;
+  gScreenModeFlags.ChoiceActive = 1;
+  gScreenModeFlags.TransitionActive = 1;
+  gConfirmDialogState.type = 5;
+  gSystemRequestFlags.saveRequest = 1;
+  gNovelPageState.novelMode = 1;
+  InputLock = 1;
+
+  Start();
+  EXPECT_EQ(gMessageTypingState.frameAccumulator, 0);
+  EXPECT_EQ(gTextFadeQueue.count, 0);
+  EXPECT_EQ(gChoiceBlock.rowCount, 0);
+  EXPECT_STREQ(ChapterTitle, "");
+  EXPECT_EQ(gScreenModeFlags.CameraWait, 0);
+  EXPECT_EQ(gScreenModeFlags.ChoiceActive, 0);
+  EXPECT_EQ(gScreenModeFlags.TransitionActive, 0);
+  EXPECT_EQ(gConfirmDialogState.type, 0);
+  EXPECT_EQ(gSystemRequestFlags.saveRequest, 0);
+  EXPECT_EQ(gNovelPageState.novelMode, 0);
+  EXPECT_EQ(InputLock, 0);
+  EXPECT_EQ(gMessageState.sizePercent, 100);
+  EXPECT_EQ(gMessageState.windowDirty, 1);
+}
+
+}  // namespace
+
+#endif
