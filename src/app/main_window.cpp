@@ -50,6 +50,10 @@ void CloseClockPause() {
   ShiftRunningClocks(platform::TimeGetTime() - PauseStartTime, 0);
 }
 
+// The game runs again without a shift (a click on the caption): the next
+// pause starts afresh.
+void DropClockPause() { gClockPauseOpen = false; }
+
 bool ExclusiveFullScreen() { return FullScreenMode && ExclusiveMode; }
 
 // The sound pauses with the window unless it is meant to keep playing.
@@ -239,6 +243,7 @@ void OnActivate(int state, bool minimised) {
   bool outside = cx < 0 || cy < 0 || cx >= ClientWidth || cy >= ClientHeight;
   if (state == platform::kWaClickActive && outside) {
     // A click on the caption: surfaces and sound come back, the clocks stay.
+    DropClockPause();
     RestoreLostSurfaces();
     if (SoundFollowsFocus()) ResumeSoundOnActivate();
     return;

@@ -113,6 +113,19 @@ TEST_F(MainWindowTest, ExclusiveActivationPutsThePointerOnTheCentre) {
   EXPECT_EQ(PictureCursorPos.y, 90);
 }
 
+TEST_F(MainWindowTest, APauseAfterACaptionClickShiftsOnlyByItsOwnLength) {
+  OnActivate(platform::kWaInactive, false);
+  clock.Advance(400);
+  OnActivate(platform::kWaClickActive, false);  // the game runs again, unshifted
+  clock.Advance(1000);
+  OnActivate(platform::kWaInactive, false);
+  EXPECT_EQ(PauseStartTime, 51400u);
+  clock.Advance(200);
+  OnActivate(platform::kWaActive, false);
+  ASSERT_EQ(gShifts.size(), 1u);
+  EXPECT_EQ(gShifts[0], 200u);
+}
+
 TEST_F(MainWindowTest, RunWhileInactiveNeedsDeactivePlayAndNoInputLock) {
   // Without skip or auto-advance, only a playing movie keeps the game running.
   gSettingsBlock.deactivePlay = 1;
