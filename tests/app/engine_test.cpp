@@ -13,6 +13,7 @@
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
+#include "input/pointer_position.h"
 #include "platform/window.h"
 #include "screens/confirm_dialog.h"
 #include "screens/system_requests.h"
@@ -91,6 +92,23 @@ TEST_F(EngineStartTest, StartResetsTheStateRecordsOfTheEngine) {
   EXPECT_EQ(InputLock, 0);
   EXPECT_EQ(gMessageState.sizePercent, 100);
   EXPECT_EQ(gMessageState.windowDirty, 1);
+}
+
+TEST_F(EngineStartTest, DisplaySwitchCentresThePointerRecords) {
+  Start();
+  ClientCursorPos = Point32{3, 4};
+  ToggleFullScreen();
+  EXPECT_EQ(FullScreenMode, 1);
+  EXPECT_EQ(gSettingsBlock.displayMode, 1);
+  EXPECT_EQ(ClientCursorPos.x, ClientWidth / 2);
+  EXPECT_EQ(ClientCursorPos.y, ClientHeight / 2);
+  EXPECT_GT(ClientWidth, 0);
+
+  ToggleFullScreen();
+  EXPECT_EQ(FullScreenMode, 0);
+  EXPECT_EQ(gSettingsBlock.displayMode, 0);
+  EXPECT_EQ(ClientCursorPos.x, ClientWidth / 2);
+  EXPECT_EQ(ClientCursorPos.y, ClientHeight / 2);
 }
 
 }  // namespace
