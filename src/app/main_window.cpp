@@ -219,8 +219,10 @@ void OnActivate(int state, bool minimised) {
   WindowActive = active ? 1 : 0;
 
   bool moviePlays = MovieMode != 0;
-  if (!active && !ExclusiveFullScreen() && !moviePlays && !InputLock && gSettingsBlock.deactivePlay &&
-      IsSkipOrAutoRunning()) {
+  // The skip test is asked (and clears the skip key flag) whenever the
+  // window loses the focus to a shown display without a movie.
+  if (!active && !ExclusiveFullScreen() && !moviePlays && IsSkipOrAutoRunning() && !InputLock &&
+      gSettingsBlock.deactivePlay) {
     RunWhileInactive = 1;
   } else if (moviePlays && !InputLock && gSettingsBlock.deactivePlay) {
     RunWhileInactive = 1;

@@ -10,6 +10,8 @@
 #include "core/shell_globals.h"
 #include "input/cursor_auto_hide.h"
 #include "input/pointer_position.h"
+#include "input/skip_key.h"
+#include "script/tick_timers.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
@@ -124,6 +126,22 @@ TEST_F(MainWindowTest, APauseAfterACaptionClickShiftsOnlyByItsOwnLength) {
   OnActivate(platform::kWaActive, false);
   ASSERT_EQ(gShifts.size(), 1u);
   EXPECT_EQ(gShifts[0], 200u);
+}
+
+TEST_F(MainWindowTest, DeactivationAsksTheSkipTestEvenWithoutDeactivePlay) {
+  SkipKeyDown = 1;
+  gMessageState.skipMode = 1;
+  OnActivate(platform::kWaInactive, false);
+  EXPECT_EQ(SkipKeyDown, 0);
+  EXPECT_EQ(RunWhileInactive, 0);
+
+  // With auto-advance and "DeactivePlay" the game keeps running.
+  OnActivate(platform::kWaActive, false);
+  gSettingsBlock.deactivePlay = 1;
+  gTickTimerState.AutoMode = 1;
+  OnActivate(platform::kWaInactive, false);
+  EXPECT_EQ(RunWhileInactive, 1);
+  gTickTimerState.AutoMode = 0;
 }
 
 TEST_F(MainWindowTest, RunWhileInactiveNeedsDeactivePlayAndNoInputLock) {
