@@ -27,6 +27,7 @@
 #include "resources/image_container.h"
 #include "save/global_save.h"
 #include "screens/confirm_dialog.h"
+#include "screens/system_request_entry_points.h"
 #include "screens/system_requests.h"
 #include "text/keyword_states.h"
 #include "script/call_stack.h"
@@ -159,8 +160,11 @@ bool ParseSaveTitle(const char* startName, int32_t* number, int32_t* kind) {
   return std::sscanf(t.c_str() + skip, "%d", number) == 1;
 }
 
-// Slot saves come with the save screens; until then no save can start a game.
-int LoadGame(int32_t, int32_t) { return 0; }
+// Starts the game from slot save n (kind 0) or autosave n (kind 1) through
+// the save subsystem's entry; 0 while none is installed.
+int LoadGame(int32_t number, int32_t kind) {
+  return kind == 1 ? LoadGameFromAutosaveEntry(number) : LoadGameFromSlotEntry(number);
+}
 
 }  // namespace
 

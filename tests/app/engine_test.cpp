@@ -16,6 +16,7 @@
 #include "input/pointer_position.h"
 #include "platform/window.h"
 #include "screens/confirm_dialog.h"
+#include "screens/system_request_entry_points.h"
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/text_instructions.h"
@@ -109,6 +110,37 @@ TEST_F(EngineStartTest, DisplaySwitchCentresThePointerRecords) {
   EXPECT_EQ(gSettingsBlock.displayMode, 0);
   EXPECT_EQ(ClientCursorPos.x, ClientWidth / 2);
   EXPECT_EQ(ClientCursorPos.y, ClientHeight / 2);
+}
+
+int32_t gLoadedSlot = -1;
+int32_t gLoadedAutosave = -1;
+int32_t LoadSlot(int32_t n) { return gLoadedSlot = n, 1; }
+int32_t LoadAutosave(int32_t n) { return gLoadedAutosave = n, 1; }
+
+TEST_F(EngineStartTest, TheSaveNamedOnTheCommandLineStartsTheGame) {
+  struct Case {
+    const char* name;
+    int result;
+    int32_t slot, autosave;
+  } cases[] = {
+      {"/somewhere/SAVE012.dat", 1, 12, -1},
+      {"asave3", 1, -1, 3},
+      {"save", 0, -1, -1},
+      {"/x/savex.dat", 0, -1, -1},
+      {"quick1.dat", 0, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSystemRequestEntryHooks.loadGameFromSlot = LoadSlot;
+    gSystemRequestEntryHooks.loadGameFromAutosave = LoadAutosave;
+    gLoadedSlot = gLoadedAutosave = -1;
+    EXPECT_EQ(InitializeEngine(MainWindow, c.name, 1), c.result);
+    EXPECT_EQ(gLoadedSlot, c.slot);
+    EXPECT_EQ(gLoadedAutosave, c.autosave);
+    ShutdownEngine();
+    ASSERT_EQ(chdir(cwd_.c_str()), 0);
+  }
+  ResetSystemRequestEntryHooks();
 }
 
 }  // namespace
