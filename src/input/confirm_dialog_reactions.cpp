@@ -1,25 +1,12 @@
 #include "input/confirm_dialog_reactions.h"
 
 #include "core/screen_mode_flags.h"
+#include "input/key_bits.h"
 #include "input/screen_entry_points.h"
 #include "screens/confirm_dialog.h"
 #include "screens/system_requests.h"
 
 namespace {
-
-// Keyboard bits (positions in KeyBindingTable) and controller bits.
-constexpr uint32_t kKeyUp = 1u << 0;
-constexpr uint32_t kKeyDown = 1u << 1;
-constexpr uint32_t kKeyLeft = 1u << 2;
-constexpr uint32_t kKeyRight = 1u << 3;
-constexpr uint32_t kKeyEnter = 1u << 4;
-constexpr uint32_t kKeySpace = 1u << 5;
-constexpr uint32_t kPadUp = 1u << 0;
-constexpr uint32_t kPadDown = 1u << 1;
-constexpr uint32_t kPadLeft = 1u << 2;
-constexpr uint32_t kPadRight = 1u << 3;
-constexpr uint32_t kPadDecide = 1u << 4;
-constexpr uint32_t kPadCancel = 1u << 5;
 
 bool TransitionRuns() { return gScreenModeFlags.TransitionActive != 0; }
 
