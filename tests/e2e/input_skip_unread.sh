@@ -11,36 +11,7 @@ pid=$!
 wid=$(timeout 10 xdotool search --sync --onlyvisible --class brevalon_t | head -1) || true
 [ -n "$wid" ] || { echo "FAIL: no window" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
-
-# The message window (912x175 at the installer's 184, 525) of the picture.
-shoot() {
-  import -window root "$WORK/root.png"
-  convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize '1280x720!' \
-    -crop 912x175+184+525 +repage "$1"
-}
-# Pixels that differ between the text areas of two pictures, left of the
-# blinking click-wait icon.
-changed() {
-  convert "$1" -crop 640x140+70+20 +repage "$WORK/a.png"
-  convert "$2" -crop 640x140+70+20 +repage "$WORK/b.png"
-  local n
-  n=$(compare -metric AE -fuzz 20% "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true)
-  echo "${n%% *}"
-}
-alive() { kill -0 "$pid" || { echo "FAIL: the engine ended" >&2; exit 1; }; }
-# A message is typed out once two pictures a second apart agree.
-settle() {
-  shoot "$WORK/settle.png"
-  for _ in $(seq 15); do
-    sleep 1
-    alive
-    shoot "$1"
-    [ "$(changed "$WORK/settle.png" "$1")" -lt 20 ] && return 0
-    mv "$1" "$WORK/settle.png"
-  done
-  echo "FAIL: the text did not settle" >&2
-  exit 1
-}
+source "$E2E_DIR/message_window_lib.sh"
 
 settle "$WORK/m1.png"
 

@@ -1,6 +1,8 @@
 # Shared set-up of the whole-program tests: a private home for the settings,
 # the saves and the runtime folder, a Japanese locale, SDL without a display.
 set -euo pipefail
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+export E2E_DIR
 BREVALON=$1
 TOOL=$2
 DEMO=${3:-}

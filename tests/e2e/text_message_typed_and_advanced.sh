@@ -15,15 +15,9 @@ pid=$!
 wid=$(timeout 10 xdotool search --sync --onlyvisible --class brevalon_t | head -1) || true
 [ -n "$wid" ] || { echo "FAIL: no window" >&2; exit 1; }
 eval "$(xdotool getwindowgeometry --shell "$wid")"
+MSG_Y=545
+source "$E2E_DIR/message_window_lib.sh"
 
-# The message window of the 1280x720 picture, from a screenshot of the
-# client scaled back to the picture's size (the picture is stretched over
-# the client).
-shoot() {
-  import -window root "$WORK/root.png"
-  convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize '1280x720!' \
-    -crop 912x175+184+545 +repage "$1"
-}
 # Pixel counts of a region WxH+X+Y of a window picture: dark (the text's
 # ink), light (the window's panel) and red (the coloured word).
 count() { convert "$1" -crop "$2" +repage "${@:3}" -format '%[fx:round(mean*w*h)]' info:; }
@@ -44,15 +38,6 @@ first_ok() {
   name=$(dark "$1" 240x30+74+26)
   echo "window light $light, text dark $dark red $red, name dark $name" >&2
   [ "$light" -gt 80000 ] && [ "$dark" -gt 400 ] && [ "$red" -gt 40 ] && [ "$name" -gt 40 ]
-}
-# Pixels that differ between the text areas of two window pictures (left of
-# the blinking click-wait icon at x 713).
-changed() {
-  convert "$1" -crop 640x140+70+20 +repage "$WORK/a.png"
-  convert "$2" -crop 640x140+70+20 +repage "$WORK/b.png"
-  local n
-  n=$(compare -metric AE -fuzz 20% "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true)
-  echo "${n%% *}"
 }
 # The first message is typed out when it is complete and two pictures a
 # second apart agree.
