@@ -263,15 +263,16 @@ void OnActivate(int state, bool minimised) {
       platform::WarpPointer(MainWindow, ClientWidth / 2, ClientHeight / 2);
     }
     if (!previousRunWhileInactive) CloseClockPause();
+    if (FullScreenMode && !ExclusiveMode) platform::SetWindowTopmost(MainWindow, true);
     RestoreLostSurfaces();
     if (SoundFollowsFocus()) ResumeSoundOnActivate();
     return;
   }
 
-  if (!RunWhileInactive) {
-    OpenClockPause();
-    gMessageState.skipMode = 0;
-  }
+  if (!RunWhileInactive) OpenClockPause();
+  // The borderless full screen lets the window that took the focus show.
+  if (FullScreenMode && !ExclusiveMode) platform::SetWindowTopmost(MainWindow, false);
+  if (!RunWhileInactive) gMessageState.skipMode = 0;
   if (SoundFollowsFocus()) PauseSoundOnDeactivate();
 }
 

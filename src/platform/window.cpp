@@ -19,6 +19,8 @@ int gQuitCode = 0;
 Uint32 gCloseEventType = 0;
 Uint32 gQuitEventType = 0;
 bool gVideoUp = false;
+// What the window was last asked for: some video drivers keep no stacking.
+bool gTopmost = false;
 
 // Decoration of a captioned window before one has been measured.
 int gFrameLeft = 1, gFrameTop = 30, gFrameRight = 1, gFrameBottom = 1;
@@ -95,6 +97,7 @@ Window* CreateWindow(const char* titleUtf8, int32_t x, int32_t y, int32_t client
   if (style == WindowStyle::kFullScreenExclusive) ApplyExclusiveMode(sdl, clientWidth, clientHeight);
   auto* w = new Window{sdl, style};
   gWindow = w;
+  gTopmost = style == WindowStyle::kFullScreenBorderless;
   return w;
 }
 
@@ -114,7 +117,7 @@ void SetWindowStyle(Window* window, WindowStyle style, int32_t x, int32_t y, int
     SDL_SetWindowFullscreen(sdl, 0);
   }
   SDL_SetWindowBordered(sdl, style == WindowStyle::kWindowed ? SDL_TRUE : SDL_FALSE);
-  SDL_SetWindowAlwaysOnTop(sdl, style == WindowStyle::kFullScreenBorderless ? SDL_TRUE : SDL_FALSE);
+  SetWindowTopmost(window, style == WindowStyle::kFullScreenBorderless);
   if (style == WindowStyle::kFullScreenExclusive) {
     SDL_SetWindowSize(sdl, clientWidth, clientHeight);
     ApplyExclusiveMode(sdl, clientWidth, clientHeight);
@@ -149,6 +152,14 @@ void MinimiseWindow(Window* window) {
 bool IsWindowMinimised(const Window* window) {
   return window && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_MINIMIZED) != 0;
 }
+
+void SetWindowTopmost(Window* window, bool topmost) {
+  if (!window) return;
+  SDL_SetWindowAlwaysOnTop(window->sdl, topmost ? SDL_TRUE : SDL_FALSE);
+  if (window == gWindow) gTopmost = topmost;
+}
+
+bool IsWindowTopmost(const Window* window) { return window && window == gWindow && gTopmost; }
 
 bool IsWindowFocused(const Window* window) {
   return window && (SDL_GetWindowFlags(window->sdl) & SDL_WINDOW_INPUT_FOCUS) != 0;

@@ -50,6 +50,11 @@ void RaiseWindow(Window* window);
 // Shows the window as an icon on the task bar.
 void MinimiseWindow(Window* window);
 bool IsWindowMinimised(const Window* window);
+// Keeps the window above all others (the borderless full screen while it
+// has the focus), or lets others cover it. IsWindowTopmost answers what the
+// window was last asked for.
+void SetWindowTopmost(Window* window, bool topmost);
+bool IsWindowTopmost(const Window* window);
 bool IsWindowFocused(const Window* window);
 // Outer top-left corner of the window, as the window position setting keeps it.
 void GetWindowOuterPosition(const Window* window, int32_t* x, int32_t* y);

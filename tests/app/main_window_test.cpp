@@ -144,6 +144,22 @@ TEST_F(MainWindowTest, DeactivationAsksTheSkipTestEvenWithoutDeactivePlay) {
   gTickTimerState.AutoMode = 0;
 }
 
+TEST_F(MainWindowTest, BorderlessFullScreenIsOnTopOnlyWhileActive) {
+  FullScreenMode = 1;
+  platform::SetWindowTopmost(MainWindow, true);
+  OnActivate(platform::kWaInactive, false);
+  EXPECT_FALSE(platform::IsWindowTopmost(MainWindow));
+  OnActivate(platform::kWaActive, false);
+  EXPECT_TRUE(platform::IsWindowTopmost(MainWindow));
+
+  // A window keeps its place in the stack.
+  FullScreenMode = 0;
+  platform::SetWindowTopmost(MainWindow, false);
+  OnActivate(platform::kWaInactive, false);
+  OnActivate(platform::kWaActive, false);
+  EXPECT_FALSE(platform::IsWindowTopmost(MainWindow));
+}
+
 TEST_F(MainWindowTest, RunWhileInactiveNeedsDeactivePlayAndNoInputLock) {
   // Without skip or auto-advance, only a playing movie keeps the game running.
   gSettingsBlock.deactivePlay = 1;
