@@ -59,7 +59,7 @@ bool ExclusiveFullScreen() { return FullScreenMode && ExclusiveMode; }
 // The sound pauses with the window unless it is meant to keep playing.
 bool SoundFollowsFocus() { return !(gSettingsBlock.deactivePlay && !InputLock); }
 
-// Top-left corner of the monitor of the record's "Adapter" index.
+// The monitor of the record's "Adapter" index (monitor 0 when it names none).
 platform::Rect AdapterMonitorRect(const DisplayConfig& config) {
   MonitorList list;
   BuildMonitorList(&list);
@@ -83,16 +83,29 @@ void WindowedPosition(const DisplayConfig& config, const platform::Rect& outer, 
       return;
     }
   }
-  platform::Rect mr{0, 0, 1280, 720};
-  if (!GetMonitorRect(config.adapter, list, &mr)) GetMonitorRect(0, list, &mr);
+  platform::Rect mr = AdapterMonitorRect(config);
   *x = mr.left + mr.Width() / 2 - w / 2;
   *y = mr.top + mr.Height() / 2 - h / 2;
 }
 
-// The platform places windows by their client area.
-void OuterToClient(const platform::Rect& outer, int32_t x, int32_t y, int32_t* cx, int32_t* cy) {
+// Client origin of a captioned window of the client size, placed as
+// WindowedPosition says (the platform places windows by their client area).
+void WindowedClientOrigin(const DisplayConfig& config, int32_t width, int32_t height, int32_t* cx, int32_t* cy) {
+  platform::Rect outer = platform::AdjustWindowRect({0, 0, width, height}, platform::WindowStyle::kWindowed);
+  int32_t x = 0, y = 0;
+  WindowedPosition(config, outer, &x, &y);
   *cx = x - outer.left;
   *cy = y - outer.top;
+}
+
+// (0, 0) for the exclusive display, else the top-left corner of the
+// "Adapter" monitor.
+void FullScreenOrigin(const DisplayConfig& config, int32_t* x, int32_t* y) {
+  *x = *y = 0;
+  if (ExclusiveMode) return;
+  platform::Rect r = AdapterMonitorRect(config);
+  *x = r.left;
+  *y = r.top;
 }
 
 platform::Window* CreateWindowedWindow() {
@@ -100,11 +113,8 @@ platform::Window* CreateWindowedWindow() {
   LoadDisplayConfig(&config);
   ClientWidth = config.sizeWindowWidth;
   ClientHeight = config.sizeWindowHeight;
-  platform::Rect outer =
-      platform::AdjustWindowRect({0, 0, ClientWidth, ClientHeight}, platform::WindowStyle::kWindowed);
-  int32_t x = 0, y = 0, cx = 0, cy = 0;
-  WindowedPosition(config, outer, &x, &y);
-  OuterToClient(outer, x, y, &cx, &cy);
+  int32_t cx = 0, cy = 0;
+  WindowedClientOrigin(config, ClientWidth, ClientHeight, &cx, &cy);
   return platform::CreateWindow(kWindowTitleUtf8, cx, cy, ClientWidth, ClientHeight,
                                 platform::WindowStyle::kWindowed);
 }
@@ -115,11 +125,7 @@ platform::Window* CreateFullScreenWindow() {
   ClientWidth = config.sizeFullWidth;
   ClientHeight = config.sizeFullHeight;
   int32_t x = 0, y = 0;
-  if (!ExclusiveMode) {
-    platform::Rect r = AdapterMonitorRect(config);
-    x = r.left;
-    y = r.top;
-  }
+  FullScreenOrigin(config, &x, &y);
   return platform::CreateWindow(kWindowTitleUtf8, x, y, ClientWidth, ClientHeight,
                                 ExclusiveMode ? platform::WindowStyle::kFullScreenExclusive
                                               : platform::WindowStyle::kFullScreenBorderless);
@@ -147,22 +153,15 @@ void ToggleFullScreen() {
   DisplayConfig config;
   LoadDisplayConfig(&config);
   if (FullScreenMode) {
-    platform::Rect outer = platform::AdjustWindowRect({0, 0, config.sizeWindowWidth, config.sizeWindowHeight},
-                                                      platform::WindowStyle::kWindowed);
-    int32_t x = 0, y = 0, cx = 0, cy = 0;
-    WindowedPosition(config, outer, &x, &y);
-    OuterToClient(outer, x, y, &cx, &cy);
+    int32_t cx = 0, cy = 0;
+    WindowedClientOrigin(config, config.sizeWindowWidth, config.sizeWindowHeight, &cx, &cy);
     platform::SetWindowStyle(MainWindow, platform::WindowStyle::kWindowed, cx, cy, config.sizeWindowWidth,
                              config.sizeWindowHeight);
     FullScreenMode = 0;
     if (!InitRendererWindowed(MainWindow, 1)) platform::PostCloseMessage(MainWindow);
   } else {
     int32_t x = 0, y = 0;
-    if (!ExclusiveMode) {
-      platform::Rect r = AdapterMonitorRect(config);
-      x = r.left;
-      y = r.top;
-    }
+    FullScreenOrigin(config, &x, &y);
     platform::SetWindowStyle(MainWindow,
                              ExclusiveMode ? platform::WindowStyle::kFullScreenExclusive
                                            : platform::WindowStyle::kFullScreenBorderless,
