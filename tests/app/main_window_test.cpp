@@ -160,6 +160,23 @@ TEST_F(MainWindowTest, BorderlessFullScreenIsOnTopOnlyWhileActive) {
   EXPECT_FALSE(platform::IsWindowTopmost(MainWindow));
 }
 
+TEST_F(MainWindowTest, DisplayChangeBelow16BitsAsksToQuitUnlessItIsOurOwn) {
+  testing_support::TempDir home;
+  testing_support::ScopedEnv config("XDG_CONFIG_HOME", home.path().c_str());
+  InstallWindowProcedure();
+  OwnDisplaySwitch = 1;
+  OnDisplayChange(8);
+  EXPECT_EQ(OwnDisplaySwitch, 0);
+  EXPECT_TRUE(platform::PumpMessages());
+  EXPECT_EQ(WindowCloseState.CloseRequested, 0);
+
+  OnDisplayChange(8);
+  EXPECT_TRUE(platform::PumpMessages());
+  EXPECT_EQ(WindowCloseState.CloseRequested, 1) << "the posted close raises the quit question";
+  EXPECT_EQ(WindowCloseState.WindowDestroyed, 0);
+  platform::SetWindowEventHandlers({});
+}
+
 TEST_F(MainWindowTest, RunWhileInactiveNeedsDeactivePlayAndNoInputLock) {
   // Without skip or auto-advance, only a playing movie keeps the game running.
   gSettingsBlock.deactivePlay = 1;
