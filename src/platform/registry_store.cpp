@@ -396,7 +396,9 @@ void ParseRegFile(const std::string& text, RegKey* key) {
     if (end == std::string::npos) end = text.size();
     std::string raw = text.substr(pos, end - pos);
     pos = end + 1;
-    if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    // Every carriage return at the end goes, so that a line reads the same
+    // after it has been written back with one line break.
+    while (!raw.empty() && raw.back() == '\r') raw.pop_back();
     // A line ending in a backslash continues on the next one (long hex
     // lists are wrapped that way).
     std::string joined = raw;
@@ -406,7 +408,7 @@ void ParseRegFile(const std::string& text, RegKey* key) {
       if (e2 == std::string::npos) e2 = text.size();
       std::string next = text.substr(pos, e2 - pos);
       pos = e2 + 1;
-      if (!next.empty() && next.back() == '\r') next.pop_back();
+      while (!next.empty() && next.back() == '\r') next.pop_back();
       raw += "\n" + next;
       joined.pop_back();
       joined += TrimSpaces(next);

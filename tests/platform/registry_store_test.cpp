@@ -184,6 +184,20 @@ TEST_F(RegistryStoreTest, ParserSurvivesArbitraryBytes) {
   EXPECT_EQ(again.entries.size(), key.entries.size());
 }
 
+TEST_F(RegistryStoreTest, LineWithExtraCarriageReturnsReadsTheSameAfterASave) {
+  // A malformed hex line ending in a backslash and two carriage returns,
+  // then a value: written back with one line break, the value must stay.
+  std::string text = "\"a=hex7\"junk\\\r\r\n\"Name\"=dword:00000001\r\n";
+  platform::RegKey key;
+  platform::ParseRegFile(text, &key);
+  platform::RegKey again;
+  platform::ParseRegFile(platform::FormatRegFile(key), &again);
+  ASSERT_EQ(again.entries.size(), key.entries.size());
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+  EXPECT_EQ(platform::RegQueryValue(&key, "Name", &type, &data), platform::RegQueryValue(&again, "Name", &type, &data));
+}
+
 TEST_F(RegistryStoreTest, FailedSaveLeavesTheOldFile) {
   if (geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
   WriteKeyFile("\"A\"=dword:00000001\n");
