@@ -249,44 +249,33 @@ void MoveChoiceHighlightDown() {
   if (redrawPending) PlaySystemSound(kSoundMove);
 }
 
+// Moves the span [*lo, *hi) of `size` pixels by delta, kept over a picture
+// `limit` pixels long; a picture shorter than the screen keeps the span at
+// its start rather than before the picture.
+void MoveSpanOverPicture(int32_t* lo, int32_t* hi, int32_t delta, int32_t limit, int32_t size) {
+  *lo += delta;
+  *hi += delta;
+  if (*lo < 0) {
+    *lo = 0;
+    *hi = size;
+  } else if (*hi > limit) {
+    *hi = limit;
+    *lo = limit - size;
+  }
+  if (*lo < 0) {
+    *lo = 0;
+    *hi = size;
+  }
+}
+
 // Moves the background view by (dx, dy), kept over the background picture,
 // and shows the scene composed anew.
 void ScrollBackgroundView(int32_t dx, int32_t dy) {
   Rect32 view{};
   int32_t width = 0, height = 0;
   if (!CallEntry(E().getBackgroundView, &view, &width, &height)) return;
-  if (dy) {
-    view.top += dy;
-    view.bottom += dy;
-    if (view.top < 0) {
-      view.top = 0;
-      view.bottom = kPictureHeight;
-    } else if (view.bottom > height) {
-      view.bottom = height;
-      view.top = height - kPictureHeight;
-    }
-    // A picture lower than the screen keeps the view at its top edge rather
-    // than above the picture.
-    if (view.top < 0) {
-      view.top = 0;
-      view.bottom = kPictureHeight;
-    }
-  }
-  if (dx) {
-    view.left += dx;
-    view.right += dx;
-    if (view.left < 0) {
-      view.left = 0;
-      view.right = kPictureWidth;
-    } else if (view.right > width) {
-      view.right = width;
-      view.left = width - kPictureWidth;
-    }
-    if (view.left < 0) {
-      view.left = 0;
-      view.right = kPictureWidth;
-    }
-  }
+  if (dy) MoveSpanOverPicture(&view.top, &view.bottom, dy, height, kPictureHeight);
+  if (dx) MoveSpanOverPicture(&view.left, &view.right, dx, width, kPictureWidth);
   CallEntry(E().setBackgroundView, view);
   CallEntry(E().composeSceneAndExchange);
 }
