@@ -17,8 +17,7 @@ kill -0 "$pid" || { echo "FAIL: the engine ended" >&2; exit 1; }
 kill -TERM "$pid"
 wait "$pid"
 INNER
-export BREVALON ENGINE_DEF="$(declare -p ENGINE)"
-SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'eval "$ENGINE_DEF"; source "$0"' "$WORK/run.sh" \
+run_in_display \
   || fail "the engine did not run and close cleanly"
 save="$XDG_DATA_HOME/Tandrell/ブレヴァロン～体験版/save000"
 [ -f "$save" ] || fail "no global save after shutdown"

@@ -5,11 +5,7 @@ install_game
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
-"${ENGINE[@]}" &
-pid=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --class brevalon_t | head -1) || true
-[ -n "$wid" ] || { echo "FAIL: no window" >&2; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+start_engine
 source "$E2E_DIR/message_window_lib.sh"
 
 # Light pixels: the window's panel is shown.
@@ -59,7 +55,6 @@ alive
 kill -TERM "$pid"
 wait "$pid"
 INNER
-export BREVALON WORK ENGINE_DEF="$(declare -p ENGINE)"
-SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'eval "$ENGINE_DEF"; source "$0"' "$WORK/run.sh" \
+run_in_display \
   || fail "the reader could not play the demo"
 echo "ok"

@@ -6,11 +6,7 @@ install_game
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
-"${ENGINE[@]}" &
-pid=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --class brevalon_t | head -1) || true
-[ -n "$wid" ] || { echo "FAIL: no window" >&2; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+start_engine
 source "$E2E_DIR/message_window_lib.sh"
 
 settle "$WORK/m1.png"
@@ -35,7 +31,6 @@ shoot "$WORK/ctrl.png"
 kill -TERM "$pid"
 wait "$pid"
 INNER
-export BREVALON WORK ENGINE_DEF="$(declare -p ENGINE)"
-SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'eval "$ENGINE_DEF"; source "$0"' "$WORK/run.sh" \
+run_in_display \
   || fail "skipping on unread text"
 echo "ok"

@@ -18,6 +18,14 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=dummy
 # "${ENGINE[@]}" & gives the engine's own pid in $! (env execs it).
 ENGINE=(env LANG=ja_JP.UTF-8 LC_ALL= LC_MESSAGES= "$BREVALON")
 
+# Runs $WORK/run.sh in a new virtual display, with the engine command, the
+# exported variables and the helpers of display_lib.sh.
+run_in_display() {
+  export BREVALON WORK CLOSE ENGINE_DEF="$(declare -p ENGINE)"
+  SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1920x1080x24" \
+    bash -c 'eval "$ENGINE_DEF"; source "$E2E_DIR/display_lib.sh"; source "$0"' "$WORK/run.sh"
+}
+
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Installs the demo game with the start-up dialog switched off.

@@ -19,7 +19,6 @@ changed() {
   n=$(compare -metric AE -fuzz 20% "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true)
   echo "${n%% *}"
 }
-alive() { kill -0 "$pid" || { echo "FAIL: the engine ended" >&2; exit 1; }; }
 # A message is typed out once two pictures a second apart agree.
 settle() {
   shoot "$WORK/settle.png"

@@ -1,17 +1,6 @@
 # Helpers of the quit checks, run inside the virtual display.
 # shellcheck shell=bash
 
-start_engine() {
-  "${ENGINE[@]}" &
-  pid=$!
-  wid=$(timeout 10 xdotool search --sync --onlyvisible --class brevalon_t | head -1) || true
-  [ -n "$wid" ] || { echo "FAIL: no window" >&2; exit 1; }
-  eval "$(xdotool getwindowgeometry --shell "$wid")"
-  sleep 2
-}
-
-alive() { kill -0 "$pid" || { echo "FAIL: the engine ended" >&2; exit 1; }; }
-
 # The picture of the window at 1280x720.
 shoot() {
   import -window root "$WORK/root.png"

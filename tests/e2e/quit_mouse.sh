@@ -10,8 +10,9 @@ prepare_written
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
-source "$WORK/quit_lib.sh"
+source "$E2E_DIR/quit_lib.sh"
 start_engine
+sleep 2
 
 ask_to_quit
 click_at 300 100 3
@@ -25,9 +26,7 @@ sleep 0.5
 xdotool key --window "$wid" Return
 ends_cleanly
 INNER
-cp "$(dirname "$0")/quit_lib.sh" "$WORK/quit_lib.sh"
-export BREVALON WORK CLOSE ENGINE_DEF="$(declare -p ENGINE)"
-SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'eval "$ENGINE_DEF"; source "$0"' "$WORK/run.sh" \
+run_in_display \
   || fail "the player could not cancel with the mouse and quit"
 check_written
 echo "ok"

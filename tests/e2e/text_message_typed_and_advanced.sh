@@ -10,11 +10,7 @@ printf '"MsgPos"=hex:b8,00,00,00,21,02,00,00\r\n' >> "$reg"
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
-"${ENGINE[@]}" &
-pid=$!
-wid=$(timeout 10 xdotool search --sync --onlyvisible --class brevalon_t | head -1) || true
-[ -n "$wid" ] || { echo "FAIL: no window" >&2; exit 1; }
-eval "$(xdotool getwindowgeometry --shell "$wid")"
+start_engine
 MSG_Y=545
 source "$E2E_DIR/message_window_lib.sh"
 
@@ -67,7 +63,6 @@ done
 kill -TERM "$pid"
 wait "$pid"
 INNER
-export BREVALON WORK ENGINE_DEF="$(declare -p ENGINE)"
-SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c 'eval "$ENGINE_DEF"; source "$0"' "$WORK/run.sh" \
+run_in_display \
   || fail "the message road did not reach the window"
 echo "ok"
