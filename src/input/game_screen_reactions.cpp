@@ -49,7 +49,6 @@ constexpr uint32_t kGlideMs = 250;
 constexpr int32_t kConfirmYesX = 728;
 constexpr int32_t kConfirmYesY = 356;
 constexpr int32_t kBacklogChoiceEntry = 2;
-constexpr int32_t kVarMovieNoRewind = 977;
 constexpr int32_t kHurryImmuneKind = 2;
 
 ScreenEntryPoints& E() { return gScreenEntryPoints; }

@@ -29,7 +29,6 @@ SystemRequestFlags gSystemRequestFlags = {};
 
 namespace {
 
-constexpr int32_t kVarTitleFromMenu = 958;
 constexpr int32_t kStringTitleFailed = 15;
 constexpr int32_t kStringErrorCaption = 17;
 constexpr int32_t kBackdropTransition = 25;

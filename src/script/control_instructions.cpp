@@ -41,7 +41,7 @@ constexpr int32_t kQuitGlideMs = 250;
 
 bool Skipping() { return gMessageState.skipMode || gMessageState.readSkipMode; }
 
-// Window style 10 when variable 978 asks for it, else the "SimpleWindow"
+// Window style 10 when kVarWindowStyle asks for it, else the "SimpleWindow"
 // setting.
 void ReloadMessageWindowStyle() {
   int16_t style = GetVariable(kVarWindowStyle);
@@ -70,9 +70,9 @@ StepResult HandleVar(const ScriptStepContext& context) {
   int16_t operand = r.I16(5);
   AdvanceScript(kVarLength);
 
-  int16_t before930 = GetVariable(kVarFaceStyle);
-  int16_t before978 = GetVariable(kVarWindowStyle);
-  int16_t before991 = GetVariable(kVarScreenFrame);
+  int16_t faceStyleBefore = GetVariable(kVarFaceStyle);
+  int16_t windowStyleBefore = GetVariable(kVarWindowStyle);
+  int16_t screenFrameBefore = GetVariable(kVarScreenFrame);
   int32_t v = valueIsVariable ? GetVariable(operand) : operand;
   int32_t current = GetVariable(target);
 
@@ -103,11 +103,11 @@ StepResult HandleVar(const ScriptStepContext& context) {
     default: break;
   }
 
-  if (GetVariable(kVarFaceStyle) != before930 || GetVariable(kVarWindowStyle) != before978) {
+  if (GetVariable(kVarFaceStyle) != faceStyleBefore || GetVariable(kVarWindowStyle) != windowStyleBefore) {
     gFacePictureState.composed = 0;
     gMessageState.windowDirty = 1;
   }
-  if (GetVariable(kVarScreenFrame) != before991 && gScriptLinks.setScreenFrame) {
+  if (GetVariable(kVarScreenFrame) != screenFrameBefore && gScriptLinks.setScreenFrame) {
     gScriptLinks.setScreenFrame(GetVariable(kVarScreenFrame));
   }
   return StepResult::kContinue;

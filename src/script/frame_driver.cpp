@@ -11,8 +11,6 @@ FrameDriverHooks gFrameDriverHooks = {};
 
 namespace {
 
-constexpr int32_t kVarNoMovieRewind = 977;
-
 int32_t Call(FrameStep step, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0) {
   return step ? step(a, b, c, d) : 0;
 }
@@ -82,7 +80,7 @@ bool DrawSystemScreens(const FrameCounts& counts) {
 void DrawScene(const FrameCounts& counts) {
   const FrameDriverHooks& h = gFrameDriverHooks;
   const ScreenModeFlags& f = gScreenModeFlags;
-  int32_t noRewind = GetVariable(kVarNoMovieRewind);
+  int32_t noRewind = GetVariable(kVarMovieNoRewind);
   if (MovieHoldsScene()) {
     if (Call(h.renderMovieFrame, noRewind)) {
       MovieMode = 0;
@@ -158,7 +156,7 @@ void RunFrameUpdate(uint32_t elapsedMs, uint32_t now, int32_t skipKeyHeld) {
     gTransitionRanLastPass = gScreenModeFlags.TransitionActive;
     return;
   }
-  if (MovieMode == 3 || MovieMode == 4) Call(h.renderLoopingMovie, MovieMode, GetVariable(kVarNoMovieRewind));
+  if (MovieMode == 3 || MovieMode == 4) Call(h.renderLoopingMovie, MovieMode, GetVariable(kVarMovieNoRewind));
 
   bool transitionStarted = gScreenModeFlags.TransitionActive && !gTransitionRanLastPass;
   bool drawScene = true;

@@ -24,5 +24,5 @@ extern int32_t& gReadMapScene;
 void ClearReadMessageMap();
 // kind 0 counts a message, any other kind a choice option.
 void MarkMessageRead(uint16_t number, int32_t kind);
-// With forced 0, answers 0 while system variable 995 is set.
+// With forced 0, answers 0 while kVarTreatAsUnread is set.
 int32_t IsMessageRead(uint16_t number, int32_t forced);

@@ -47,7 +47,7 @@ struct ScriptLinkHooks {
 
 extern ScriptLinkHooks gScriptLinks;
 
-// Hides the window unless system variable 996 keeps it shown.
+// Hides the window unless kVarKeepWindowShown keeps it shown.
 void HideMessageWindowUnlessKept();
 // The message window and the text fade, for the code that reaches them
 // through the script engine.

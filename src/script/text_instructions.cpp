@@ -43,7 +43,6 @@ constexpr uint8_t kOpVoice = 0x23;
 constexpr uint8_t kOpSharedVoice = 0x27;
 constexpr uint8_t kOpTransition = 0x4A;
 constexpr int32_t kPageRowLimit = 15;
-constexpr int32_t kVarSpecialFont = 979;
 constexpr int32_t kGlideX = 462;
 constexpr int32_t kGlideMs = 350;
 

@@ -10,9 +10,6 @@ extern const char* const MarkupTagTable[kMarkupTagCount];
 // The "%C" operands; the position is the colour index.
 extern const char* const TextColorCodes[16];
 
-// Variable that receives the voice-synchronised reveal length of "%V".
-constexpr int32_t kVarVoiceSyncLength = 993;
-
 // Removes the ruby groups from text in place and records them in the message
 // state; with keepEntries 0 the ruby table is cleared first.
 void ExtractRubyAnnotations(char* text, int32_t keepEntries);

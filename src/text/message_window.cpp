@@ -36,7 +36,6 @@ namespace {
 
 constexpr int32_t kScreenWidth = 1280;
 constexpr int32_t kScreenHeight = 720;
-constexpr int32_t kVarZoomDuration = 972;
 constexpr int32_t kChoiceWorkBytes = 1280 * 545;
 constexpr int32_t kChoiceFrameSlots[3] = {ChoiceFrameSlot3, ChoiceFrameSlot2, ChoiceFrameSlot1};
 

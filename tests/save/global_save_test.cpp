@@ -126,10 +126,10 @@ TEST(ReadMessageMap, BitsAndCounters) {
   MarkMessageRead(8, 1);
   EXPECT_EQ(gReadMessageMap.choiceCounters[2], 0);
 
-  SetVariable(995, 1);
+  SetVariable(kVarTreatAsUnread, 1);
   EXPECT_EQ(IsMessageRead(8, 0), 0);
   EXPECT_EQ(IsMessageRead(8, 1), 1);
-  SetVariable(995, 0);
+  SetVariable(kVarTreatAsUnread, 0);
 
   // Numbers beyond the scene's bits and scenes out of range are never read.
   MarkMessageRead(8000, 0);

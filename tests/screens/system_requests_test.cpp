@@ -120,10 +120,10 @@ TEST_F(DialogTest, ReturnToTitleSetsTheMenuVariableAndHidesTheWindow) {
   gSystemRequestFlags.returnToTitleRequest = 1;
   ASSERT_EQ(OpenConfirmDialog(0, kConfirmReturnToTitle), 1);
   Answer(kConfirmYes);
-  SetVariable(958, 1);
+  SetVariable(kVarTitleFromMenu, 1);
   ProcessSystemRequests(nullptr);
   EXPECT_TRUE(Called("title"));
-  EXPECT_EQ(GetVariable(958), 0);
+  EXPECT_EQ(GetVariable(kVarTitleFromMenu), 0);
   EXPECT_EQ(gMessageState.windowHidden, 1);
   EXPECT_EQ(WindowCloseState.CloseConfirmed, 0);
 }

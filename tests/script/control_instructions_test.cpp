@@ -120,7 +120,7 @@ TEST_F(ControlTest, VarRandomStaysBelowTheModulus) {
 
 TEST_F(ControlTest, VarClearAllResetsTheGameAndReloadsTheWindowStyle) {
   SetVariable(5, 1);
-  SetVariable(978, 10);
+  SetVariable(kVarWindowStyle, 10);
   SetVariable(1500, 2);
   gMessageState.skipMode = 1;
   gMessageState.readSkipMode = 1;
@@ -292,7 +292,7 @@ TEST_F(ControlTest, WaitUnderSkipGoesOnAndStopsTheTimer) {
 }
 
 TEST_F(ControlTest, WaitKeepsTheWindowWithVariable996) {
-  SetVariable(996, 1);
+  SetVariable(kVarKeepWindowShown, 1);
   Start("s", Body().Timer(10).Wait(0).Yield());
   Step();
   EXPECT_EQ(1, gTickTimerState.ClickOrTimeWait);
@@ -394,7 +394,7 @@ TEST_F(ControlTest, QuitAsksWhenVariable992IsSet) {
     EXPECT_EQ(250, ms);
     ++glides;
   };
-  SetVariable(992, 1);
+  SetVariable(kVarQuitAsks, 1);
   Start("s", Body().Quit().Yield());
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, gInputLink.quitRequest);
@@ -405,7 +405,7 @@ TEST_F(ControlTest, QuitAsksWhenVariable992IsSet) {
   EXPECT_EQ(0, WindowCloseState.CloseConfirmed);
 
   gInputLink.MouseMode = 1;
-  SetVariable(992, 0);
+  SetVariable(kVarQuitAsks, 0);
   Start("s", Body().QuitAsk().Yield());
   EXPECT_EQ(1, Step());
   EXPECT_EQ(-1, dialogAnswer);

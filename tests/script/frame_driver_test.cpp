@@ -188,7 +188,7 @@ TEST_F(FrameDriverTest, MessageWindowHeldOnlyWhileSomethingHoldsIt) {
   gScreenModeFlags.ScreenEffectCount = 1;
   RunFrameUpdate(15, 100, 0);
   EXPECT_EQ(0, held);  // only with variable 996 set
-  SetVariable(996, 1);
+  SetVariable(kVarKeepWindowShown, 1);
   RunFrameUpdate(15, 100, 0);
   EXPECT_EQ(1, held);
 }

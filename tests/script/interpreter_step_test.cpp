@@ -103,7 +103,7 @@ TEST_F(StepTest, WhitelistModeRunsListedInstructionsOnly) {
   EXPECT_EQ(8, ScriptOffset());
   EXPECT_TRUE(Hidden());
   ShowWindow();
-  SetVariable(996, 1);
+  SetVariable(kVarKeepWindowShown, 1);
   EXPECT_EQ(1, Step());
   EXPECT_FALSE(Hidden());
   EXPECT_EQ(8, ScriptOffset());

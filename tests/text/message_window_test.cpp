@@ -221,7 +221,7 @@ TEST_F(MessageWindowTest, ZoomStepsFollowVariable972) {
   } cases[] = {{0, 10}, {300, 20}, {10, 1}, {-45, 1}, {45, 3}};
   for (const Case& c : cases) {
     gMessageWindowAnimation = MessageWindowAnimation{};
-    SetVariable(972, c.ms);
+    SetVariable(kVarZoomDuration, c.ms);
     EXPECT_EQ(CountZoomFrames(), c.steps) << c.ms;
     EXPECT_EQ(gMessageWindowAnimation.zoomDone, 1);
     EXPECT_EQ(gScreenModeFlags.windowAnimation, 0);
