@@ -22,11 +22,13 @@
 #include "platform/text_codec.h"
 #include "render/image_to_slot.h"
 #include "render/surface_slots.h"
+#include "render/transition_state.h"
 #include "render/viewport.h"
 #include "resources/archive_choice.h"
 #include "resources/image_container.h"
 #include "save/global_save.h"
 #include "screens/confirm_dialog.h"
+#include "screens/system_screen_redraw.h"
 #include "screens/system_request_entry_points.h"
 #include "screens/system_requests.h"
 #include "text/keyword_states.h"
@@ -210,11 +212,13 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   // The screen and effect holds: the choice flag, the transition, the
   // camera and layer-motion waits and the screen effect among them.
   ResetScreenModeFlags();
+  ResetTransitionState();
   ResetCallStack();
   ClearKeyLatches();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   ResetConfirmDialog();
   ResetSystemRequests();
+  ResetSystemScreenRedraw();
 
   gNovelPageState = {};
   ResetInterpreter();

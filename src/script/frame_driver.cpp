@@ -4,8 +4,11 @@
 #include "core/screen_mode_flags.h"
 #include "core/variable_table.h"
 #include "movie/movie_player.h"
+#include "render/transition_state.h"
+#include "screens/system_screen_redraw.h"
 #include "script/script_links.h"
 #include "script/tick_timers.h"
+#include "text/message_state.h"
 
 FrameDriverHooks gFrameDriverHooks = {};
 
@@ -19,6 +22,12 @@ int32_t Call(FrameStep step, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_
 // the script started in between.
 int32_t gTransitionRanLastPass = 0;
 
+// The full-screen effect keeps the message window from its normal drawing.
+bool ScreenEffectHoldsWindow() {
+  const ScreenModeFlags& f = gScreenModeFlags;
+  return f.ScreenEffectKind != 0 && GetVariable(kVarKeepWindowShown) != 0 && f.ScreenEffectCount > 0;
+}
+
 bool MovieHoldsScene() { return MovieMode == 1 || MovieMode == 2; }
 
 bool SystemScreenShown() {
@@ -27,51 +36,62 @@ bool SystemScreenShown() {
          f.ShortcutMenuOpen || f.GlossaryPageOpen || f.GlossaryListOpen || f.returnToSceneTransition;
 }
 
-// Step 4: an open system screen is drawn instead of the scene. Returns true
-// when the pass goes on with the scene (a return to it was pending).
+// Step 4: an open system screen is drawn instead of the scene. The
+// settings screen draws every pass and reports whether it painted; the
+// other screens draw only while `SystemScreenRedraw` asks for it. A draw
+// that painted makes its slot the shown one. Returns true when the pass
+// goes on with the scene (a return to it was pending).
 bool DrawSystemScreens(const FrameCounts& counts) {
   const FrameDriverHooks& h = gFrameDriverHooks;
   ScreenModeFlags& f = gScreenModeFlags;
+  bool settingsDrew = false;
   if (f.SettingsScreenOpen) {
     if (f.TransitionActive) {
       Call(h.stepTransition, counts.capped);
       return false;
     }
-    Call(h.drawSettingsScreen, counts.capped, 1);
-    return false;
+    settingsDrew = Call(h.drawSettingsScreen, counts.capped, SystemScreenFullRedraw) != 0;
+    SystemScreenFullRedraw = 0;
   }
   if (f.TransitionActive) {
     Call(h.stepTransition, counts.capped);
     return false;
   }
   if (f.SaveLoadScreenOpen) {
-    Call(h.drawSaveLoadScreen, counts.capped);
-    Call(h.exchangeScreenSlots);
+    if (SystemScreenRedraw) {
+      Call(h.drawSaveLoadScreen, counts.capped);
+      ExchangeScreenSlots();
+    }
+    SystemScreenRedraw = 0;
     Call(h.copyShownToFrame);
     return false;
   }
   if (f.returnToSceneTransition) {
     f.returnToSceneTransition = 0;
     Call(h.composeScene, 0);
-    Call(h.exchangeScreenSlots);
+    ExchangeScreenSlots();
     ResumeClocks(0);
     return true;
   }
+  FrameStep screenDraw = nullptr;
   if (f.ShortcutMenuOpen) {
-    Call(h.drawShortcutMenu, counts.capped);
-    Call(h.exchangeScreenSlots);
+    screenDraw = h.drawShortcutMenu;
   } else if (f.GlossaryPageOpen) {
-    Call(h.drawGlossaryPage, counts.capped);
-    Call(h.exchangeScreenSlots);
+    screenDraw = h.drawGlossaryPage;
   } else if (f.GlossaryListOpen) {
-    Call(h.drawGlossaryList, counts.capped);
-    Call(h.exchangeScreenSlots);
+    screenDraw = h.drawGlossaryList;
+  } else if (f.SettingsScreenOpen) {
+    if (settingsDrew) ExchangeScreenSlots();
   } else if (f.BacklogOpen) {
-    Call(h.drawBacklogScreen, counts.capped);
-    Call(h.exchangeScreenSlots);
+    screenDraw = h.drawBacklogScreen;
   } else if (f.SystemMenuOpen || f.ConfirmDialogOpen) {
-    if (Call(h.drawSystemBackdrop, counts.capped)) Call(h.copyComposeToShown);
+    if (SystemScreenRedraw && Call(h.drawSystemBackdrop, counts.capped)) Call(h.copyComposeToShown);
   }
+  if (screenDraw && SystemScreenRedraw) {
+    Call(screenDraw, counts.capped);
+    ExchangeScreenSlots();
+  }
+  SystemScreenRedraw = 0;
   Call(h.copyShownToFrame);
   return false;
 }
@@ -86,18 +106,20 @@ void DrawScene(const FrameCounts& counts) {
       MovieMode = 0;
       Call(h.closeMovie);
       Call(h.composeScene, 0);
-      Call(h.exchangeScreenSlots);
+      ExchangeScreenSlots();
       Call(h.copyShownToFrame);
     }
     return;
   }
   bool transition = f.TransitionActive != 0;
+  // Changed animations, or a shown layer whose picture changes every frame.
   bool animationsChanged = false;
   if (transition) {
     if (MovieMode == 3 || MovieMode == 4) Call(h.composeScene, 0);
     Call(h.stepTransition, counts.capped);
   } else {
     animationsChanged = Call(h.stepLayerAnimations, 0) != 0;
+    if (Call(h.effectLayerShown)) animationsChanged = true;
   }
   bool changed = false;
   if (f.insetPanelMoving || f.insetPanelPanning) {
@@ -111,13 +133,13 @@ void DrawScene(const FrameCounts& counts) {
     if (Call(h.sceneChangesEveryFrame)) changed = true;
     if (changed) {
       Call(h.composeScene, 0);
-      Call(h.exchangeScreenSlots);
+      ExchangeScreenSlots();
     }
   }
   if (animationsChanged && !f.LayerMotionWait && !f.CameraWait && !f.insetPanelMoving && !f.insetPanelPanning) {
     Call(h.markZoomedLayersDirty);
     Call(h.composeScene, 0);
-    Call(h.exchangeScreenSlots);
+    ExchangeScreenSlots();
   }
   if (!transition) Call(h.copyShownToFrame);
 }
@@ -133,8 +155,7 @@ bool MessageWindowHeld(bool transitionStarted) {
   const ScreenModeFlags& f = gScreenModeFlags;
   const TickTimerState& t = gTickTimerState;
   bool soundEffectWaits = gScriptLinks.pollSoundEffectChannels && gScriptLinks.pollSoundEffectChannels();
-  bool effectHolds = f.ScreenEffectKind != 0 && GetVariable(kVarKeepWindowShown) != 0 && f.ScreenEffectCount > 0;
-  return transitionStarted || f.LayerMotionWait || f.CameraWait || effectHolds || f.insetPanelMoving ||
+  return transitionStarted || f.LayerMotionWait || f.CameraWait || ScreenEffectHoldsWindow() || f.insetPanelMoving ||
          t.ScriptPauseActive || soundEffectWaits || t.ClickOrTimeWait;
 }
 
@@ -163,10 +184,14 @@ void RunFrameUpdate(uint32_t elapsedMs, uint32_t now, int32_t skipKeyHeld) {
   if (SystemScreenShown() && !MovieHoldsScene()) drawScene = DrawSystemScreens(counts);
   if (drawScene) {
     DrawScene(counts);
+    bool effectHeld = ScreenEffectHoldsWindow();
     Call(h.drawSceneEffects, elapsed, counts.capped);
     Call(h.drawMessageWindow, counts.capped, counts.frames, elapsed, MessageWindowHeld(transitionStarted) ? 1 : 0);
     Call(h.drawModeIndicator, elapsed, skipKeyHeld);
     Call(h.updateTextLabels, elapsed);
+    // The window text held back while the effect ran is drawn again.
+    if (effectHeld && (gScreenModeFlags.ScreenEffectKind == 0 || gScreenModeFlags.ScreenEffectCount <= 0))
+      gMessageState.windowDirty = 1;
   }
   Call(h.drawSystemMenu, counts.capped);
   Call(h.drawOverlayPicture, static_cast<int32_t>(now));

@@ -31,7 +31,7 @@ struct FrameDriverHooks {
   FrameStep renderMovieFrame;     // (no-rewind flag) -> 1 at the end of the movie
   FrameStep closeMovie;           // ()
   FrameStep stepTransition;       // (capped frames)
-  FrameStep drawSettingsScreen;   // (capped frames, full redraw) -> drew
+  FrameStep drawSettingsScreen;   // (capped frames, full redraw) -> 1 when it painted
   FrameStep drawSaveLoadScreen;   // (capped frames)
   FrameStep drawShortcutMenu;     // (capped frames)
   FrameStep drawGlossaryPage;     // (capped frames)
@@ -39,14 +39,14 @@ struct FrameDriverHooks {
   FrameStep drawBacklogScreen;    // (capped frames)
   FrameStep drawSystemBackdrop;   // (capped frames) -> 1 when it drew into the compose slot
   FrameStep composeScene;         // (thumbnail flag)
-  FrameStep exchangeScreenSlots;  // ()
   FrameStep copyComposeToShown;   // ()
-  FrameStep copyShownToFrame;     // ()
+  FrameStep copyShownToFrame;     // () the shown screen slot over the whole frame
   FrameStep stepLayerAnimations;  // (0) -> changed
+  FrameStep effectLayerShown;     // () -> 1 while a shown sprite layer was decoded with effect code 18 or 19
   FrameStep stepInsetPanel;       // (capped frames)
   FrameStep stepLayerMoves;       // (capped frames) -> changed
   FrameStep stepLayerZooms;       // (capped frames) -> changed
-  FrameStep sceneChangesEveryFrame;  // () -> 1 while the fog runs, a style 18/19 layer shows...
+  FrameStep sceneChangesEveryFrame;  // () -> 1 while the fog runs outside scene filter 6, or filter 7 is on
   FrameStep markZoomedLayersDirty;   // ()
   FrameStep drawSceneEffects;     // (elapsed, capped frames): fog, fairy, weather, .mat, ticker, markers, full-screen effect, screen frame
   // (capped frames, uncapped frames, elapsed, held): the message window

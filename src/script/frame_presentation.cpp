@@ -8,21 +8,20 @@
 #include "render/draw_list.h"
 #include "render/renderer_device.h"
 #include "render/renderer_state.h"
+#include "render/transition_state.h"
 #include "script/frame_driver.h"
 
 namespace {
 
 constexpr Rect32 kFrameRect{0, 0, 1280, 720};
 
-// The shown member of the screen pair until transitions exchange the pair.
-constexpr int32_t kShownScreenSlot = ScreenSlotA;
-
-// The display record's "UseCV". The record changes only in the start-up
-// dialog and at shutdown, so it is read once when the steps are installed
-// rather than from the registry store on every frame.
-int32_t gUseSoftwareScaling = 0;
-
-bool SoftwareScalingRuns() { return gUseSoftwareScaling && gRendererState.BitsPerPixel == 32; }
+// Software scaling runs with the display record's "UseCV" at 32 bits per
+// pixel. The record is read again on every pass.
+bool SoftwareScalingRuns() {
+  DisplayConfig config{};
+  LoadDisplayConfig(&config);
+  return config.useCV && gRendererState.BitsPerPixel == 32;
+}
 
 // Whether the frame texture can hold the whole 1280x720 picture; a back
 // buffer record smaller than that would cut the picture, so the frame
@@ -37,8 +36,9 @@ int32_t gPresentedSlot = BackBufferSlot;
 }  // namespace
 
 int32_t CopyShownToFrame(int32_t, int32_t, int32_t, int32_t) {
-  if (!SlotSurface(kShownScreenSlot)) return 0;
-  return CopySlotRect(FrameSlot, 0, 0, kShownScreenSlot, kFrameRect, false);
+  int32_t shown = gTransitionState.shownSlot;
+  if (!SlotSurface(shown)) return 0;
+  return CopySlotRect(FrameSlot, 0, 0, shown, kFrameRect, false);
 }
 
 int32_t CopyFrameTexture(int32_t, int32_t, int32_t, int32_t) {
@@ -62,9 +62,6 @@ int32_t PresentFrameTexture(int32_t, int32_t, int32_t, int32_t) {
 int32_t FramePresentationSlot() { return gPresentedSlot; }
 
 void InstallFramePresentation() {
-  DisplayConfig config{};
-  LoadDisplayConfig(&config);
-  gUseSoftwareScaling = config.useCV;
   gPresentedSlot = BackBufferSlot;
   gFrameDriverHooks.copyShownToFrame = CopyShownToFrame;
   gFrameDriverHooks.copyFrameTexture = CopyFrameTexture;

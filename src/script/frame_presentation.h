@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// Copies the shown member of the screen pair over the whole frame surface,
+// Copies the shown member of the screen pair (`shownSlot` of the
+// transition state) over the whole frame surface,
 // so that each pass draws its window and overlays on a clean scene.
 int32_t CopyShownToFrame(int32_t, int32_t, int32_t, int32_t);
 
@@ -22,6 +23,5 @@ int32_t PresentFrameTexture(int32_t, int32_t, int32_t, int32_t);
 // The slot the main loop presents after the frame steps of the last pass.
 int32_t FramePresentationSlot();
 
-// Installs the three steps into the frame driver; reads "UseCV" from the
-// display record.
+// Installs the three steps into the frame driver.
 void InstallFramePresentation();

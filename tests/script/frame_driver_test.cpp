@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "core/surface_roles.h"
 #include "script_fixture.h"
 
 namespace {
@@ -33,9 +34,12 @@ class FrameDriverTest : public ScriptTest {
     RECORD(drawBacklogScreen, "backlog");
     RECORD(drawSystemBackdrop, "backdrop");
     RECORD(composeScene, "compose");
-    RECORD(exchangeScreenSlots, "exchange");
     RECORD(copyComposeToShown, "composeToShown");
-    RECORD(copyShownToFrame, "shownToFrame");
+    // The slot copied tells whether the draws before it exchanged the pair.
+    gFrameDriverHooks.copyShownToFrame = [](int32_t, int32_t, int32_t, int32_t) {
+      gCalls.push_back("shownToFrame(" + std::to_string(gTransitionState.shownSlot) + ")");
+      return 0;
+    };
     RECORD(stepInsetPanel, "inset");
     RECORD(markZoomedLayersDirty, "zoomDirty");
     RECORD(drawSceneEffects, "effects");
@@ -79,7 +83,7 @@ TEST_F(FrameDriverTest, FrameCounts) {
 
 TEST_F(FrameDriverTest, QuietSceneOrderAndCounts) {
   RunFrameUpdate(300, 5000, 1);
-  EXPECT_EQ("animations shownToFrame(0,0) effects(300,8) window(8,20) indicator(300,1) labels(300,0) systemMenu(8,0) "
+  EXPECT_EQ("animations shownToFrame(9) effects(300,8) window(8,20) indicator(300,1) labels(300,0) systemMenu(8,0) "
             "overlay(5000,0) dialog(8,0) frameTexture(0,0) present(0,0)",
             Calls());
 }
@@ -87,7 +91,20 @@ TEST_F(FrameDriverTest, QuietSceneOrderAndCounts) {
 TEST_F(FrameDriverTest, ChangedAnimationsComposeAndExchange) {
   gAnimationsChange = 1;
   RunFrameUpdate(45, 100, 0);
-  EXPECT_EQ(0u, Calls().find("animations zoomDirty(0,0) compose(0,0) exchange(0,0) shownToFrame(0,0) effects(45,3)"));
+  EXPECT_EQ(0u, Calls().find("animations zoomDirty(0,0) compose(0,0) shownToFrame(10) effects(45,3)"));
+  EXPECT_EQ(ScreenSlotB, gTransitionState.shownSlot);
+  EXPECT_EQ(ScreenSlotA, gTransitionState.composeSlot);
+}
+
+TEST_F(FrameDriverTest, AnEffectLayerMarksTheZoomedPicturesDirtyEveryPass) {
+  gFrameDriverHooks.effectLayerShown = [](int32_t, int32_t, int32_t, int32_t) { return 1; };
+  RunFrameUpdate(15, 100, 0);
+  EXPECT_EQ(0u, Calls().find("animations zoomDirty(0,0) compose(0,0) shownToFrame(10) effects"));
+  // Not while a layer motion runs; then only its own change composes.
+  gCalls.clear();
+  gScreenModeFlags.LayerMotionWait = 1;
+  RunFrameUpdate(15, 115, 0);
+  EXPECT_EQ(0u, Calls().find("animations shownToFrame(10) effects"));
 }
 
 TEST_F(FrameDriverTest, TransitionStepsInsteadOfTheSceneAdvance) {
@@ -109,7 +126,7 @@ TEST_F(FrameDriverTest, EndOfAModeOneMovieComposesInTheSamePass) {
   gMovieEnds = 1;
   RunFrameUpdate(15, 100, 0);
   EXPECT_EQ(0, MovieMode);
-  EXPECT_EQ(0u, Calls().find("movieFrame closeMovie(0,0) compose(0,0) exchange(0,0) shownToFrame(0,0) effects"));
+  EXPECT_EQ(0u, Calls().find("movieFrame closeMovie(0,0) compose(0,0) shownToFrame(10) effects"));
 }
 
 TEST_F(FrameDriverTest, MoviePlayingHoldsTheScene) {
@@ -120,29 +137,66 @@ TEST_F(FrameDriverTest, MoviePlayingHoldsTheScene) {
   EXPECT_EQ(2, MovieMode);
 }
 
-TEST_F(FrameDriverTest, SystemScreensDrawInsteadOfTheScene) {
+TEST_F(FrameDriverTest, SystemScreensDrawOnlyWhenAskedAndShowWhatTheyDrew) {
   struct Case {
     int32_t ScreenModeFlags::*flag;
-    const char* expected;
+    const char* asked;    // with SystemScreenRedraw set
+    const char* unasked;  // without
   };
   const Case cases[] = {
-      {&ScreenModeFlags::SettingsScreenOpen, "settings(8,1) systemMenu"},
-      {&ScreenModeFlags::SaveLoadScreenOpen, "saveLoad(8,0) exchange(0,0) shownToFrame(0,0) systemMenu"},
-      {&ScreenModeFlags::ShortcutMenuOpen, "shortcut(8,0) exchange(0,0) shownToFrame(0,0) systemMenu"},
-      {&ScreenModeFlags::GlossaryPageOpen, "glossaryPage(8,0) exchange(0,0) shownToFrame(0,0) systemMenu"},
-      {&ScreenModeFlags::GlossaryListOpen, "glossaryList(8,0) exchange(0,0) shownToFrame(0,0) systemMenu"},
-      {&ScreenModeFlags::BacklogOpen, "backlog(8,0) exchange(0,0) shownToFrame(0,0) systemMenu"},
-      {&ScreenModeFlags::SystemMenuOpen, "backdrop(8,0) shownToFrame(0,0) systemMenu"},
-      {&ScreenModeFlags::ConfirmDialogOpen, "backdrop(8,0) shownToFrame(0,0) systemMenu"},
+      {&ScreenModeFlags::SaveLoadScreenOpen, "saveLoad(8,0) shownToFrame(10) systemMenu", "shownToFrame(9) systemMenu"},
+      {&ScreenModeFlags::ShortcutMenuOpen, "shortcut(8,0) shownToFrame(10) systemMenu", "shownToFrame(9) systemMenu"},
+      {&ScreenModeFlags::GlossaryPageOpen, "glossaryPage(8,0) shownToFrame(10) systemMenu", "shownToFrame(9) systemMenu"},
+      {&ScreenModeFlags::GlossaryListOpen, "glossaryList(8,0) shownToFrame(10) systemMenu", "shownToFrame(9) systemMenu"},
+      {&ScreenModeFlags::BacklogOpen, "backlog(8,0) shownToFrame(10) systemMenu", "shownToFrame(9) systemMenu"},
+      {&ScreenModeFlags::SystemMenuOpen, "backdrop(8,0) shownToFrame(9) systemMenu", "shownToFrame(9) systemMenu"},
+      {&ScreenModeFlags::ConfirmDialogOpen, "backdrop(8,0) shownToFrame(9) systemMenu", "shownToFrame(9) systemMenu"},
   };
   for (const Case& c : cases) {
-    ResetScreenModeFlags();
-    gScreenModeFlags.*c.flag = 1;
-    gCalls.clear();
-    RunFrameUpdate(200, 100, 0);
-    EXPECT_EQ(0u, Calls().find(c.expected)) << Calls();
-    EXPECT_EQ(std::string::npos, Calls().find("effects")) << c.expected;
+    SCOPED_TRACE(c.asked);
+    for (int32_t asked : {1, 0}) {
+      ResetScreenModeFlags();
+      ResetTransitionState();
+      gScreenModeFlags.*c.flag = 1;
+      SystemScreenRedraw = asked;
+      gCalls.clear();
+      RunFrameUpdate(200, 100, 0);
+      EXPECT_EQ(0u, Calls().find(asked ? c.asked : c.unasked)) << Calls();
+      EXPECT_EQ(std::string::npos, Calls().find("effects"));
+      EXPECT_EQ(0, SystemScreenRedraw);
+    }
   }
+}
+
+TEST_F(FrameDriverTest, SettingsScreenDrawsEveryPassAndShowsWhatItPainted) {
+  static int32_t painted = 0;
+  gFrameDriverHooks.drawSettingsScreen = [](int32_t capped, int32_t full, int32_t, int32_t) {
+    gCalls.push_back("settings(" + std::to_string(capped) + "," + std::to_string(full) + ")");
+    return painted;
+  };
+  gScreenModeFlags.SettingsScreenOpen = 1;
+  SystemScreenFullRedraw = 1;
+  SystemScreenRedraw = 1;
+  painted = 1;
+  RunFrameUpdate(200, 100, 0);
+  EXPECT_EQ(0u, Calls().find("settings(8,1) shownToFrame(10) systemMenu")) << Calls();
+  EXPECT_EQ(0, SystemScreenFullRedraw);
+  EXPECT_EQ(0, SystemScreenRedraw);
+  gCalls.clear();
+  painted = 0;
+  RunFrameUpdate(15, 115, 0);
+  EXPECT_EQ(0u, Calls().find("settings(1,0) shownToFrame(10) systemMenu")) << Calls();
+}
+
+TEST_F(FrameDriverTest, BackdropThatDrewIntoTheComposeSlotIsCopiedToTheShownOne) {
+  gFrameDriverHooks.drawSystemBackdrop = [](int32_t, int32_t, int32_t, int32_t) {
+    gCalls.push_back("backdrop");
+    return 1;
+  };
+  gScreenModeFlags.SystemMenuOpen = 1;
+  SystemScreenRedraw = 1;
+  RunFrameUpdate(15, 100, 0);
+  EXPECT_EQ(0u, Calls().find("backdrop composeToShown(0,0) shownToFrame(9) systemMenu")) << Calls();
 }
 
 TEST_F(FrameDriverTest, TransitionOverAScreenOnlySteps) {
@@ -156,7 +210,7 @@ TEST_F(FrameDriverTest, ReturnToTheSceneResumesTheClocksAndDrawsTheScene) {
   gScreenModeFlags.returnToSceneTransition = 1;
   RunFrameUpdate(15, 100, 0);
   EXPECT_EQ(0, gScreenModeFlags.returnToSceneTransition);
-  EXPECT_EQ(0u, Calls().find("compose(0,0) exchange(0,0) animations shownToFrame(0,0) effects"));
+  EXPECT_EQ(0u, Calls().find("compose(0,0) animations shownToFrame(10) effects"));
 }
 
 TEST_F(FrameDriverTest, MessageWindowHeldOnlyWhileSomethingHoldsIt) {
@@ -191,6 +245,24 @@ TEST_F(FrameDriverTest, MessageWindowHeldOnlyWhileSomethingHoldsIt) {
   SetVariable(kVarKeepWindowShown, 1);
   RunFrameUpdate(15, 100, 0);
   EXPECT_EQ(1, held);
+}
+
+TEST_F(FrameDriverTest, WindowTextIsRedrawnWhenAHoldingScreenEffectEnds) {
+  SetVariable(996, 1);
+  gScreenModeFlags.ScreenEffectKind = 1;
+  gScreenModeFlags.ScreenEffectCount = 2;
+  RunFrameUpdate(15, 100, 0);
+  EXPECT_EQ(0, gMessageState.windowDirty);  // still holding
+  // The effect's drawing of this pass ends it.
+  gFrameDriverHooks.drawSceneEffects = [](int32_t, int32_t, int32_t, int32_t) {
+    gScreenModeFlags.ScreenEffectCount = 0;
+    return 0;
+  };
+  RunFrameUpdate(15, 115, 0);
+  EXPECT_EQ(1, gMessageState.windowDirty);
+  gMessageState.windowDirty = 0;
+  RunFrameUpdate(15, 130, 0);  // it held no longer in this pass
+  EXPECT_EQ(0, gMessageState.windowDirty);
 }
 
 }  // namespace

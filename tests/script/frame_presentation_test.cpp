@@ -12,6 +12,7 @@
 #include "platform/soft_surface.h"
 #include "render/renderer_device.h"
 #include "render/renderer_state.h"
+#include "render/transition_state.h"
 #include "render/surface_slots.h"
 #include "script/frame_driver.h"
 #include "tests/support/test_support.h"
@@ -36,27 +37,31 @@ class FramePresentationTest : public ::testing::Test {
     ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
     ASSERT_EQ(CreateSurfaceSlot(ScreenSlotA, 1280, 720), 1);
     ResetFrameDriverHooks();
+    ResetTransitionState();
   }
   void TearDown() override {
     ExclusiveMode = 0;
     ResetFrameDriverHooks();
+    ResetTransitionState();
     ShutdownRenderer();
     gRendererState = RendererState{};
   }
   // Installs the steps with the display record of a private settings folder.
   void Install(bool useCV) {
-    testing_support::TempDir home;
-    testing_support::ScopedEnv env("XDG_CONFIG_HOME", home.path().c_str());
-    if (useCV) {
-      std::string dir = home.File("Tandrell");
-      std::filesystem::create_directories(dir);
-      testing_support::WriteFile(dir + "/brevalon_t_Disp.reg",
-                                 "Windows Registry Editor Version 5.00\r\n\r\n"
-                                 "[HKEY_CURRENT_USER\\software\\Tandrell\\brevalon_t_Disp]\r\n"
-                                 "\"UseCV\"=dword:00000001\r\n");
-    }
+    WriteDisplayRecord(useCV);
     InstallFramePresentation();
   }
+  void WriteDisplayRecord(bool useCV) {
+    std::string dir = home_.File("Tandrell");
+    std::filesystem::create_directories(dir);
+    testing_support::WriteFile(dir + "/brevalon_t_Disp.reg",
+                               std::string("Windows Registry Editor Version 5.00\r\n\r\n"
+                                           "[HKEY_CURRENT_USER\\software\\Tandrell\\brevalon_t_Disp]\r\n"
+                                           "\"UseCV\"=dword:0000000") +
+                                   (useCV ? "1" : "0") + "\r\n");
+  }
+  testing_support::TempDir home_;
+  testing_support::ScopedEnv env_{"XDG_CONFIG_HOME", home_.path().c_str()};
 };
 
 TEST_F(FramePresentationTest, InstallsTheThreeSteps) {
@@ -73,6 +78,20 @@ TEST_F(FramePresentationTest, ShownScreenCoversTheWholeFrame) {
   EXPECT_EQ(PixelAt(FrameSlot, 0, 0), PixelAt(ScreenSlotA, 0, 0));
   EXPECT_EQ(PixelAt(FrameSlot, 1279, 719), PixelAt(ScreenSlotA, 0, 0));
   EXPECT_NE(PixelAt(FrameSlot, 640, 360), 0xFFFFFFu);
+}
+
+TEST_F(FramePresentationTest, TheShownMemberOfThePairIsCopied) {
+  ASSERT_EQ(CreateSurfaceSlot(ScreenSlotB, 1280, 720), 1);
+  FillSurfaceSlot(ScreenSlotA, 0x00336699);
+  FillSurfaceSlot(ScreenSlotB, 0x00996633);
+  ExchangeScreenSlots();
+  ASSERT_EQ(gTransitionState.shownSlot, ScreenSlotB);
+  EXPECT_EQ(CopyShownToFrame(0, 0, 0, 0), 1);
+  EXPECT_EQ(PixelAt(FrameSlot, 640, 360), PixelAt(ScreenSlotB, 0, 0));
+  ExchangeScreenSlots();
+  EXPECT_EQ(CopyShownToFrame(0, 0, 0, 0), 1);
+  EXPECT_EQ(PixelAt(FrameSlot, 640, 360), PixelAt(ScreenSlotA, 0, 0));
+  ReleaseSurfaceSlot(ScreenSlotB);
 }
 
 TEST_F(FramePresentationTest, NoShownScreenLeavesTheFrame) {
@@ -112,6 +131,19 @@ TEST_F(FramePresentationTest, SoftwareScalingAt32BitsShowsTheFrameSurface) {
   EXPECT_EQ(PixelAt(FrameTextureSlot, 0, 0), 0u);
   PresentFrameTexture(0, 0, 0, 0);
   EXPECT_EQ(gRendererState.PresentSlot, FrameSlot);
+}
+
+TEST_F(FramePresentationTest, EachPassReadsTheDisplayRecordAgain) {
+  ASSERT_EQ(CreateSurfaceSlot(FrameTextureSlot, 2048, 2048), 1);
+  Install(false);
+  WriteDisplayRecord(true);
+  EXPECT_EQ(CopyFrameTexture(0, 0, 0, 0), 0);
+  PresentFrameTexture(0, 0, 0, 0);
+  EXPECT_EQ(gRendererState.PresentSlot, FrameSlot);
+  WriteDisplayRecord(false);
+  EXPECT_EQ(CopyFrameTexture(0, 0, 0, 0), 1);
+  PresentFrameTexture(0, 0, 0, 0);
+  EXPECT_EQ(gRendererState.PresentSlot, FrameTextureSlot);
 }
 
 TEST_F(FramePresentationTest, SafeModeFinishesTheFrameInTheBackBuffer) {

@@ -17,6 +17,8 @@
 #include "movie/movie_player.h"
 #include "platform/message_box.h"
 #include "platform/random.h"
+#include "render/transition_state.h"
+#include "screens/system_screen_redraw.h"
 #include "script/call_stack.h"
 #include "script/frame_driver.h"
 #include "script/instruction_table.h"
@@ -147,6 +149,8 @@ class ScriptTest : public ::testing::Test {
     gInputLink = InputLinkFields{};
     ResetScreenModeFlags();
     ResetFrameDriverHooks();
+    ResetTransitionState();
+    ResetSystemScreenRedraw();
     ResetInterpreter();
     ClearAllVariables();
     WindowCloseState = WindowCloseStateRecord{};
