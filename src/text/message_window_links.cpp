@@ -12,7 +12,7 @@ void ClearCharWaitTimer() { gMessageTypingState.charWaitTimer = Tween{}; }
 
 }  // namespace
 
-int32_t DrawMessageWindowFrame(int32_t cappedFrames, int32_t frames, int32_t elapsedMs, int32_t held) {
+int32_t DrawMessageWindowFrame(int32_t /*cappedFrames*/, int32_t frames, int32_t elapsedMs, int32_t held) {
   const uint32_t elapsed = static_cast<uint32_t>(elapsedMs);
   // The novel page draws its own text in novel mode.
   if (gNovelPageState.novelMode) return 0;
@@ -21,7 +21,9 @@ int32_t DrawMessageWindowFrame(int32_t cappedFrames, int32_t frames, int32_t ela
     if (gMessageWindowAnimation.animating) DrawMessageWindowText(frames, 0, elapsed);
     return 0;
   }
-  DrawMessageWindowText(cappedFrames, 0, elapsed);
+  // The typing, the text fades and the button fades catch up with real
+  // time: they take every frame that passed, not the capped count.
+  DrawMessageWindowText(frames, 0, elapsed);
   DrawFacePicture();
   DrawClickWaitIcon();
   return 0;

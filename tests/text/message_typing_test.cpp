@@ -24,6 +24,7 @@
 #include "text/markup.h"
 #include "text/message_state.h"
 #include "text/message_window.h"
+#include "text/message_window_links.h"
 #include "text/novel_page_state.h"
 #include "text/text_fade_queue.h"
 #include "text/text_layout.h"
@@ -146,6 +147,23 @@ TEST_F(MessageTypingTest, FastSpeedsAndCatchingUp) {
   EXPECT_EQ(Revealed(), 1);
   Frames(3);
   EXPECT_EQ(Revealed(), 2);
+}
+
+TEST_F(MessageTypingTest, TheFramePassTypesWithTheUncappedCount) {
+  // A pass after 300 ms: 20 frames for the typing, 8 for everything else.
+  gSettingsBlock.msgSpeed = 3;
+  Start(std::string(30, 'A'));
+  clock_.Advance(300);
+  DrawMessageWindowFrame(8, 20, 300, 0);
+  EXPECT_EQ(Revealed(), 20);
+  // The fades follow the same count: at speed 0 a level takes 3 frames.
+  gSettingsBlock.msgSpeed = 0;
+  Start("ABCD");
+  DrawMessageWindowFrame(1, 1, 15, 0);
+  ASSERT_EQ(gTextFadeQueue.count, 1);
+  const int32_t before = gTextFadeQueue.entries[0].level;
+  DrawMessageWindowFrame(2, 6, 90, 0);
+  EXPECT_EQ(gTextFadeQueue.entries[0].level, before - 2);  // 1 + 6 frames
 }
 
 TEST_F(MessageTypingTest, KindOneAndSlowPaceTypeEverySixFrames) {
