@@ -73,8 +73,16 @@ std::string JoinCommandLine(int argc, char** argv) {
       else line += "/l" + name;
       continue;
     }
-    if (arg.find_first_of(" ,") != std::string::npos) line += '"' + arg + '"';
-    else line += arg;
+    bool needsQuotes = arg.find_first_of(" ,") != std::string::npos;
+    // "/l" with its name in the same argument: the quotes go around the
+    // name alone, since the switch reads a quoted name only right after "l".
+    if (needsQuotes && arg.size() > 2 && arg.compare(0, 2, "/l") == 0 && arg[2] != '"') {
+      line += "/l\"" + arg.substr(2) + '"';
+    } else if (needsQuotes) {
+      line += '"' + arg + '"';
+    } else {
+      line += arg;
+    }
   }
   return platform::Utf8ToCp932(line);
 }

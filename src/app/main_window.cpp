@@ -189,7 +189,9 @@ void ToggleFullScreen() {
   ClientWidth = w;
   ClientHeight = h;
   platform::WarpPointer(MainWindow, w / 2, h / 2);
-  if (!ExclusiveMode) OwnDisplaySwitch = 0;
+  // Only the exclusive display waits for the display change its mode switch
+  // causes; back in a window nothing is awaited, and moves count again.
+  if (!ExclusiveFullScreen()) OwnDisplaySwitch = 0;
 }
 
 size_t FormatScriptInfo(char* out, size_t outSize) {

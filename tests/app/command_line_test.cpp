@@ -86,7 +86,12 @@ TEST(ParseCommandLine, OverlongNameIsCutToItsField) {
 
 TEST(JoinCommandLine, QuotesArgumentsWithBlanksOrCommas) {
   const char* argv[] = {"brevalon", "/l/home/me/my saves/save012.x", "/s", "a,b"};
-  EXPECT_EQ(JoinCommandLine(4, const_cast<char**>(argv)), "\"/l/home/me/my saves/save012.x\" /s \"a,b\"");
+  EXPECT_EQ(JoinCommandLine(4, const_cast<char**>(argv)), "/l\"/home/me/my saves/save012.x\" /s \"a,b\"");
+  // One argument holding the switch and a name with a blank keeps the whole
+  // name.
+  Parsed whole = Parse(JoinCommandLine(4, const_cast<char**>(argv)));
+  EXPECT_EQ(whole.startName, "/home/me/my saves/save012.x");
+  EXPECT_EQ(whole.startFromSave, 1);
 
   // Both forms of the examples reach the same start name.
   const char* quoted[] = {"brevalon", "/l\"/home/me/my saves/save012.x\""};

@@ -112,6 +112,19 @@ TEST_F(EngineStartTest, DisplaySwitchCentresThePointerRecords) {
   EXPECT_EQ(ClientCursorPos.y, ClientHeight / 2);
 }
 
+TEST_F(EngineStartTest, SafeModeSwitchBackToAWindowRecordsMovesAgain) {
+  Start();
+  ExclusiveMode = 1;
+  ToggleFullScreen();
+  ASSERT_EQ(FullScreenMode, 1);
+  ToggleFullScreen();
+  ASSERT_EQ(FullScreenMode, 0);
+  gSettingsBlock.wndPos[0] = -12345;
+  OnMove();
+  EXPECT_NE(gSettingsBlock.wndPos[0], -12345) << "the move after the switch back is recorded";
+  ExclusiveMode = 0;
+}
+
 int32_t gLoadedSlot = -1;
 int32_t gLoadedAutosave = -1;
 int32_t LoadSlot(int32_t n) { return gLoadedSlot = n, 1; }
