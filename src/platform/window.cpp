@@ -55,6 +55,26 @@ void ApplyExclusiveMode(SDL_Window* sdl, int32_t w, int32_t h) {
   }
 }
 
+// SDL falls back to a driver without a display when none can be reached;
+// the engine would then run unseen. Such a driver serves only when
+// SDL_VIDEODRIVER names it.
+bool DisplayDriverWanted(const char* driver) {
+  if (!driver) return false;
+  if (SDL_strcasecmp(driver, "offscreen") != 0 && SDL_strcasecmp(driver, "dummy") != 0) return true;
+  const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+  if (!wanted) return false;
+  // The variable may list several drivers, separated by commas.
+  const size_t n = SDL_strlen(driver);
+  for (const char* p = wanted; *p;) {
+    const char* end = SDL_strchr(p, ',');
+    size_t len = end ? size_t(end - p) : SDL_strlen(p);
+    if (len == n && SDL_strncasecmp(p, driver, n) == 0) return true;
+    if (!end) break;
+    p = end + 1;
+  }
+  return false;
+}
+
 }  // namespace
 
 Window* CurrentWindow() { return gWindow; }
@@ -70,6 +90,10 @@ bool InitVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  if (!DisplayDriverWanted(SDL_GetCurrentVideoDriver())) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return false;
+  }
   gCloseEventType = SDL_RegisterEvents(2);
   gQuitEventType = gCloseEventType + 1;
   gVideoUp = true;

@@ -1,6 +1,6 @@
 # The shell: start-up failures, single instance, close on a signal.
 if(TARGET demo)
-  foreach(name missing_settings_key second_instance sigterm_writes_settings command_line_ends)
+  foreach(name missing_settings_key no_display second_instance sigterm_writes_settings command_line_ends)
     add_test(NAME e2e_shell_${name}
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/shell_${name}.sh
         $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
