@@ -211,6 +211,16 @@ void GetClientSize(const Window* window, int32_t* width, int32_t* height) {
 }
 
 void GetCursorClientPos(const Window* window, int32_t* x, int32_t* y) {
+  // While the window has the pointer, the position its own motion events
+  // gave; the screen-wide position is not kept up to date by every display
+  // server (virtual X servers, Wayland, remote desktops).
+  if (window && SDL_GetMouseFocus() == window->sdl) {
+    int wx = 0, wy = 0;
+    SDL_GetMouseState(&wx, &wy);
+    *x = wx;
+    *y = wy;
+    return;
+  }
   int gx = 0, gy = 0;
   SDL_GetGlobalMouseState(&gx, &gy);
   int wx = 0, wy = 0;

@@ -60,7 +60,8 @@ bool IsWindowFocused(const Window* window);
 void GetWindowOuterPosition(const Window* window, int32_t* x, int32_t* y);
 void GetClientSize(const Window* window, int32_t* width, int32_t* height);
 
-// Pointer in client coordinates (may lie outside the client area), and the
+// Pointer in client coordinates (may lie outside the client area; taken from
+// the window's own events while it has the pointer), and the
 // pointer buttons held anywhere on the screen.
 void GetCursorClientPos(const Window* window, int32_t* x, int32_t* y);
 uint32_t GetGlobalMouseButtons();
