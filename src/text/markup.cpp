@@ -75,16 +75,27 @@ int OperandWidth(int code) {
   }
 }
 
+// Whether the `width` bytes after a tag of tagLen bytes at text (len bytes
+// readable from text) are there and end on a character boundary: an operand
+// never takes part of a double-byte character.
+bool HasWholeOperand(const char* text, size_t tagLen, int width, size_t len) {
+  const size_t end = tagLen + static_cast<size_t>(width);
+  if (width <= 0 || len < end) return false;
+  size_t k = tagLen;
+  while (k < end) k += IsDoubleByteAt(text, k, len) ? 2 : 1;
+  return k == end;
+}
+
 }  // namespace
 
 int32_t GetMarkupTagLength(const char* text) {
   int code = FindTag(text);
   if (code <= kTagBreak) return 0;
-  int32_t tagLen = static_cast<int32_t>(std::strlen(MarkupTagTable[code]));
-  int width = OperandWidth(code);
-  if (width == 0) return tagLen;
-  size_t rest = strnlen(text + tagLen, static_cast<size_t>(width));
-  return rest >= static_cast<size_t>(width) ? tagLen + width : tagLen;
+  const size_t tagLen = std::strlen(MarkupTagTable[code]);
+  const int width = OperandWidth(code);
+  if (width == 0) return static_cast<int32_t>(tagLen);
+  const size_t len = strnlen(text, tagLen + static_cast<size_t>(width) + 1);
+  return static_cast<int32_t>(HasWholeOperand(text, tagLen, width, len) ? tagLen + width : tagLen);
 }
 
 void ExtractRubyAnnotations(char* text, int32_t keepEntries) {
@@ -104,6 +115,26 @@ void ExtractRubyAnnotations(char* text, int32_t keepEntries) {
   int32_t count = std::clamp(ms.rubyCount, 0, kRubyEntryCount);
   const int32_t firstNew = count;
 
+  // Copies the tag at text + at, if any: its length (0 for no tag). Tag
+  // bytes leave the parsed text, except "%N", which becomes the two bytes
+  // of a line break; *textBytes gets what stays. A tag never reaches past
+  // `end`.
+  auto copyTag = [&](size_t at, size_t end, int32_t* textBytes) -> size_t {
+    const int32_t found = GetMarkupTagLength(text + at);
+    if (found <= 0) return 0;
+    const int code = FindTag(text + at);
+    size_t tag = static_cast<size_t>(found);
+    if (at + tag > end) tag = std::strlen(MarkupTagTable[code]);
+    std::memcpy(out + o, text + at, tag);
+    o += tag;
+    if (code == kTagNewLine) {
+      *textBytes += static_cast<int32_t>(tag);
+    } else {
+      tagBytes += static_cast<int32_t>(tag);
+    }
+    return tag;
+  };
+
   size_t i = 0;
   while (i < len) {
     if (IsDoubleByteAt(text, i, len)) {
@@ -113,22 +144,30 @@ void ExtractRubyAnnotations(char* text, int32_t keepEntries) {
       continue;
     }
     if (text[i] != '{') {
-      int32_t tag = GetMarkupTagLength(text + i);
+      int32_t textBytes = 0;
+      const size_t tag = copyTag(i, len, &textBytes);
       if (tag > 0) {
-        std::memcpy(out + o, text + i, static_cast<size_t>(tag));
-        o += static_cast<size_t>(tag);
-        i += static_cast<size_t>(tag);
-        if (FindTag(text + i - tag) != kTagNewLine) tagBytes += tag;
+        i += tag;
       } else {
         out[o++] = text[i++];
       }
       continue;
     }
-    // A ruby group: "{" base ":" reading "}".
+    // A ruby group: "{" base ":" reading "}". Tags inside the base stay in
+    // the text for the parser but are no part of the base's bytes.
     RubyEntry entry = {};
     entry.start = static_cast<int32_t>(o) - tagBytes;
+    const char* colon = static_cast<const char*>(std::memchr(text + i + 1, ':', len - i - 1));
+    const size_t baseEnd = colon ? static_cast<size_t>(colon - text) : len;
     size_t j = i + 1;
     while (j < len && text[j] != ':') {
+      if (!IsDoubleByteAt(text, j, len)) {
+        const size_t tag = copyTag(j, baseEnd, &entry.baseBytes);
+        if (tag > 0) {
+          j += tag;
+          continue;
+        }
+      }
       size_t step = IsDoubleByteAt(text, j, len) ? 2 : 1;
       for (size_t k = 0; k < step; ++k) out[o++] = text[j + k];
       entry.baseBytes += static_cast<int32_t>(step);
@@ -224,7 +263,7 @@ void ParseMessageMarkup(char* text, int32_t resume, int32_t resumeLength, int32_
     const size_t tagLen = std::strlen(MarkupTagTable[code]);
     const int width = OperandWidth(code);
     const char* operand = in + i + tagLen;
-    const bool hasOperand = width > 0 && len - (i + tagLen) >= static_cast<size_t>(width);
+    const bool hasOperand = HasWholeOperand(in + i, tagLen, width, len - i);
     i += tagLen + (hasOperand ? static_cast<size_t>(width) : 0);
     int32_t n = 0;
     const bool parsed = hasOperand && ReadOperand(operand, width, &n);
@@ -283,8 +322,8 @@ void ParseMessageMarkup(char* text, int32_t resume, int32_t resumeLength, int32_
         break;
       case kTagSizeStart:
         if (hasOperand) {
-          if (!parsed || n == 0 || n == 99) n = 24;
-          n = std::max(n, 0);
+          // A size that does not parse, is not positive or is 99 is 24 pixels.
+          if (!parsed || n <= 0 || n == 99) n = 24;
           ms.sizePercent = std::clamp(static_cast<int32_t>(n * 4.166666666666666), 0, kMaxSizePercent);
         }
         break;

@@ -64,7 +64,8 @@ TEST(Markup, Sizes) {
       {"%XS12a", 49}, {"%XS18a", 74}, {"%XS24a", 99}, {"%XS36a", 149}, {"%XS99a", 99},
       {"%XS00a", 99}, {"%XSzza", 99}, {"%XS12%XEa", 100}, {"%150a", 150}, {"%abca", 100},
       {"%999a", 255},  // clamped to what the size byte holds
-      {"%-50a", 0},    {"%XS-9a", 0}, {"%XS90a", 255},
+      {"%-50a", 0},    {"%XS-9a", 99},  // a negative glyph size counts as "%XS00"
+      {"%XS-1a", 99},  {"%XS90a", 255},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Parse(c.text), "a") << c.text;
@@ -191,6 +192,30 @@ TEST(Markup, GlossarySpans) {
   EXPECT_EQ(ms.charGlossary[0], 999);
 }
 
+TEST(Markup, OperandsNeverSplitADoubleByteCharacter) {
+  // "値は100%です": the "%" would take "で" and half of "す"; it goes alone.
+  EXPECT_EQ(Parse("\x92\x6c\x82\xcd" "100%\x82\xc5\x82\xb7"), "\x92\x6c\x82\xcd" "100\x82\xc5\x82\xb7");
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(ms.charLayout[i] & 0xFF, 100u) << i;
+  // The same for every tag with an operand; whole characters may be taken.
+  struct Case {
+    const char* text;
+    std::string out;
+  } cases[] = {
+      {"%TS\x82\xc5\x82\xb7", "\x82\xc5\x82\xb7"},
+      {"%AS0\x82\xc5", "0\x82\xc5"},
+      {"%XS0\x82\xc5", "0\x82\xc5"},
+      {"%C0\x82\xc5\x82\xb7", "0\x82\xc5\x82\xb7"},
+      {"%C\x82\xc5\x82\xb7" "a", "a"},  // two whole characters: not a code
+  };
+  for (const Case& c : cases) EXPECT_EQ(Parse(c.text), c.out) << c.text;
+  Parse("%TS\x82\xc5\x82\xb7");
+  EXPECT_EQ(ms.charGlossary[0], -1);
+  EXPECT_EQ(ms.glossarySpanCount, 0);
+  EXPECT_EQ(GetMarkupTagLength("%\x82\xc5\x82\xb7"), 1);
+  EXPECT_EQ(GetMarkupTagLength("%AS0\x82\xc5"), 3);
+  EXPECT_EQ(GetMarkupTagLength("%AS\x82\xc5"), 5);
+}
+
 TEST(Markup, ResumeKeepsShownAttributes) {
   Parse("%CFFFF%TS005ab");
   std::strcat(gMessageState.text, "%TEcd");
@@ -255,6 +280,18 @@ TEST(Ruby, LineBreakTagCountsAsText) {
   ExtractRubyAnnotations(text, 0);
   EXPECT_STREQ(text, "a%Nb%Kc");
   EXPECT_EQ(ms.ruby[0].start, 4);  // "a\nb" before it in the parsed text
+}
+
+TEST(Ruby, TagsInsideTheBaseAreNotBaseBytes) {
+  ResetForMessage();
+  char text[1024] = "{a%CFFFFb%150c:x}d{e:y}";
+  ExtractRubyAnnotations(text, 0);
+  EXPECT_STREQ(text, "a%CFFFFb%150cde");
+  ASSERT_EQ(ms.rubyCount, 2);
+  EXPECT_EQ(ms.ruby[0].start, 0);
+  EXPECT_EQ(ms.ruby[0].baseBytes, 3);
+  EXPECT_EQ(ms.ruby[1].start, 4);  // "abcd" before it in the parsed text
+  EXPECT_EQ(ms.ruby[1].baseBytes, 1);
 }
 
 TEST(Ruby, MalformedOrLongGroupsLeaveTheText) {
