@@ -12,6 +12,7 @@
 #include "text/message_state.h"
 #include "text/novel_page_state.h"
 #include "text/sjis.h"
+#include "text/text_layout.h"
 #include "text/text_links.h"
 
 const char* const MarkupTagTable[kMarkupTagCount] = {
@@ -211,12 +212,16 @@ void ParseMessageMarkup(char* text, int32_t resume, int32_t resumeLength, int32_
   size_t lastBreak = 0;
   ms.sizePercent = std::clamp(ms.sizePercent, 0, kMaxSizePercent);
 
+  // The size of a byte already shown while resuming (-1 for new text): a
+  // shown byte keeps the size it was laid out in.
+  int32_t shownSize = -1;
   auto setAttributes = [&](size_t at, bool full) {
+    const uint32_t size = static_cast<uint32_t>(shownSize >= 0 ? shownSize : ms.sizePercent);
     ms.charEffect[at] = static_cast<uint8_t>(effect);
     if (full)
-      ms.charLayout[at] = static_cast<uint32_t>(ms.sizePercent);
+      ms.charLayout[at] = size;
     else
-      ms.charLayout[at] = (ms.charLayout[at] & ~0xFFu) | static_cast<uint32_t>(ms.sizePercent);
+      ms.charLayout[at] = (ms.charLayout[at] & ~0xFFu) | size;
     ms.charColour[at] = static_cast<uint8_t>(colour);
     ms.charGlossary[at] = static_cast<int16_t>(glossary);
     if (ms.charWait[at] == 0) ms.charWait[at] = wait;
@@ -237,9 +242,12 @@ void ParseMessageMarkup(char* text, int32_t resume, int32_t resumeLength, int32_
 
   size_t i = 0;
   while (i < len) {
+    shownSize = -1;
     if (resume != 0 && static_cast<int64_t>(i) < resumeLength) {
       colour = ms.charColour[i];
       glossary = ms.charGlossary[i];
+      // The shown text was laid out: its size sits in the layout word.
+      shownSize = std::min(static_cast<int32_t>(LayoutSize(ms.charLayout[i])), kMaxSizePercent);
     }
     if (IsDoubleByteAt(in, i, len)) {
       for (int k = 0; k < 2; ++k) {

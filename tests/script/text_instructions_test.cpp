@@ -10,6 +10,7 @@
 #include "script/read_message_map.h"
 #include "script_fixture.h"
 #include "text/message_typing.h"
+#include "text/text_layout.h"
 
 namespace {
 
@@ -254,6 +255,22 @@ TEST_F(TextInstructionsTest, AppendBeforeTypingShowsItsBox) {
   EXPECT_EQ(IsMessageRead(3, 1), 1);
   EXPECT_EQ(gTickTimerState.autoTextLength, 6);
   EXPECT_EQ(boxes.messages().size(), 1u);
+}
+
+TEST_F(TextInstructionsTest, AppendKeepsTheSizesOfTheShownText) {
+  Body b;
+  Text(b, 1, 0, 0, "%150ab%XE");
+  Append(b, 2, "cd%XS12e");
+  b.End();
+  Start("t", b);
+  Step();
+  Click();
+  gMessageState.revealedBytes = 2;
+  gMessageState.messageActive = 1;
+  Step();
+  ASSERT_STREQ(m.text, "abcde");
+  const uint32_t sizes[] = {150, 150, 100, 100, 49};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(LayoutSize(m.charLayout[i]), sizes[i]) << i;
 }
 
 TEST_F(TextInstructionsTest, LongTextsAreCutAtACharacterBoundary) {
