@@ -273,6 +273,9 @@ int32_t TypingStep(int32_t frames, uint32_t elapsedMs) {
   if (pace > 0) {
     const bool hold = t.frameAccumulator < pace && frames < pace && r > 0 && (!speedPace || WaitAt(r) == 0);
     n = hold ? 0 : std::min(frames, pace);
+    // A character's wait counts the time that passes, whatever the pace
+    // holds back in between.
+    if (hold && t.charWaitTimer.active) AdvanceTween(&t.charWaitTimer, elapsedMs);
   }
   if (n > 0) {
     t.frameAccumulator = 0;

@@ -199,6 +199,19 @@ TEST_F(MessageTypingTest, CharacterWaitHoldsTheText) {
   EXPECT_EQ(Revealed(), 4);
 }
 
+TEST_F(MessageTypingTest, CharacterWaitCountsTimeAtTheSlowPace) {
+  // Between the pace's reveals the wait's time still runs: 500 ms, not
+  // 500 ms of reveal steps.
+  Start("A%T500B");
+  gMessageState.messageKind = 1;
+  Frames(7);  // "A", then the wait starts
+  ASSERT_EQ(Revealed(), 1);
+  Frames(30);  // 450 ms
+  EXPECT_EQ(Revealed(), 1);
+  Frames(10);  // 600 ms: at the latest one pace after the wait
+  EXPECT_EQ(Revealed(), 2);
+}
+
 TEST_F(MessageTypingTest, ShowAllRevealsAtOnce) {
   Start("%FFAB%T500CD");
   Frames(1);
