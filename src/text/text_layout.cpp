@@ -133,12 +133,17 @@ int32_t MeasureLineRun(const char* text, int32_t line, int32_t* width, int32_t* 
 
 int32_t ComputeLineWidth(int32_t line, int32_t count) {
   const MessageState& ms = gMessageState;
-  const uint32_t wanted = static_cast<uint32_t>(line) & 7;
   const size_t len = strnlen(ms.text, kMessageTextMaxLength);
   int32_t seen = 0;
   int32_t width = 0;
+  // The layout word holds the line number in 3 bits; lines only ever grow
+  // along the text, so the full number is counted on from the wraps.
+  int32_t current = 0;
   for (size_t i = 0; i < len && seen < count; ++i) {
-    if (LayoutLine(ms.charLayout[i]) != wanted) continue;
+    const int32_t ln = static_cast<int32_t>(LayoutLine(ms.charLayout[i]));
+    current += (ln - current) & 7;
+    if (current > line) break;
+    if (current < line) continue;
     ++seen;
     width += ByteWidthAtSize(static_cast<int32_t>(LayoutSize(ms.charLayout[i])));
   }

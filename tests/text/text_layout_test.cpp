@@ -96,6 +96,13 @@ TEST_F(TextLayoutTest, LineNumbersWrapAfterEight) {
   for (int i = 0; i < 9; ++i) text += "x\\n";
   Load(text + "y");
   EXPECT_EQ(LayoutLine(Word(27)), 1u);  // line 9
+  // Each line's width is its own, line 8 and later included.
+  Load(std::string("x\\n").append(7, 'x').append("\\n") + "x\\nx\\nx\\nx\\nx\\nx\\nyz\\na%050bc");
+  EXPECT_EQ(ComputeLineWidth(0, 1), 12);
+  EXPECT_EQ(ComputeLineWidth(1, 8), 84);
+  EXPECT_EQ(ComputeLineWidth(8, 2), 24);
+  EXPECT_EQ(ComputeLineWidth(9, 3), 24);
+  EXPECT_EQ(ComputeLineWidth(10, 3), 0);
 }
 
 TEST_F(TextLayoutTest, FontMetricsFromTheFontWhenNotCached) {
