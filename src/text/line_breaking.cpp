@@ -126,9 +126,16 @@ void ShiftCharAttributes(int32_t sourcePos, int32_t moved, int32_t inserted) {
     ms.charLayout[k] = 0;
     ms.charGlossary[k] = -1;
   }
-  // Ruby bases behind the break move with their text.
-  for (int32_t r = 0; r < ms.rubyCount && r < kRubyEntryCount; ++r)
-    if (ms.ruby[r].start >= at) ms.ruby[r].start += 2;
+  // Ruby bases behind the break move with their text; a base the break
+  // falls inside holds the break's two bytes as well.
+  for (int32_t r = 0; r < ms.rubyCount && r < kRubyEntryCount; ++r) {
+    RubyEntry& e = ms.ruby[r];
+    if (e.start >= at) {
+      e.start += 2;
+    } else if (at < e.start + e.baseBytes) {
+      e.baseBytes += 2;
+    }
+  }
 }
 
 int32_t WrapMessageLines(char* text) {

@@ -158,10 +158,13 @@ void DrawRubyOfRun(int32_t lineStart, int32_t line, int32_t lineX, int32_t lineT
   for (int32_t i = 0; i < count; ++i) {
     const RubyEntry& e = m.ruby[i];
     const int32_t end = e.start + e.baseBytes;
-    if (e.start < lineStart || e.baseBytes <= 0 || end <= runStart || end > runEnd || end > kMessageTextBytes) continue;
+    if (e.start < 0 || e.baseBytes <= 0 || end <= runStart || end > runEnd || end > kMessageTextBytes) continue;
+    // A base broken over lines has its reading on the line where it ends,
+    // over the part of it that stands there.
+    const int32_t from = std::max(e.start, lineStart);
     int32_t baseWidth = 0;
-    for (int32_t b = e.start; b < end; ++b) baseWidth += ByteWidthAtSize(static_cast<int32_t>(LayoutSize(m.charLayout[b])));
-    const int32_t x = lineX + ComputeLineWidth(line, e.start - lineStart);
+    for (int32_t b = from; b < end; ++b) baseWidth += ByteWidthAtSize(static_cast<int32_t>(LayoutSize(m.charLayout[b])));
+    const int32_t x = lineX + ComputeLineWidth(line, from - lineStart);
     char reading[kRubyReadingBytes + 1];
     std::memcpy(reading, e.reading, kRubyReadingBytes);
     reading[kRubyReadingBytes] = '\0';

@@ -423,6 +423,29 @@ TEST_F(MessageTypingTest, NothingIsDrawnWhileHiddenAnimatingOrChoosing) {
   EXPECT_EQ(Revealed(), 1);
 }
 
+TEST_F(MessageTypingTest, RubyOfABaseSplitByALineBreakIsDrawnWhereTheBaseEnds) {
+  // The reading stands over the base's part on its last line (line 1, top
+  // 97): the stand-in glyph marks the top-left pixel of the reading's cell.
+  struct Case {
+    std::string text;
+    int32_t readingX;
+  } cases[] = {
+      {std::string(51, 'a') + "{bc:x}", 73 + (12 - 4) / 2},                 // broken by the line width
+      {std::string(50, 'a') + "{ab\x81\x42:x}", 73 + (36 - 4) / 2},      // by a rule's break: "b。"
+      {"a{b\\nc:x}", 73 + (12 - 4) / 2},                                 // by a break in the base
+  };
+  gSettingsBlock.msgSpeed = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ResetMessageTyping();
+    Start(c.text);
+    Frames(1);
+    EXPECT_NE(Coverage(c.readingX, 97 - 8), 0);
+    for (int32_t x = 0; x < kMessageTextPitch; ++x)
+      if (x != c.readingX) EXPECT_EQ(Coverage(x, 97 - 8), 0) << x;
+  }
+}
+
 TEST_F(MessageTypingTest, RubyReadingPlacement) {
   // A reading narrower than its base: the gap goes before each character.
   Rect32 out{};
