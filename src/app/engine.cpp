@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 
 #include "app/display_config_io.h"
@@ -19,6 +18,7 @@
 #include "core/variable_table.h"
 #include "core/work_buffers.h"
 #include "input/key_latches.h"
+#include "platform/random.h"
 #include "platform/text_codec.h"
 #include "render/image_to_slot.h"
 #include "render/surface_slots.h"
@@ -215,7 +215,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   ResetTransitionState();
   ResetCallStack();
   ClearKeyLatches();
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  platform::SeedRandomFromClock();
   ResetConfirmDialog();
   ResetSystemRequests();
   ResetSystemScreenRedraw();

@@ -9,6 +9,9 @@ namespace platform {
 constexpr int32_t kRandomMax = 0x7FFF;
 
 void SeedRandom(uint32_t seed);
+// Seeds the generator from the wall clock at nanosecond resolution, so that
+// every start of the program draws another sequence.
+void SeedRandomFromClock();
 // The next number, 0..kRandomMax.
 int32_t Random();
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/main_window.h"
 #include "app/settings.h"
@@ -14,6 +15,7 @@
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "input/pointer_position.h"
+#include "platform/random.h"
 #include "platform/window.h"
 #include "screens/confirm_dialog.h"
 #include "screens/system_request_entry_points.h"
@@ -93,6 +95,21 @@ TEST_F(EngineStartTest, StartResetsTheStateRecordsOfTheEngine) {
   EXPECT_EQ(InputLock, 0);
   EXPECT_EQ(gMessageState.sizePercent, 100);
   EXPECT_EQ(gMessageState.windowDirty, 1);
+}
+
+TEST_F(EngineStartTest, EachStartDrawsOtherRandomNumbers) {
+  // Each start begins from the state a fresh process has.
+  auto draws = [this]() {
+    platform::SeedRandom(1);
+    Start();
+    std::vector<int32_t> out;
+    for (int i = 0; i < 8; ++i) out.push_back(platform::Random());
+    ShutdownEngine();
+    started_ = false;
+    return out;
+  };
+  std::vector<int32_t> first = draws();
+  EXPECT_NE(first, draws());
 }
 
 TEST_F(EngineStartTest, DisplaySwitchCentresThePointerRecords) {
