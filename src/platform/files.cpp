@@ -3,6 +3,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -29,6 +31,17 @@ bool WriteFileAtomically(const std::string& path, const void* data, size_t size)
   if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) unlink(temp.c_str());
   return ok;
+}
+
+bool gFailFileMoves = false;
+
+bool MoveFileNoReplace(const std::string& from, const std::string& to) {
+  if (gFailFileMoves) return false;
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A file system that cannot refuse the replacement itself.
+  if (access(to.c_str(), F_OK) == 0 || errno != ENOENT) return false;
+  return rename(from.c_str(), to.c_str()) == 0;
 }
 
 bool CreateFolders(const std::string& path) {

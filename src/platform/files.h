@@ -12,6 +12,12 @@ namespace platform {
 // Paths are UTF-8. Returns false on any failure.
 bool WriteFileAtomically(const std::string& path, const void* data, size_t size);
 
+// Renames from to to, unless something already exists at to. False when it
+// does or the rename fails; from is then left where it was.
+bool MoveFileNoReplace(const std::string& from, const std::string& to);
+// Test hook: while set, every MoveFileNoReplace fails.
+extern bool gFailFileMoves;
+
 // Creates the folder and its missing parents; true when it exists after.
 bool CreateFolders(const std::string& path);
 

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -39,11 +40,43 @@ uint32_t Get32(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-void ReportBadFile(const std::string& badPath) {
-  std::string text = platform::Utf8ToCp932("セーブデータ[%s]の大きさが正しくないため、読み込まずに%sへ移しました");
+// Set when "save000" exists but could not be read, or could not be moved
+// aside: this run must not replace it.
+bool gGlobalSaveKept = false;
+
+// Names tried for a file moved aside: "save000.bad", then "save000.bad2"
+// and so on, so that an earlier one is never replaced.
+constexpr int kBadNameCount = 100;
+
+void Report(const char* utf8Format, const std::string& second = {}) {
+  std::string text = platform::Utf8ToCp932(utf8Format);
   std::string file = platform::Utf8ToCp932(GlobalSavePath());
-  std::string moved = platform::Utf8ToCp932(badPath);
-  ShowMessage(MainWindow, platform::kMbIconWarning, kWindowTitle, text.c_str(), file.c_str(), moved.c_str());
+  std::string other = platform::Utf8ToCp932(second);
+  ShowMessage(MainWindow, platform::kMbIconWarning, kWindowTitle, text.c_str(), file.c_str(), other.c_str());
+}
+
+bool Exists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// Moves the file to the first free name; false when it stays in place.
+bool MoveAside(const std::string& path, std::string* moved) {
+  for (int i = 1; i <= kBadNameCount; ++i) {
+    std::string name = path + ".bad" + (i == 1 ? std::string() : std::to_string(i));
+    if (platform::MoveFileNoReplace(path, name)) {
+      *moved = name;
+      return true;
+    }
+    if (!Exists(name)) return false;  // the name was free: the move itself failed
+  }
+  return false;
+}
+
+int KeepUnreadableFile() {
+  gGlobalSaveKept = true;
+  Report("セーブデータ[%s]を読み込めません。このファイルには今回の記録を書き込みません");
+  return 0;
 }
 
 }  // namespace
@@ -80,24 +113,35 @@ void DecodeGlobalSave(const uint8_t* image, const GlobalSaveBlocks& b) {
 }
 
 int WriteGlobalSave() {
-  if (!gSaveFolderPath.usable) return 0;
+  if (!gSaveFolderPath.usable || gGlobalSaveKept) return 0;
   std::vector<uint8_t> image(kGlobalSaveSize);
   EncodeGlobalSave(EngineGlobalSaveBlocks(), image.data());
   return platform::WriteFileAtomically(GlobalSavePath(), image.data(), image.size()) ? 1 : 0;
 }
 
 int ReadGlobalSave() {
+  gGlobalSaveKept = false;
   if (!gSaveFolderPath.usable) return 0;
   std::string path = GlobalSavePath();
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : KeepUnreadableFile();
+  if (!S_ISREG(st.st_mode)) return KeepUnreadableFile();
   FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return 0;
+  if (!f) return errno == ENOENT ? 0 : KeepUnreadableFile();
   std::vector<uint8_t> image(kGlobalSaveSize + 1);
   size_t got = std::fread(image.data(), 1, image.size(), f);
+  bool failed = std::ferror(f) != 0;
   std::fclose(f);
+  if (failed) return KeepUnreadableFile();
   if (got != kGlobalSaveSize) {
-    std::string bad = path + ".bad";
-    std::rename(path.c_str(), bad.c_str());
-    ReportBadFile(bad);
+    std::string bad;
+    if (MoveAside(path, &bad)) {
+      Report("セーブデータ[%s]の大きさが正しくないため、読み込まずに%sへ移しました", bad);
+    } else {
+      gGlobalSaveKept = true;
+      Report("セーブデータ[%s]の大きさが正しくありませんが、%sへ移せませんでした。このファイルには今回の記録を書き込みません",
+             path + ".bad");
+    }
     return 0;
   }
   DecodeGlobalSave(image.data(), EngineGlobalSaveBlocks());

@@ -30,9 +30,11 @@ void EncodeGlobalSave(const GlobalSaveBlocks& blocks, uint8_t* image);
 void DecodeGlobalSave(const uint8_t* image, const GlobalSaveBlocks& blocks);
 
 // Writes the file atomically; 1 on success, 0 when it cannot be written
-// (the old file then stays as it was).
+// (the old file then stays as it was) or must be kept (below).
 int WriteGlobalSave();
 // 1 when the file was read. A file of the wrong size is not applied: it is
-// moved aside as "save000.bad", a message says so, and 0 is returned with
-// the blocks untouched.
+// moved aside as "save000.bad" (or "save000.bad2" and so on when that name
+// is taken), a message says so, and 0 is returned with the blocks
+// untouched. A file that exists but cannot be read, or cannot be moved
+// aside, is kept: a message says so and the run never writes it.
 int ReadGlobalSave();

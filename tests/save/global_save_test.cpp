@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <vector>
 
 #include "app/save_folder.h"
 #include "core/variable_table.h"
+#include "platform/files.h"
 #include "text/keyword_states.h"
 #include "script/read_message_map.h"
 #include "test_support.h"
@@ -22,6 +26,9 @@ class GlobalSaveTest : public ::testing::Test {
     std::fill(std::begin(KeywordStates), std::end(KeywordStates), 0);
     CreateSaveFolder();
     ASSERT_TRUE(gSaveFolderPath.usable);
+    // A read in the fresh folder finds no file and forgets a file kept by
+    // an earlier test.
+    ASSERT_EQ(ReadGlobalSave(), 0);
   }
   testing_support::TempDir dir;
   testing_support::ScopedEnv data{"XDG_DATA_HOME", dir.path().c_str()};
@@ -77,18 +84,64 @@ TEST_F(GlobalSaveTest, MissingFileChangesNothing) {
 }
 
 TEST_F(GlobalSaveTest, FileOfTheWrongSizeIsMovedAsideAndNotApplied) {
-  for (size_t size : {size_t{10}, kGlobalSaveSize - 1, kGlobalSaveSize + 1}) {
-    SCOPED_TRACE(size);
-    testing_support::WriteFile(GlobalSavePath(), std::string(size, '\x7F'));
+  // Each bad file takes the next free name; the earlier ones are kept.
+  const char* names[] = {".bad", ".bad2", ".bad3"};
+  size_t sizes[] = {10, kGlobalSaveSize - 1, kGlobalSaveSize + 1};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(sizes[i]);
+    testing_support::WriteFile(GlobalSavePath(), std::string(sizes[i], '\x7F'));
     testing_support::MessageCapture capture;
     SetVariable(1000, 5);
     EXPECT_EQ(ReadGlobalSave(), 0);
     EXPECT_EQ(GetVariable(1000), 5) << "nothing of a bad file is applied";
-    EXPECT_EQ(FileSize(GlobalSavePath() + ".bad"), size);
+    for (int k = 0; k <= i; ++k) EXPECT_EQ(FileSize(GlobalSavePath() + names[k]), sizes[k]);
     EXPECT_EQ(FileSize(GlobalSavePath()), 0u);
     ASSERT_EQ(capture.messages().size(), 1u);
-    EXPECT_NE(capture.messages()[0].text.find("save000.bad"), std::string::npos);
+    EXPECT_NE(capture.messages()[0].text.find(std::string("save000") + names[i]), std::string::npos);
+    EXPECT_EQ(WriteGlobalSave(), 1) << "a file moved aside leaves the name free";
+    ASSERT_EQ(unlink(GlobalSavePath().c_str()), 0);
   }
+}
+
+TEST_F(GlobalSaveTest, BadFileThatCannotBeMovedIsNeverOverwritten) {
+  std::string bad(10, '\x7F');
+  testing_support::WriteFile(GlobalSavePath(), bad);
+  platform::gFailFileMoves = true;
+  testing_support::MessageCapture capture;
+  EXPECT_EQ(ReadGlobalSave(), 0);
+  platform::gFailFileMoves = false;
+  ASSERT_EQ(capture.messages().size(), 1u);
+  EXPECT_NE(capture.messages()[0].text.find("save000.bad"), std::string::npos);
+  EXPECT_EQ(WriteGlobalSave(), 0);
+  EXPECT_EQ(testing_support::ReadFile(GlobalSavePath()), bad);
+}
+
+TEST_F(GlobalSaveTest, SaveThatExistsButCannotBeReadIsNeverOverwritten) {
+  struct Case {
+    const char* name;
+    int (*make)(const char* path);
+  } cases[] = {
+      {"a folder in its place", [](const char* p) { return mkdir(p, 0700); }},
+      {"a named pipe in its place", [](const char* p) { return mkfifo(p, 0600); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.make(GlobalSavePath().c_str()), 0);
+    testing_support::MessageCapture capture;
+    SetVariable(1000, 5);
+    EXPECT_EQ(ReadGlobalSave(), 0);
+    EXPECT_EQ(GetVariable(1000), 5);
+    EXPECT_EQ(capture.messages().size(), 1u);
+    EXPECT_EQ(WriteGlobalSave(), 0);
+    struct stat st;
+    ASSERT_EQ(lstat(GlobalSavePath().c_str(), &st), 0);
+    EXPECT_FALSE(S_ISREG(st.st_mode)) << "the thing in its place is still there";
+    EXPECT_NE(stat((GlobalSavePath() + ".bad").c_str(), &st), 0) << "and was not moved aside";
+    std::filesystem::remove(GlobalSavePath());
+  }
+  // The next start finds the name free again and writes.
+  EXPECT_EQ(ReadGlobalSave(), 0);
+  EXPECT_EQ(WriteGlobalSave(), 1);
 }
 
 TEST_F(GlobalSaveTest, FailedWriteKeepsTheOldFile) {
