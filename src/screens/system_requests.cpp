@@ -179,8 +179,8 @@ void HandleCloseRequest() {
 // The hooks of the script engine and the frame driver.
 int32_t OpenConfirmDialogLink(int32_t type, int32_t answer) { return OpenConfirmDialog(answer, type); }
 void ProcessSystemRequestsLink() { ProcessSystemRequests(MainWindow); }
-int32_t DrawConfirmDialogStep(int32_t frames, int32_t, int32_t, int32_t) {
-  DrawConfirmDialog(frames);
+int32_t DrawConfirmDialogStep(const FramePass& pass) {
+  DrawConfirmDialog(pass.cappedFrames);
   return 0;
 }
 

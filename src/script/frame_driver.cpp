@@ -14,9 +14,7 @@ FrameDriverHooks gFrameDriverHooks = {};
 
 namespace {
 
-int32_t Call(FrameStep step, int32_t a = 0, int32_t b = 0, int32_t c = 0, int32_t d = 0) {
-  return step ? step(a, b, c, d) : 0;
-}
+int32_t Call(FrameStep step, const FramePass& pass) { return step ? step(pass) : 0; }
 
 // Whether a transition ran at the end of the last pass, to tell one that
 // the script started in between.
@@ -41,34 +39,34 @@ bool SystemScreenShown() {
 // other screens draw only while `SystemScreenRedraw` asks for it. A draw
 // that painted makes its slot the shown one. Returns true when the pass
 // goes on with the scene (a return to it was pending).
-bool DrawSystemScreens(const FrameCounts& counts) {
+bool DrawSystemScreens(const FramePass& pass) {
   const FrameDriverHooks& h = gFrameDriverHooks;
   ScreenModeFlags& f = gScreenModeFlags;
   bool settingsDrew = false;
   if (f.SettingsScreenOpen) {
     if (f.TransitionActive) {
-      Call(h.stepTransition, counts.capped);
+      Call(h.stepTransition, pass);
       return false;
     }
-    settingsDrew = Call(h.drawSettingsScreen, counts.capped, SystemScreenFullRedraw) != 0;
+    settingsDrew = h.drawSettingsScreen && h.drawSettingsScreen(pass, SystemScreenFullRedraw) != 0;
     SystemScreenFullRedraw = 0;
   }
   if (f.TransitionActive) {
-    Call(h.stepTransition, counts.capped);
+    Call(h.stepTransition, pass);
     return false;
   }
   if (f.SaveLoadScreenOpen) {
     if (SystemScreenRedraw) {
-      Call(h.drawSaveLoadScreen, counts.capped);
+      Call(h.drawSaveLoadScreen, pass);
       ExchangeScreenSlots();
     }
     SystemScreenRedraw = 0;
-    Call(h.copyShownToFrame);
+    Call(h.copyShownToFrame, pass);
     return false;
   }
   if (f.returnToSceneTransition) {
     f.returnToSceneTransition = 0;
-    Call(h.composeScene, 0);
+    Call(h.composeScene, pass);
     ExchangeScreenSlots();
     ResumeClocks(0);
     return true;
@@ -85,29 +83,28 @@ bool DrawSystemScreens(const FrameCounts& counts) {
   } else if (f.BacklogOpen) {
     screenDraw = h.drawBacklogScreen;
   } else if (f.SystemMenuOpen || f.ConfirmDialogOpen) {
-    if (SystemScreenRedraw && Call(h.drawSystemBackdrop, counts.capped)) Call(h.copyComposeToShown);
+    if (SystemScreenRedraw && Call(h.drawSystemBackdrop, pass)) Call(h.copyComposeToShown, pass);
   }
   if (screenDraw && SystemScreenRedraw) {
-    Call(screenDraw, counts.capped);
+    Call(screenDraw, pass);
     ExchangeScreenSlots();
   }
   SystemScreenRedraw = 0;
-  Call(h.copyShownToFrame);
+  Call(h.copyShownToFrame, pass);
   return false;
 }
 
 // Step 5: the scene advances and is composed when something changed.
-void DrawScene(const FrameCounts& counts) {
+void DrawScene(const FramePass& pass) {
   const FrameDriverHooks& h = gFrameDriverHooks;
   const ScreenModeFlags& f = gScreenModeFlags;
-  int32_t noRewind = GetVariable(kVarMovieNoRewind);
   if (MovieHoldsScene()) {
-    if (Call(h.renderMovieFrame, noRewind)) {
+    if (Call(h.renderMovieFrame, pass)) {
       MovieMode = 0;
-      Call(h.closeMovie);
-      Call(h.composeScene, 0);
+      Call(h.closeMovie, pass);
+      Call(h.composeScene, pass);
       ExchangeScreenSlots();
-      Call(h.copyShownToFrame);
+      Call(h.copyShownToFrame, pass);
     }
     return;
   }
@@ -115,33 +112,33 @@ void DrawScene(const FrameCounts& counts) {
   // Changed animations, or a shown layer whose picture changes every frame.
   bool animationsChanged = false;
   if (transition) {
-    if (MovieMode == 3 || MovieMode == 4) Call(h.composeScene, 0);
-    Call(h.stepTransition, counts.capped);
+    if (MovieMode == 3 || MovieMode == 4) Call(h.composeScene, pass);
+    Call(h.stepTransition, pass);
   } else {
-    animationsChanged = Call(h.stepLayerAnimations, 0) != 0;
-    if (Call(h.effectLayerShown)) animationsChanged = true;
+    animationsChanged = Call(h.stepLayerAnimations, pass) != 0;
+    if (Call(h.effectLayerShown, pass)) animationsChanged = true;
   }
   bool changed = false;
   if (f.insetPanelMoving || f.insetPanelPanning) {
-    Call(h.stepInsetPanel, counts.capped);
+    Call(h.stepInsetPanel, pass);
     changed = true;
   }
   if (!transition) {
-    if (f.LayerMotionWait && Call(h.stepLayerMoves, counts.capped)) changed = true;
-    if (f.CameraWait && Call(h.stepLayerZooms, counts.capped)) changed = true;
+    if (f.LayerMotionWait && Call(h.stepLayerMoves, pass)) changed = true;
+    if (f.CameraWait && Call(h.stepLayerZooms, pass)) changed = true;
     if (MovieMode >= 3) changed = true;
-    if (Call(h.sceneChangesEveryFrame)) changed = true;
+    if (Call(h.sceneChangesEveryFrame, pass)) changed = true;
     if (changed) {
-      Call(h.composeScene, 0);
+      Call(h.composeScene, pass);
       ExchangeScreenSlots();
     }
   }
   if (animationsChanged && !f.LayerMotionWait && !f.CameraWait && !f.insetPanelMoving && !f.insetPanelPanning) {
-    Call(h.markZoomedLayersDirty);
-    Call(h.composeScene, 0);
+    Call(h.markZoomedLayersDirty, pass);
+    Call(h.composeScene, pass);
     ExchangeScreenSlots();
   }
-  if (!transition) Call(h.copyShownToFrame);
+  if (!transition) Call(h.copyShownToFrame, pass);
 }
 
 }  // namespace
@@ -168,35 +165,42 @@ FrameCounts ComputeFrameCounts(uint32_t elapsedMs) {
 
 void RunFrameUpdate(uint32_t elapsedMs, uint32_t now, int32_t skipKeyHeld) {
   const FrameDriverHooks& h = gFrameDriverHooks;
-  FrameCounts counts = ComputeFrameCounts(elapsedMs);
-  int32_t elapsed = static_cast<int32_t>(elapsedMs);
+  const FrameCounts counts = ComputeFrameCounts(elapsedMs);
+  FramePass pass{};
+  pass.cappedFrames = counts.capped;
+  pass.frames = counts.frames;
+  pass.elapsedMs = elapsedMs;
+  pass.now = now;
+  pass.skipKeyHeld = skipKeyHeld;
+  pass.movieNoRewind = GetVariable(kVarMovieNoRewind);
 
-  if (Call(h.chipShatterRunning)) {
-    Call(h.renderChipFrame, elapsed);
-    Call(h.presentFrameTexture);
+  if (Call(h.chipShatterRunning, pass)) {
+    Call(h.renderChipFrame, pass);
+    Call(h.presentFrameTexture, pass);
     gTransitionRanLastPass = gScreenModeFlags.TransitionActive;
     return;
   }
-  if (MovieMode == 3 || MovieMode == 4) Call(h.renderLoopingMovie, MovieMode, GetVariable(kVarMovieNoRewind));
+  if ((MovieMode == 3 || MovieMode == 4) && h.renderLoopingMovie) h.renderLoopingMovie(pass, MovieMode);
 
   bool transitionStarted = gScreenModeFlags.TransitionActive && !gTransitionRanLastPass;
   bool drawScene = true;
-  if (SystemScreenShown() && !MovieHoldsScene()) drawScene = DrawSystemScreens(counts);
+  if (SystemScreenShown() && !MovieHoldsScene()) drawScene = DrawSystemScreens(pass);
   if (drawScene) {
-    DrawScene(counts);
+    DrawScene(pass);
     bool effectHeld = ScreenEffectHoldsWindow();
-    Call(h.drawSceneEffects, elapsed, counts.capped);
-    Call(h.drawMessageWindow, counts.capped, counts.frames, elapsed, MessageWindowHeld(transitionStarted) ? 1 : 0);
-    Call(h.drawModeIndicator, elapsed, skipKeyHeld);
-    Call(h.updateTextLabels, elapsed);
+    Call(h.drawSceneEffects, pass);
+    pass.messageWindowHeld = MessageWindowHeld(transitionStarted) ? 1 : 0;
+    Call(h.drawMessageWindow, pass);
+    Call(h.drawModeIndicator, pass);
+    Call(h.updateTextLabels, pass);
     // The window text held back while the effect ran is drawn again.
     if (effectHeld && (gScreenModeFlags.ScreenEffectKind == 0 || gScreenModeFlags.ScreenEffectCount <= 0))
       gMessageState.windowDirty = 1;
   }
-  Call(h.drawSystemMenu, counts.capped);
-  Call(h.drawOverlayPicture, static_cast<int32_t>(now));
-  Call(h.drawConfirmDialog, counts.capped);
-  Call(h.copyFrameTexture);
-  Call(h.presentFrameTexture);
+  Call(h.drawSystemMenu, pass);
+  Call(h.drawOverlayPicture, pass);
+  Call(h.drawConfirmDialog, pass);
+  Call(h.copyFrameTexture, pass);
+  Call(h.presentFrameTexture, pass);
   gTransitionRanLastPass = gScreenModeFlags.TransitionActive;
 }

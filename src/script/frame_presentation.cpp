@@ -35,19 +35,19 @@ int32_t gPresentedSlot = BackBufferSlot;
 
 }  // namespace
 
-int32_t CopyShownToFrame(int32_t, int32_t, int32_t, int32_t) {
+int32_t CopyShownToFrame(const FramePass&) {
   int32_t shown = gTransitionState.shownSlot;
   if (!SlotSurface(shown)) return 0;
   return CopySlotRect(FrameSlot, 0, 0, shown, kFrameRect, false);
 }
 
-int32_t CopyFrameTexture(int32_t, int32_t, int32_t, int32_t) {
+int32_t CopyFrameTexture(const FramePass&) {
   if (ExclusiveMode) return CopySlotRect(BackBufferSlot, 0, 0, FrameSlot, kFrameRect, false);
   if (SoftwareScalingRuns() || !FrameTextureHoldsFrame()) return 0;
   return CopySlotRect(FrameTextureSlot, 0, 0, FrameSlot, kFrameRect, false);
 }
 
-int32_t PresentFrameTexture(int32_t, int32_t, int32_t, int32_t) {
+int32_t PresentFrameTexture(const FramePass&) {
   if (ExclusiveMode) {
     gPresentedSlot = BackBufferSlot;
   } else if (SoftwareScalingRuns() || !FrameTextureHoldsFrame()) {

@@ -12,18 +12,17 @@ void ClearCharWaitTimer() { gMessageTypingState.charWaitTimer = Tween{}; }
 
 }  // namespace
 
-int32_t DrawMessageWindowFrame(int32_t /*cappedFrames*/, int32_t frames, int32_t elapsedMs, int32_t held) {
-  const uint32_t elapsed = static_cast<uint32_t>(elapsedMs);
+int32_t DrawMessageWindowFrame(const FramePass& pass) {
   // The novel page draws its own text in novel mode.
   if (gNovelPageState.novelMode) return 0;
-  if (held) {
+  if (pass.messageWindowHeld) {
     // Only the open or close animation goes on while the scene holds.
-    if (gMessageWindowAnimation.animating) DrawMessageWindowText(frames, 0, elapsed);
+    if (gMessageWindowAnimation.animating) DrawMessageWindowText(pass.frames, 0, pass.elapsedMs);
     return 0;
   }
   // The typing, the text fades and the button fades catch up with real
   // time: they take every frame that passed, not the capped count.
-  DrawMessageWindowText(frames, 0, elapsed);
+  DrawMessageWindowText(pass.frames, 0, pass.elapsedMs);
   DrawFacePicture();
   DrawClickWaitIcon();
   return 0;

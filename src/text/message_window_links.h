@@ -4,9 +4,11 @@
 
 #include <cstdint>
 
+struct FramePass;
+
 // The message window's part of a frame: the text (or the open and close
-// animation), then the face picture and the click-wait icon; while `held`
-// only a running open or close animation.
-int32_t DrawMessageWindowFrame(int32_t cappedFrames, int32_t frames, int32_t elapsedMs, int32_t held);
+// animation), then the face picture and the click-wait icon; while the
+// window is held only a running open or close animation.
+int32_t DrawMessageWindowFrame(const FramePass& pass);
 
 void InstallMessageWindowLinks();

@@ -10,10 +10,16 @@ std::vector<std::string> gCalls;
 int32_t gMovieEnds = 0;
 int32_t gAnimationsChange = 0;
 
-#define RECORD(field, label)                                  \
-  gFrameDriverHooks.field = [](int32_t a, int32_t b, int32_t, int32_t) { \
-    gCalls.push_back(std::string(label) + "(" + std::to_string(a) + "," + std::to_string(b) + ")"); \
-    return 0;                                                 \
+void Note(const char* label, int64_t a, int64_t b) {
+  gCalls.push_back(std::string(label) + "(" + std::to_string(a) + "," + std::to_string(b) + ")");
+}
+
+// Records the step with the two values of the pass that it works with.
+#define RECORD(field, label, a, b)                   \
+  gFrameDriverHooks.field = [](const FramePass& p) { \
+    (void)p;                                         \
+    Note(label, a, b);                               \
+    return 0;                                        \
   }
 
 class FrameDriverTest : public ScriptTest {
@@ -23,39 +29,45 @@ class FrameDriverTest : public ScriptTest {
     gCalls.clear();
     gMovieEnds = 0;
     gAnimationsChange = 0;
-    RECORD(renderLoopingMovie, "loopingMovie");
-    RECORD(closeMovie, "closeMovie");
-    RECORD(stepTransition, "stepTransition");
-    RECORD(drawSettingsScreen, "settings");
-    RECORD(drawSaveLoadScreen, "saveLoad");
-    RECORD(drawShortcutMenu, "shortcut");
-    RECORD(drawGlossaryPage, "glossaryPage");
-    RECORD(drawGlossaryList, "glossaryList");
-    RECORD(drawBacklogScreen, "backlog");
-    RECORD(drawSystemBackdrop, "backdrop");
-    RECORD(composeScene, "compose");
-    RECORD(copyComposeToShown, "composeToShown");
+    gFrameDriverHooks.renderLoopingMovie = [](const FramePass& p, int32_t mode) {
+      Note("loopingMovie", mode, p.movieNoRewind);
+      return 0;
+    };
+    RECORD(closeMovie, "closeMovie", 0, 0);
+    RECORD(stepTransition, "stepTransition", p.cappedFrames, 0);
+    gFrameDriverHooks.drawSettingsScreen = [](const FramePass& p, int32_t fullRedraw) {
+      Note("settings", p.cappedFrames, fullRedraw);
+      return 0;
+    };
+    RECORD(drawSaveLoadScreen, "saveLoad", p.cappedFrames, 0);
+    RECORD(drawShortcutMenu, "shortcut", p.cappedFrames, 0);
+    RECORD(drawGlossaryPage, "glossaryPage", p.cappedFrames, 0);
+    RECORD(drawGlossaryList, "glossaryList", p.cappedFrames, 0);
+    RECORD(drawBacklogScreen, "backlog", p.cappedFrames, 0);
+    RECORD(drawSystemBackdrop, "backdrop", p.cappedFrames, 0);
+    RECORD(composeScene, "compose", 0, 0);
+    RECORD(copyComposeToShown, "composeToShown", 0, 0);
     // The slot copied tells whether the draws before it exchanged the pair.
-    gFrameDriverHooks.copyShownToFrame = [](int32_t, int32_t, int32_t, int32_t) {
+    gFrameDriverHooks.copyShownToFrame = [](const FramePass&) {
       gCalls.push_back("shownToFrame(" + std::to_string(gTransitionState.shownSlot) + ")");
       return 0;
     };
-    RECORD(stepInsetPanel, "inset");
-    RECORD(markZoomedLayersDirty, "zoomDirty");
-    RECORD(drawSceneEffects, "effects");
-    RECORD(drawMessageWindow, "window");
-    RECORD(drawModeIndicator, "indicator");
-    RECORD(updateTextLabels, "labels");
-    RECORD(drawSystemMenu, "systemMenu");
-    RECORD(drawOverlayPicture, "overlay");
-    RECORD(drawConfirmDialog, "dialog");
-    RECORD(copyFrameTexture, "frameTexture");
-    RECORD(presentFrameTexture, "present");
-    gFrameDriverHooks.renderMovieFrame = [](int32_t, int32_t, int32_t, int32_t) {
+    RECORD(stepInsetPanel, "inset", p.cappedFrames, 0);
+    RECORD(markZoomedLayersDirty, "zoomDirty", 0, 0);
+    RECORD(drawSceneEffects, "effects", p.elapsedMs, p.cappedFrames);
+    RECORD(drawMessageWindow, "window", p.cappedFrames, p.frames);
+    RECORD(drawModeIndicator, "indicator", p.elapsedMs, p.skipKeyHeld);
+    RECORD(updateTextLabels, "labels", p.elapsedMs, 0);
+    RECORD(drawSystemMenu, "systemMenu", p.cappedFrames, 0);
+    RECORD(drawOverlayPicture, "overlay", p.now, 0);
+    RECORD(drawConfirmDialog, "dialog", p.cappedFrames, 0);
+    RECORD(copyFrameTexture, "frameTexture", 0, 0);
+    RECORD(presentFrameTexture, "present", 0, 0);
+    gFrameDriverHooks.renderMovieFrame = [](const FramePass&) {
       gCalls.push_back("movieFrame");
       return gMovieEnds;
     };
-    gFrameDriverHooks.stepLayerAnimations = [](int32_t, int32_t, int32_t, int32_t) {
+    gFrameDriverHooks.stepLayerAnimations = [](const FramePass&) {
       gCalls.push_back("animations");
       return gAnimationsChange;
     };
@@ -97,7 +109,7 @@ TEST_F(FrameDriverTest, ChangedAnimationsComposeAndExchange) {
 }
 
 TEST_F(FrameDriverTest, AnEffectLayerMarksTheZoomedPicturesDirtyEveryPass) {
-  gFrameDriverHooks.effectLayerShown = [](int32_t, int32_t, int32_t, int32_t) { return 1; };
+  gFrameDriverHooks.effectLayerShown = [](const FramePass&) { return 1; };
   RunFrameUpdate(15, 100, 0);
   EXPECT_EQ(0u, Calls().find("animations zoomDirty(0,0) compose(0,0) shownToFrame(10) effects"));
   // Not while a layer motion runs; then only its own change composes.
@@ -115,8 +127,8 @@ TEST_F(FrameDriverTest, TransitionStepsInsteadOfTheSceneAdvance) {
 }
 
 TEST_F(FrameDriverTest, ChipShatterBuildsTheWholeFrame) {
-  gFrameDriverHooks.chipShatterRunning = [](int32_t, int32_t, int32_t, int32_t) { return 1; };
-  RECORD(renderChipFrame, "chip");
+  gFrameDriverHooks.chipShatterRunning = [](const FramePass&) { return 1; };
+  RECORD(renderChipFrame, "chip", p.elapsedMs, 0);
   RunFrameUpdate(30, 100, 0);
   EXPECT_EQ("chip(30,0) present(0,0)", Calls());
 }
@@ -170,8 +182,8 @@ TEST_F(FrameDriverTest, SystemScreensDrawOnlyWhenAskedAndShowWhatTheyDrew) {
 
 TEST_F(FrameDriverTest, SettingsScreenDrawsEveryPassAndShowsWhatItPainted) {
   static int32_t painted = 0;
-  gFrameDriverHooks.drawSettingsScreen = [](int32_t capped, int32_t full, int32_t, int32_t) {
-    gCalls.push_back("settings(" + std::to_string(capped) + "," + std::to_string(full) + ")");
+  gFrameDriverHooks.drawSettingsScreen = [](const FramePass& p, int32_t full) {
+    Note("settings", p.cappedFrames, full);
     return painted;
   };
   gScreenModeFlags.SettingsScreenOpen = 1;
@@ -189,7 +201,7 @@ TEST_F(FrameDriverTest, SettingsScreenDrawsEveryPassAndShowsWhatItPainted) {
 }
 
 TEST_F(FrameDriverTest, BackdropThatDrewIntoTheComposeSlotIsCopiedToTheShownOne) {
-  gFrameDriverHooks.drawSystemBackdrop = [](int32_t, int32_t, int32_t, int32_t) {
+  gFrameDriverHooks.drawSystemBackdrop = [](const FramePass&) {
     gCalls.push_back("backdrop");
     return 1;
   };
@@ -215,8 +227,8 @@ TEST_F(FrameDriverTest, ReturnToTheSceneResumesTheClocksAndDrawsTheScene) {
 
 TEST_F(FrameDriverTest, MessageWindowHeldOnlyWhileSomethingHoldsIt) {
   static int32_t held = -1;
-  gFrameDriverHooks.drawMessageWindow = [](int32_t, int32_t, int32_t, int32_t h) {
-    held = h;
+  gFrameDriverHooks.drawMessageWindow = [](const FramePass& p) {
+    held = p.messageWindowHeld;
     return 0;
   };
   RunFrameUpdate(15, 100, 0);
@@ -254,7 +266,7 @@ TEST_F(FrameDriverTest, WindowTextIsRedrawnWhenAHoldingScreenEffectEnds) {
   RunFrameUpdate(15, 100, 0);
   EXPECT_EQ(0, gMessageState.windowDirty);  // still holding
   // The effect's drawing of this pass ends it.
-  gFrameDriverHooks.drawSceneEffects = [](int32_t, int32_t, int32_t, int32_t) {
+  gFrameDriverHooks.drawSceneEffects = [](const FramePass&) {
     gScreenModeFlags.ScreenEffectCount = 0;
     return 0;
   };

@@ -74,7 +74,7 @@ TEST_F(FramePresentationTest, InstallsTheThreeSteps) {
 TEST_F(FramePresentationTest, ShownScreenCoversTheWholeFrame) {
   FillSurfaceSlot(ScreenSlotA, 0x00336699);  // colour word 0x00BBGGRR
   FillSurfaceSlot(FrameSlot, 0x00FFFFFF);
-  EXPECT_EQ(CopyShownToFrame(0, 0, 0, 0), 1);
+  EXPECT_EQ(CopyShownToFrame(FramePass{}), 1);
   EXPECT_EQ(PixelAt(FrameSlot, 0, 0), PixelAt(ScreenSlotA, 0, 0));
   EXPECT_EQ(PixelAt(FrameSlot, 1279, 719), PixelAt(ScreenSlotA, 0, 0));
   EXPECT_NE(PixelAt(FrameSlot, 640, 360), 0xFFFFFFu);
@@ -86,10 +86,10 @@ TEST_F(FramePresentationTest, TheShownMemberOfThePairIsCopied) {
   FillSurfaceSlot(ScreenSlotB, 0x00996633);
   ExchangeScreenSlots();
   ASSERT_EQ(gTransitionState.shownSlot, ScreenSlotB);
-  EXPECT_EQ(CopyShownToFrame(0, 0, 0, 0), 1);
+  EXPECT_EQ(CopyShownToFrame(FramePass{}), 1);
   EXPECT_EQ(PixelAt(FrameSlot, 640, 360), PixelAt(ScreenSlotB, 0, 0));
   ExchangeScreenSlots();
-  EXPECT_EQ(CopyShownToFrame(0, 0, 0, 0), 1);
+  EXPECT_EQ(CopyShownToFrame(FramePass{}), 1);
   EXPECT_EQ(PixelAt(FrameSlot, 640, 360), PixelAt(ScreenSlotA, 0, 0));
   ReleaseSurfaceSlot(ScreenSlotB);
 }
@@ -97,7 +97,7 @@ TEST_F(FramePresentationTest, TheShownMemberOfThePairIsCopied) {
 TEST_F(FramePresentationTest, NoShownScreenLeavesTheFrame) {
   ReleaseSurfaceSlot(ScreenSlotA);
   FillSurfaceSlot(FrameSlot, 0x00FFFFFF);
-  EXPECT_EQ(CopyShownToFrame(0, 0, 0, 0), 0);
+  EXPECT_EQ(CopyShownToFrame(FramePass{}), 0);
   EXPECT_EQ(PixelAt(FrameSlot, 10, 10), 0xFFFFFFu);
 }
 
@@ -105,10 +105,10 @@ TEST_F(FramePresentationTest, FrameGoesIntoTheTextureAndTheTextureIsShown) {
   ASSERT_EQ(CreateSurfaceSlot(FrameTextureSlot, 2048, 2048), 1);
   Install(false);
   FillSurfaceSlot(FrameSlot, 0x000000FF);
-  EXPECT_EQ(CopyFrameTexture(0, 0, 0, 0), 1);
+  EXPECT_EQ(CopyFrameTexture(FramePass{}), 1);
   EXPECT_EQ(PixelAt(FrameTextureSlot, 1279, 719), PixelAt(FrameSlot, 0, 0));
   EXPECT_EQ(PixelAt(FrameTextureSlot, 1280, 720), 0u);  // outside the picture: still black
-  PresentFrameTexture(0, 0, 0, 0);
+  PresentFrameTexture(FramePass{});
   EXPECT_EQ(gRendererState.PresentSlot, FrameTextureSlot);
   EXPECT_EQ(FramePresentationSlot(), FrameTextureSlot);
 }
@@ -117,9 +117,9 @@ TEST_F(FramePresentationTest, TextureTooSmallForThePictureShowsTheFrameItself) {
   ASSERT_EQ(CreateSurfaceSlot(FrameTextureSlot, 1024, 512), 1);
   Install(false);
   FillSurfaceSlot(FrameSlot, 0x000000FF);
-  EXPECT_EQ(CopyFrameTexture(0, 0, 0, 0), 0);
+  EXPECT_EQ(CopyFrameTexture(FramePass{}), 0);
   EXPECT_EQ(PixelAt(FrameTextureSlot, 0, 0), 0u);
-  PresentFrameTexture(0, 0, 0, 0);
+  PresentFrameTexture(FramePass{});
   EXPECT_EQ(gRendererState.PresentSlot, FrameSlot);
 }
 
@@ -127,9 +127,9 @@ TEST_F(FramePresentationTest, SoftwareScalingAt32BitsShowsTheFrameSurface) {
   ASSERT_EQ(CreateSurfaceSlot(FrameTextureSlot, 2048, 2048), 1);
   Install(true);
   FillSurfaceSlot(FrameSlot, 0x000000FF);
-  EXPECT_EQ(CopyFrameTexture(0, 0, 0, 0), 0);
+  EXPECT_EQ(CopyFrameTexture(FramePass{}), 0);
   EXPECT_EQ(PixelAt(FrameTextureSlot, 0, 0), 0u);
-  PresentFrameTexture(0, 0, 0, 0);
+  PresentFrameTexture(FramePass{});
   EXPECT_EQ(gRendererState.PresentSlot, FrameSlot);
 }
 
@@ -137,12 +137,12 @@ TEST_F(FramePresentationTest, EachPassReadsTheDisplayRecordAgain) {
   ASSERT_EQ(CreateSurfaceSlot(FrameTextureSlot, 2048, 2048), 1);
   Install(false);
   WriteDisplayRecord(true);
-  EXPECT_EQ(CopyFrameTexture(0, 0, 0, 0), 0);
-  PresentFrameTexture(0, 0, 0, 0);
+  EXPECT_EQ(CopyFrameTexture(FramePass{}), 0);
+  PresentFrameTexture(FramePass{});
   EXPECT_EQ(gRendererState.PresentSlot, FrameSlot);
   WriteDisplayRecord(false);
-  EXPECT_EQ(CopyFrameTexture(0, 0, 0, 0), 1);
-  PresentFrameTexture(0, 0, 0, 0);
+  EXPECT_EQ(CopyFrameTexture(FramePass{}), 1);
+  PresentFrameTexture(FramePass{});
   EXPECT_EQ(gRendererState.PresentSlot, FrameTextureSlot);
 }
 
@@ -150,9 +150,9 @@ TEST_F(FramePresentationTest, SafeModeFinishesTheFrameInTheBackBuffer) {
   Install(false);
   ExclusiveMode = 1;
   FillSurfaceSlot(FrameSlot, 0x0000FF00);
-  EXPECT_EQ(CopyFrameTexture(0, 0, 0, 0), 1);
+  EXPECT_EQ(CopyFrameTexture(FramePass{}), 1);
   EXPECT_EQ(PixelAt(BackBufferSlot, 700, 400), PixelAt(FrameSlot, 0, 0));
-  PresentFrameTexture(0, 0, 0, 0);
+  PresentFrameTexture(FramePass{});
   EXPECT_EQ(gRendererState.PresentSlot, BackBufferSlot);
 }
 

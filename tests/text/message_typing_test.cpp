@@ -15,6 +15,7 @@
 #include "fake_glyph_source.h"
 #include "platform/clock.h"
 #include "render/surface_slots.h"
+#include "script/frame_driver.h"
 #include "script/interpreter.h"
 #include "script/script_links.h"
 #include "script/tick_timers.h"
@@ -149,20 +150,29 @@ TEST_F(MessageTypingTest, FastSpeedsAndCatchingUp) {
   EXPECT_EQ(Revealed(), 2);
 }
 
+// A frame pass of the given counts in which nothing holds the window.
+FramePass Pass(int32_t cappedFrames, int32_t frames, uint32_t elapsedMs) {
+  FramePass pass{};
+  pass.cappedFrames = cappedFrames;
+  pass.frames = frames;
+  pass.elapsedMs = elapsedMs;
+  return pass;
+}
+
 TEST_F(MessageTypingTest, TheFramePassTypesWithTheUncappedCount) {
   // A pass after 300 ms: 20 frames for the typing, 8 for everything else.
   gSettingsBlock.msgSpeed = 3;
   Start(std::string(30, 'A'));
   clock_.Advance(300);
-  DrawMessageWindowFrame(8, 20, 300, 0);
+  DrawMessageWindowFrame(Pass(8, 20, 300));
   EXPECT_EQ(Revealed(), 20);
   // The fades follow the same count: at speed 0 a level takes 3 frames.
   gSettingsBlock.msgSpeed = 0;
   Start("ABCD");
-  DrawMessageWindowFrame(1, 1, 15, 0);
+  DrawMessageWindowFrame(Pass(1, 1, 15));
   ASSERT_EQ(gTextFadeQueue.count, 1);
   const int32_t before = gTextFadeQueue.entries[0].level;
-  DrawMessageWindowFrame(2, 6, 90, 0);
+  DrawMessageWindowFrame(Pass(2, 6, 90));
   EXPECT_EQ(gTextFadeQueue.entries[0].level, before - 2);  // 1 + 6 frames
 }
 
