@@ -13,6 +13,7 @@
 #include "core/variable_table.h"
 #include "platform/message_box.h"
 #include "script/call_stack.h"
+#include "script/instruction_groups.h"
 #include "script/interpreter.h"
 #include "script/script_links.h"
 #include "script/script_loader.h"
@@ -29,6 +30,7 @@ bool Prepare() {
   const char* dir = mkdtemp(pattern);
   if (!dir || chdir(dir) != 0) std::abort();
   platform::SetMessageBoxHook([](const std::string&, const std::string&, unsigned) { return platform::kIdOk; });
+  RegisterInstructionGroups();
   return true;
 }
 

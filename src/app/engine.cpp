@@ -34,6 +34,7 @@
 #include "text/keyword_states.h"
 #include "script/call_stack.h"
 #include "script/frame_presentation.h"
+#include "script/instruction_groups.h"
 #include "script/interpreter.h"
 #include "script/read_message_map.h"
 #include "script/script_loader.h"
@@ -177,6 +178,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   InstallMessageWindowLinks();
   InstallFramePresentation();
   InstallSystemRequests();
+  RegisterInstructionGroups();
 
   DisplayConfig config;
   LoadDisplayConfig(&config);

@@ -14,25 +14,9 @@
 #include "text/message_state.h"
 #include "text/message_window.h"
 #include "script/script_loader.h"
-#include "script/script_reader.h"
 #include "script/tick_timers.h"
 
 namespace {
-
-constexpr int32_t kIfLength = 11;
-constexpr int32_t kVarLength = 8;
-constexpr int32_t kWaitLength = 3;
-constexpr int32_t kJumpLength = 6;
-constexpr int32_t kYieldLength = 2;
-constexpr int32_t kReturnLength = 2;
-constexpr int32_t kTimerLength = 3;
-constexpr int32_t kTimerExpiredLength = 4;
-constexpr int32_t kFillLength = 8;
-constexpr int32_t kInputLockLength = 3;
-constexpr int32_t kNopLength = 3;
-constexpr int32_t kPauseLength = 4;
-constexpr int32_t kQuitAskLength = 2;
-constexpr int32_t kReservedEndLength = 3;
 
 constexpr int32_t kConfirmQuit = 3;
 constexpr int32_t kQuitGlideX = 728;
@@ -61,14 +45,13 @@ bool CompareIf(uint8_t kind, int16_t left, int16_t right) {
   }
 }
 
-StepResult HandleVar(const ScriptStepContext& context) {
-  ScriptReader r = ScriptReader::AtPosition();
-  if (!r.Has(kVarLength)) return HandleEndOfScript(context);
-  int8_t operation = r.I8(1);
-  int16_t target = r.I16(2);
-  bool valueIsVariable = r.U8(4) != 0;
-  int16_t operand = r.I16(5);
-  AdvanceScript(kVarLength);
+StepResult HandleVar(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kOperation, kTarget, kValueIsVariable, kValue };
+  const int32_t operation = in.operands[kOperation].value;
+  const int16_t target = static_cast<int16_t>(in.operands[kTarget].value);
+  const bool valueIsVariable = in.operands[kValueIsVariable].value != 0;
+  const int16_t operand = static_cast<int16_t>(in.operands[kValue].value);
+  AdvancePast(in);
 
   int16_t faceStyleBefore = GetVariable(kVarFaceStyle);
   int16_t windowStyleBefore = GetVariable(kVarWindowStyle);
@@ -113,70 +96,58 @@ StepResult HandleVar(const ScriptStepContext& context) {
   return StepResult::kContinue;
 }
 
-StepResult AskToQuit(const ScriptStepContext& context, int32_t length) {
+StepResult AskToQuit(const ScriptStepContext& context, const DecodedInstruction& in) {
   gInputLink.quitRequest = 1;
   int32_t opened = 0;
   if (gScriptLinks.openConfirmDialog) opened = gScriptLinks.openConfirmDialog(kConfirmQuit, context.mouseMode ? -1 : 1);
   if (opened && context.mouseMode && gScriptLinks.startCursorGlide) {
     gScriptLinks.startCursorGlide(kQuitGlideX, kQuitGlideY, kQuitGlideMs);
   }
-  AdvanceScript(length);
+  AdvancePast(in);
   return StepResult::kEnd;
 }
 
-StepResult HandleQuit(const ScriptStepContext& context) {
-  if (GetVariable(kVarQuitAsks) != 0) return AskToQuit(context, 1);
+StepResult HandleQuit(const ScriptStepContext& context, const DecodedInstruction& in) {
+  if (GetVariable(kVarQuitAsks) != 0) return AskToQuit(context, in);
   // Tried again on a later step while a transition runs.
   if (!gScreenModeFlags.TransitionActive) PostConfirmedClose(MainWindow);
   return StepResult::kEnd;
 }
 
-StepResult HandleQuitAsk(const ScriptStepContext& context) {
-  if (!ScriptReader::AtPosition().Has(kQuitAskLength)) return HandleEndOfScript(context);
-  return AskToQuit(context, kQuitAskLength);
+StepResult HandleQuitAsk(const ScriptStepContext& context, const DecodedInstruction& in) {
+  return AskToQuit(context, in);
 }
 
-StepResult HandleWait(const ScriptStepContext& context) {
-  ScriptReader r = ScriptReader::AtPosition();
-  if (!r.Has(kWaitLength)) return HandleEndOfScript(context);
-  int8_t mode = r.I8(1);
+StepResult HandleWait(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kMode };
+  const int32_t mode = in.operands[kMode].value;
   TickTimerState& t = gTickTimerState;
+  AdvancePast(in);
   if (mode != 0 && Skipping()) {
     t.timedWaitRunning = 0;
     HideMessageWindowUnlessKept();
-    AdvanceScript(kWaitLength);
     return StepResult::kContinue;
   }
   if (t.timedWaitRunning || t.timedWaitExpired) {
     t.ClickOrTimeWait = 1;
     HideMessageWindowUnlessKept();
   }
-  AdvanceScript(kWaitLength);
   return StepResult::kEnd;
 }
 
-StepResult HandleJump(const ScriptStepContext& context) {
-  ScriptReader r = ScriptReader::AtPosition();
-  if (!r.Has(kJumpLength)) return HandleEndOfScript(context);
-  SetScriptOffset(r.I32(1));
+StepResult HandleJump(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kOffset };
+  SetScriptOffset(in.operands[kOffset].value);
   return StepResult::kContinue;
 }
 
-// The name operand of GOTO-SCRIPT and CALL-SCRIPT; false when it runs past
-// the body.
-bool ReadScriptName(std::string* name, int32_t* length) {
-  ScriptReader r = ScriptReader::AtPosition();
-  int32_t len = r.StringLength(1);
-  if (len < 0) return false;
-  name->assign(r.String(1), static_cast<size_t>(len));
-  *length = len + 2;
-  return true;
-}
+// The name operand of GOTO-SCRIPT and CALL-SCRIPT, copied: the change of
+// script frees the body that holds it.
+enum { kScriptName };
+std::string ScriptName(const DecodedInstruction& in) { return std::string(in.operands[kScriptName].text); }
 
-StepResult HandleGotoScript(const ScriptStepContext& context) {
-  std::string name;
-  int32_t length = 0;
-  if (!ReadScriptName(&name, &length)) return HandleEndOfScript(context);
+StepResult HandleGotoScript(const ScriptStepContext&, const DecodedInstruction& in) {
+  const std::string name = ScriptName(in);
   if (!LoadScript(name.c_str())) {
     ReportFatalScriptError(2, name.c_str());
     return StepResult::kFatal;
@@ -184,17 +155,14 @@ StepResult HandleGotoScript(const ScriptStepContext& context) {
   return StepResult::kContinue;
 }
 
-StepResult HandleYield(const ScriptStepContext& context) {
-  if (!ScriptReader::AtPosition().Has(kYieldLength)) return HandleEndOfScript(context);
-  AdvanceScript(kYieldLength);
+StepResult HandleYield(const ScriptStepContext&, const DecodedInstruction& in) {
+  AdvancePast(in);
   return StepResult::kEnd;
 }
 
-StepResult HandleCallScript(const ScriptStepContext& context) {
-  std::string name;
-  int32_t length = 0;
-  if (!ReadScriptName(&name, &length)) return HandleEndOfScript(context);
-  AdvanceScript(length);
+StepResult HandleCallScript(const ScriptStepContext&, const DecodedInstruction& in) {
+  const std::string name = ScriptName(in);
+  AdvancePast(in);
   if (!CallScript(name.c_str())) {
     ReportFatalScriptError(2, name.c_str());
     return StepResult::kFatal;
@@ -202,8 +170,7 @@ StepResult HandleCallScript(const ScriptStepContext& context) {
   return StepResult::kContinue;
 }
 
-StepResult HandleReturn(const ScriptStepContext& context) {
-  if (!ScriptReader::AtPosition().Has(kReturnLength)) return HandleEndOfScript(context);
+StepResult HandleReturn(const ScriptStepContext&, const DecodedInstruction&) {
   if (!ReturnFromScript()) {
     ReportFatalScriptError(0, nullptr);
     return StepResult::kFatal;
@@ -211,34 +178,31 @@ StepResult HandleReturn(const ScriptStepContext& context) {
   return StepResult::kContinue;
 }
 
-StepResult HandleTimer(const ScriptStepContext& context) {
-  ScriptReader r = ScriptReader::AtPosition();
-  if (!r.Has(kTimerLength)) return HandleEndOfScript(context);
+StepResult HandleTimer(const ScriptStepContext& context, const DecodedInstruction& in) {
+  enum { kTenths };
   TickTimerState& t = gTickTimerState;
   uint32_t now = static_cast<uint32_t>(context.now);
   t.timedWaitRunning = 1;
   t.timedWaitExpired = 0;
   t.timedWaitStart = now;
-  t.timedWaitDeadline = now + 100u * r.U8(1);
-  AdvanceScript(kTimerLength);
+  t.timedWaitDeadline = now + 100u * static_cast<uint32_t>(in.operands[kTenths].value);
+  AdvancePast(in);
   return StepResult::kContinue;
 }
 
-StepResult HandleTimerExpired(const ScriptStepContext& context) {
-  ScriptReader r = ScriptReader::AtPosition();
-  if (!r.Has(kTimerExpiredLength)) return HandleEndOfScript(context);
-  SetVariable(r.I16(1), gTickTimerState.timedWaitExpired ? 1 : 0);
-  AdvanceScript(kTimerExpiredLength);
+StepResult HandleTimerExpired(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kVariable };
+  SetVariable(in.operands[kVariable].value, gTickTimerState.timedWaitExpired ? 1 : 0);
+  AdvancePast(in);
   return StepResult::kContinue;
 }
 
-StepResult HandleFill(const ScriptStepContext& context) {
-  ScriptReader r = ScriptReader::AtPosition();
-  if (!r.Has(kFillLength)) return HandleEndOfScript(context);
-  int32_t first = r.I16(1);
-  int32_t count = r.I16(3);
-  int16_t value = static_cast<int16_t>(r.U16(5));
-  AdvanceScript(kFillLength);
+StepResult HandleFill(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kFirst, kCount, kValue };
+  const int32_t first = in.operands[kFirst].value;
+  const int32_t count = in.operands[kCount].value;
+  const int16_t value = static_cast<int16_t>(in.operands[kValue].value);
+  AdvancePast(in);
   for (int32_t i = 0; i < count; ++i) {
     int32_t index = first + i;
     if (index < 0) {
@@ -251,27 +215,24 @@ StepResult HandleFill(const ScriptStepContext& context) {
   return StepResult::kContinue;
 }
 
-StepResult HandleInputLock(const ScriptStepContext& context) {
-  ScriptReader r = ScriptReader::AtPosition();
-  if (!r.Has(kInputLockLength)) return HandleEndOfScript(context);
-  InputLock = r.U8(1) != 0 ? 1 : 0;
+StepResult HandleInputLock(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kOn };
+  InputLock = in.operands[kOn].value != 0 ? 1 : 0;
   gMessageState.skipMode = 0;
   gMessageState.readSkipMode = 0;
   gTickTimerState.AutoMode = 0;
-  AdvanceScript(kInputLockLength);
+  AdvancePast(in);
   return StepResult::kContinue;
 }
 
-StepResult HandleNop(const ScriptStepContext& context) {
-  if (!ScriptReader::AtPosition().Has(kNopLength)) return HandleEndOfScript(context);
-  AdvanceScript(kNopLength);
+StepResult HandleNop(const ScriptStepContext&, const DecodedInstruction& in) {
+  AdvancePast(in);
   return StepResult::kContinue;
 }
 
-StepResult HandlePause(const ScriptStepContext& context) {
-  ScriptReader r = ScriptReader::AtPosition();
-  if (!r.Has(kPauseLength)) return HandleEndOfScript(context);
-  int32_t ms = r.I16(1);
+StepResult HandlePause(const ScriptStepContext& context, const DecodedInstruction& in) {
+  enum { kMs };
+  const int32_t ms = in.operands[kMs].value;
   StepResult result = StepResult::kContinue;
   if (!Skipping()) {
     TickTimerState& t = gTickTimerState;
@@ -284,30 +245,21 @@ StepResult HandlePause(const ScriptStepContext& context) {
     result = StepResult::kEnd;
   }
   HideMessageWindowUnlessKept();
-  AdvanceScript(kPauseLength);
+  AdvancePast(in);
   return result;
-}
-
-StepResult HandleReservedEnd(const ScriptStepContext& context) {
-  if (!ScriptReader::AtPosition().Has(kReservedEndLength)) return HandleEndOfScript(context);
-  AdvanceScript(kReservedEndLength);
-  return StepResult::kEnd;
 }
 
 }  // namespace
 
-bool EvaluateIf() {
-  ScriptReader r = ScriptReader::AtPosition();
-  if (!r.Has(kIfLength)) return false;
-  uint8_t kind = r.U8(1);
-  int16_t left = GetVariable(r.I16(2));
-  int16_t right = r.I16(4);
+void EvaluateIf(const DecodedInstruction& in) {
+  enum { kKind, kVariable, kValue, kSkip };
+  const uint8_t kind = static_cast<uint8_t>(in.operands[kKind].value);
+  const int16_t left = GetVariable(in.operands[kVariable].value);
+  int16_t right = static_cast<int16_t>(in.operands[kValue].value);
   if (kind & 0x10) right = GetVariable(right);
-  int32_t skip = r.I32(6);
-  int64_t next = static_cast<int64_t>(ScriptOffset()) + kIfLength;
-  if (!CompareIf(kind, left, right)) next += skip;
+  int64_t next = static_cast<int64_t>(in.position) + static_cast<int64_t>(in.length);
+  if (!CompareIf(kind, left, right)) next += in.operands[kSkip].value;
   SetScriptOffset(next);
-  return true;
 }
 
 void RegisterControlInstructions() {
@@ -326,6 +278,7 @@ void RegisterControlInstructions() {
   SetInstructionHandler(0x81, HandleNop);
   SetInstructionHandler(0x82, HandlePause);
   SetInstructionHandler(0x8D, HandleQuitAsk);
-  SetInstructionHandler(0xE6, HandleReservedEnd);
+  // 0xE6 does nothing and ends the step.
+  SetInstructionHandler(0xE6, HandleYield);
   SetInstructionHandler(0xFF, HandleEndOfScript);
 }

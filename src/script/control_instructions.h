@@ -4,9 +4,9 @@
 
 #include "script/interpreter.h"
 
-// Evaluates the IF at the position and moves past it (and past its block
-// when the test fails). False when the IF runs past the body.
-bool EvaluateIf();
+// Evaluates a decoded IF and moves past it (and past its block when the
+// test fails).
+void EvaluateIf(const DecodedInstruction& instruction);
 
 // Installs the control handlers into the opcode table.
 void RegisterControlInstructions();

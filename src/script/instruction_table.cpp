@@ -86,7 +86,7 @@ constinit const InstructionInfo kInstructionTable[] = {
     Fixed(0x49, "SPRITE-SHOW", 4, {kI8("sprite"), kU8("on"), kRes}),
     Fixed(0x4A, "TRANSITION", 7, {kI8("type"), kU16("duration ms"), kU16("cut-off ms"), kRes}),
     Fixed(0x4B, "MOVE", 21,
-          {kU8("layer code"), kI16("dx"), kI16("dy"), kU32("duration"), kI16("end action"), kU32("fade duration"),
+          {kI8("layer code"), kI16("dx"), kI16("dy"), kU32("duration"), kI16("end action"), kU32("fade duration"),
            kU32("delay"), kRes}),
     Fixed(0x4C, "START-MOVES", 9, {START_TRACKS}),
     Fixed(0x4D, "SCREEN-EFFECT", 14,

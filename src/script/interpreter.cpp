@@ -5,14 +5,11 @@
 #include "core/shell_services.h"
 #include "movie/movie_player.h"
 #include "script/control_instructions.h"
-#include "script/instruction_pass_over.h"
 #include "script/script_errors.h"
 #include "script/script_links.h"
 #include "text/message_state.h"
 #include "text/text_fade_queue.h"
-#include "script/script_reader.h"
 #include "script/script_state.h"
-#include "script/text_instructions.h"
 #include "script/tick_timers.h"
 
 int32_t InputLock = 0;
@@ -28,36 +25,22 @@ namespace {
 constexpr uint8_t kOpIf = 0x01;
 constexpr uint8_t kOpEnd = 0xFF;
 constexpr uint8_t kOpSharedText = 0x27;
-// A step that runs this many instructions yields, so that a script caught
-// in a loop of its own leaves the window responsive. A change of script
-// reads a file and counts as many instructions.
-constexpr int32_t kMaxInstructionsPerStep = 1 << 14;
-constexpr int32_t kScriptChangeWeight = 128;
 constexpr uint8_t kOpGotoScript = 0x07;
 constexpr uint8_t kOpCallScript = 0x09;
 constexpr uint8_t kOpReturn = 0x0A;
 
 InstructionHandler gHandlers[256] = {};
-bool gHandlersReady = false;
 
-void EnsureHandlers() {
-  if (gHandlersReady) return;
-  // Set first: the registrations below come back through
-  // SetInstructionHandler.
-  gHandlersReady = true;
-  RegisterPassOverInstructions();
-  RegisterControlInstructions();
-  RegisterTextInstructions();
+// Decodes the instruction at the position.
+int DecodeAtPosition(DecodedInstruction* instruction) {
+  return DecodeInstruction(gScriptState.buffer, gScriptState.buffer ? static_cast<size_t>(gScriptState.size) : 0,
+                           static_cast<size_t>(ScriptOffset()), instruction);
 }
 
-// The opcode at the position; the end of the body reads as END.
-uint8_t OpcodeAtPosition() {
-  if (!gScriptState.buffer || ScriptBytesLeft() <= 0) return kOpEnd;
-  return *gScriptState.position;
-}
-
-StepResult HandleUndefined(const ScriptStepContext&) {
-  ShowScriptMessage(ScriptMessage::kUnknownCommand, gScriptState.name);
+// The end of the script and the unknown command: the box with the script's
+// name, no advance, and the close when no transition runs.
+StepResult StopWithBox(ScriptMessage message) {
+  ShowScriptMessage(message, gScriptState.name);
   if (gScreenModeFlags.TransitionActive) return StepResult::kEnd;
   PostConfirmedClose(MainWindow);
   return StepResult::kFatal;
@@ -111,25 +94,24 @@ bool IsWhitelistedOpcode(uint8_t opcode) {
   return false;
 }
 
-InstructionHandler GetInstructionHandler(uint8_t opcode) {
-  EnsureHandlers();
-  return gHandlers[opcode];
-}
+InstructionHandler GetInstructionHandler(uint8_t opcode) { return gHandlers[opcode]; }
 
 void SetInstructionHandler(uint8_t opcode, InstructionHandler handler) {
-  // The built-in handlers go in first, so that a group's own handler is not
-  // replaced by them later.
-  EnsureHandlers();
-  // Opcodes 0 and 1 never reach the table: IF is evaluated by the step.
-  if (opcode <= kOpIf) return;
+  if (opcode == kOpIf || !FindInstructionInfo(opcode)) return;
   gHandlers[opcode] = handler;
 }
 
-StepResult HandleEndOfScript(const ScriptStepContext&) {
-  ShowScriptMessage(ScriptMessage::kEndOfScript, gScriptState.name);
-  if (gScreenModeFlags.TransitionActive) return StepResult::kEnd;
-  PostConfirmedClose(MainWindow);
-  return StepResult::kFatal;
+void AdvancePast(const DecodedInstruction& instruction) {
+  SetScriptOffset(static_cast<int64_t>(instruction.position) + static_cast<int64_t>(instruction.length));
+}
+
+uint8_t OpcodeAtPosition() {
+  if (!gScriptState.buffer || ScriptBytesLeft() <= 0) return kOpEnd;
+  return *gScriptState.position;
+}
+
+StepResult HandleEndOfScript(const ScriptStepContext&, const DecodedInstruction&) {
+  return StopWithBox(ScriptMessage::kEndOfScript);
 }
 
 void ResetInterpreter() {
@@ -139,7 +121,6 @@ void ResetInterpreter() {
 
 int32_t StepScript(int32_t now, int32_t skipKeyHeld) {
   if (!gScriptState.buffer) return 0;
-  EnsureHandlers();
   const ScriptStepContext context{now, skipKeyHeld, gInputLink.MouseMode};
 
   AdvanceSkippedMessage();
@@ -151,16 +132,31 @@ int32_t StepScript(int32_t now, int32_t skipKeyHeld) {
       HideMessageWindowUnlessKept();
       return 1;
     }
-    bool truncated = false;
-    while (OpcodeAtPosition() == kOpIf) {
-      if (!EvaluateIf()) {
-        truncated = true;
-        break;
-      }
+    DecodedInstruction instruction;
+    int decoded = DecodeAtPosition(&instruction);
+    // A chain of IFs is evaluated at once, and the instruction it leads to
+    // runs without another whitelist test. Each IF counts against the
+    // budget; a step that runs out stops at an IF, which the next step
+    // evaluates first.
+    while (decoded == kDecodeOk && instruction.opcode == kOpIf) {
+      if (executed >= kMaxInstructionsPerStep) return 1;
+      EvaluateIf(instruction);
+      ++executed;
+      decoded = DecodeAtPosition(&instruction);
     }
-    uint8_t opcode = truncated ? kOpEnd : OpcodeAtPosition();
-    InstructionHandler handler = truncated ? HandleEndOfScript : gHandlers[opcode];
-    StepResult result = handler ? handler(context) : HandleUndefined(context);
+    // What runs past the body is the end of the script and is recorded as
+    // END.
+    const uint8_t opcode = decoded == kDecodeTruncated ? kOpEnd : instruction.opcode;
+    const InstructionHandler handler = gHandlers[opcode];
+    StepResult result;
+    if (decoded == kDecodeTruncated) {
+      result = HandleEndOfScript(context, instruction);
+    } else if (decoded != kDecodeOk || !handler) {
+      // An opcode without a handler, or a CHOICE outside its format.
+      result = StopWithBox(ScriptMessage::kUnknownCommand);
+    } else {
+      result = handler(context, instruction);
+    }
     if (opcode != kOpSharedText) LastOpcode = opcode;
     if (opcode == kOpGotoScript || opcode == kOpCallScript || opcode == kOpReturn) executed += kScriptChangeWeight;
     if (result == StepResult::kFatal) return 0;

@@ -17,8 +17,6 @@
 #include "script/read_message_map.h"
 #include "script/script_errors.h"
 #include "script/script_links.h"
-#include "script/script_reader.h"
-#include "script/script_state.h"
 #include "script/tick_timers.h"
 #include "text/line_breaking.h"
 #include "text/markup.h"
@@ -50,27 +48,6 @@ const TextInstructionLinks& Links() { return gTextInstructionLinks; }
 
 bool Skipping() { return gMessageState.skipMode || gMessageState.readSkipMode; }
 bool VoiceJustRan() { return LastOpcode == kOpVoice || LastOpcode == kOpSharedVoice; }
-
-// Decodes the instruction at the position; false when it runs past the body
-// or is malformed.
-bool DecodeHere(DecodedInstruction* d, int32_t* result) {
-  if (!gScriptState.buffer) {
-    *result = kDecodeTruncated;
-    return false;
-  }
-  *result = DecodeInstruction(gScriptState.buffer, static_cast<size_t>(gScriptState.size),
-                              static_cast<size_t>(ScriptOffset()), d);
-  return *result == kDecodeOk;
-}
-
-StepResult BadInstruction(const ScriptStepContext& context, int32_t result) {
-  if (result == kDecodeTruncated) return HandleEndOfScript(context);
-  // A malformed instruction cannot be passed over: it is an unknown command.
-  ShowScriptMessage(ScriptMessage::kUnknownCommand, gScriptState.name);
-  if (gScreenModeFlags.TransitionActive) return StepResult::kEnd;
-  PostConfirmedClose(MainWindow);
-  return StepResult::kFatal;
-}
 
 // Copies a script string into a message buffer, cut at a character boundary.
 void CopyText(char* out, size_t outSize, const char* text) {
@@ -119,18 +96,18 @@ bool ApplyReadRules(uint16_t number, const ScriptStepContext& context) {
   return !wasReadSkip && m.readSkipMode;
 }
 
-StepResult HandleText(const ScriptStepContext& context) {
-  DecodedInstruction d{};
-  int32_t result = 0;
-  if (!DecodeHere(&d, &result)) return BadInstruction(context, result);
+StepResult HandleText(const ScriptStepContext& context, const DecodedInstruction& in) {
+  // TEXT and TEXT-SPEAKER share the message number and the kind.
+  enum { kNumber, kKind, kTextColour, kText };
+  enum { kSpeakerNameColour = 2, kSpeakerTextColour, kSpeakerName, kSpeakerText };
   if (WindowChangeRunning()) return StepResult::kEnd;
 
-  const bool speaker = d.opcode == kOpTextSpeaker;
-  const uint16_t number = static_cast<uint16_t>(d.operands[0].value);
-  const int32_t kind = d.operands[1].value;
-  const int32_t nameColour = speaker ? d.operands[2].value : 0;
-  const int32_t textColour = d.operands[speaker ? 3 : 2].value;
-  const DecodedOperand& textOperand = d.operands[speaker ? 5 : 3];
+  const bool speaker = in.opcode == kOpTextSpeaker;
+  const uint16_t number = static_cast<uint16_t>(in.operands[kNumber].value);
+  const int32_t kind = in.operands[kKind].value;
+  const int32_t nameColour = speaker ? in.operands[kSpeakerNameColour].value : 0;
+  const int32_t textColour = speaker ? in.operands[kSpeakerTextColour].value : in.operands[kTextColour].value;
+  const DecodedOperand& textOperand = speaker ? in.operands[kSpeakerText] : in.operands[kText];
 
   MessageState& m = gMessageState;
   NovelPageState& np = gNovelPageState;
@@ -160,7 +137,7 @@ StepResult HandleText(const ScriptStepContext& context) {
     m.textColour = colour;
     if (speaker) m.nameColour = colour;
   }
-  if (speaker) CopyText(m.speakerName, sizeof m.speakerName, d.operands[4].text);
+  if (speaker) CopyText(m.speakerName, sizeof m.speakerName, in.operands[kSpeakerName].text);
   CopyText(m.text, sizeof m.text, textOperand.text);
 
   m.typingDone = 0;
@@ -179,7 +156,7 @@ StepResult HandleText(const ScriptStepContext& context) {
   gTickTimerState.autoTextLength = static_cast<int32_t>(textOperand.textLength);
   m.clickWait = 1;
   m.messageActive = 1;
-  AdvanceScript(static_cast<int32_t>(d.length));
+  AdvancePast(in);
 
   ParseCurrentText(0, 0);
   if (np.novelMode && CountLines(m.text) + np.pageRows >= kPageRowLimit) StartNewPage();
@@ -240,18 +217,16 @@ StepResult HandleText(const ScriptStepContext& context) {
   return StepResult::kEnd;
 }
 
-StepResult HandleAppendText(const ScriptStepContext& context) {
-  DecodedInstruction d{};
-  int32_t result = 0;
-  if (!DecodeHere(&d, &result)) return BadInstruction(context, result);
+StepResult HandleAppendText(const ScriptStepContext& context, const DecodedInstruction& in) {
+  enum { kNumber, kText };
   if (WindowChangeRunning()) return StepResult::kEnd;
   MessageState& m = gMessageState;
   NovelPageState& np = gNovelPageState;
-  const uint16_t number = static_cast<uint16_t>(d.operands[0].value);
-  const DecodedOperand& added = d.operands[1];
+  const uint16_t number = static_cast<uint16_t>(in.operands[kNumber].value);
+  const DecodedOperand& added = in.operands[kText];
   if (m.revealedBytes == 0) {
     ShowScriptMessage(ScriptMessage::kAppendTextFailed, added.text);
-    AdvanceScript(static_cast<int32_t>(d.length));
+    AdvancePast(in);
     return StepResult::kEnd;
   }
   if (np.novelMode) {
@@ -271,7 +246,7 @@ StepResult HandleAppendText(const ScriptStepContext& context) {
   m.clickWait = 1;
   m.messageActive = 1;
   np.rowsAdded = 0;
-  AdvanceScript(static_cast<int32_t>(d.length));
+  AdvancePast(in);
 
   ParseCurrentText(1, oldLength);
   if (m.messageKind != 3) {
@@ -287,39 +262,43 @@ StepResult HandleAppendText(const ScriptStepContext& context) {
   return StepResult::kEnd;
 }
 
-StepResult HandleChoice(const ScriptStepContext& context) {
-  DecodedInstruction d{};
-  int32_t result = 0;
-  if (!DecodeHere(&d, &result)) return BadInstruction(context, result);
+StepResult HandleChoice(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kRowCount };
+  // A row: its head, then the operands of its action kind.
+  enum { kOptionId, kRowText, kConditionIsVariable, kCondition, kActionKind, kAction };
+  enum { kVarOperation = kAction, kVarTarget, kVarValueIsVariable, kVarValue };
+  enum { kJumpOffset = kAction };
+  enum { kScriptName = kAction };
   ChoiceBlock& c = gChoiceBlock;
   MessageState& m = gMessageState;
   c = ChoiceBlock{};
   c.active = 1;
   gScreenModeFlags.ChoiceActive = 1;
-  c.rowCount = d.operands[0].value;
+  c.rowCount = in.operands[kRowCount].value;
   c.shownRows = 0;
-  for (int32_t i = 0; i < d.choiceRowCount && i < kChoiceRowCount; ++i) {
-    const DecodedChoiceRow& src = d.choiceRows[i];
+  for (int32_t i = 0; i < in.choiceRowCount && i < kChoiceRowCount; ++i) {
+    const DecodedOperand* src = in.choiceRows[i].operands;
     ChoiceRow& row = c.rows[i];
     row.hovered = 0;
-    row.optionId = static_cast<uint16_t>(src.operands[0].value);
-    CopyText(row.text, sizeof row.text, src.operands[1].text);
-    const int32_t condition = src.operands[2].value ? GetVariable(src.operands[3].value) : src.operands[3].value;
+    row.optionId = static_cast<uint16_t>(src[kOptionId].value);
+    CopyText(row.text, sizeof row.text, src[kRowText].text);
+    const int32_t cond = src[kCondition].value;
+    const int32_t condition = src[kConditionIsVariable].value ? GetVariable(cond) : cond;
     row.shown = condition != 0 ? 1 : 0;
     if (row.shown) ++c.shownRows;
-    row.actionKind = static_cast<uint8_t>(src.operands[4].value);
+    row.actionKind = static_cast<uint8_t>(src[kActionKind].value);
     if (row.actionKind == kChoiceActionVar) {
-      row.varOperation = static_cast<uint8_t>(src.operands[5].value);
-      row.varTarget = src.operands[6].value;
-      const int32_t value = src.operands[7].value ? GetVariable(src.operands[8].value) : src.operands[8].value;
-      row.varValue = static_cast<uint16_t>(value);
+      row.varOperation = static_cast<uint8_t>(src[kVarOperation].value);
+      row.varTarget = src[kVarTarget].value;
+      const int32_t v = src[kVarValue].value;
+      row.varValue = static_cast<uint16_t>(src[kVarValueIsVariable].value ? GetVariable(v) : v);
     } else if (row.actionKind == kChoiceActionJump) {
-      row.jumpOffset = src.operands[5].raw;
+      row.jumpOffset = src[kJumpOffset].raw;
     } else if (row.actionKind == kChoiceActionScript) {
-      CopyText(row.scriptName, sizeof row.scriptName, src.operands[5].text);
+      CopyText(row.scriptName, sizeof row.scriptName, src[kScriptName].text);
     }
   }
-  AdvanceScript(static_cast<int32_t>(d.length));
+  AdvancePast(in);
   c.panelRedraw = 1;
   c.windowRedraw = 1;
   if (gNovelPageState.novelMode) {
@@ -343,22 +322,18 @@ StepResult HandleChoice(const ScriptStepContext& context) {
   return StepResult::kEnd;
 }
 
-StepResult HandleScene(const ScriptStepContext& context) {
-  DecodedInstruction d{};
-  int32_t result = 0;
-  if (!DecodeHere(&d, &result)) return BadInstruction(context, result);
-  gMessageState.sceneNumber = d.operands[0].value;
-  AdvanceScript(static_cast<int32_t>(d.length));
+StepResult HandleScene(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kSceneNumber };
+  gMessageState.sceneNumber = in.operands[kSceneNumber].value;
+  AdvancePast(in);
   return StepResult::kContinue;
 }
 
-StepResult HandleChapterTitle(const ScriptStepContext& context) {
-  DecodedInstruction d{};
-  int32_t result = 0;
-  if (!DecodeHere(&d, &result)) return BadInstruction(context, result);
+StepResult HandleChapterTitle(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kTitle };
   if (Links().resetTextLabel) Links().resetTextLabel(kChapterTitleLabel);
   std::memset(ChapterTitle, 0, sizeof ChapterTitle);
-  const DecodedOperand& title = d.operands[0];
+  const DecodedOperand& title = in.operands[kTitle];
   if (title.textLength > static_cast<uint32_t>(kChapterTitleMaxLength)) {
     ShowScriptMessage(ScriptMessage::kChapterTitleTooLong);
   } else {
@@ -368,34 +343,26 @@ StepResult HandleChapterTitle(const ScriptStepContext& context) {
     ExtractRubyAnnotations(work, 0);
     std::memcpy(ChapterTitle, work, strnlen(work, kChapterTitleMaxLength));
   }
-  AdvanceScript(static_cast<int32_t>(d.length));
+  AdvancePast(in);
   return StepResult::kContinue;
 }
 
-StepResult HandleShowChapterTitle(const ScriptStepContext& context) {
-  DecodedInstruction d{};
-  int32_t result = 0;
-  if (!DecodeHere(&d, &result)) return BadInstruction(context, result);
+StepResult HandleShowChapterTitle(const ScriptStepContext&, const DecodedInstruction& in) {
   if (Links().showTextLabel) Links().showTextLabel(kChapterTitleLabel, ChapterTitle, ChapterLabelSlot, 32, 16);
-  AdvanceScript(static_cast<int32_t>(d.length));
+  AdvancePast(in);
   return StepResult::kContinue;
 }
 
-StepResult HandleClock(const ScriptStepContext& context) {
-  DecodedInstruction d{};
-  int32_t result = 0;
-  if (!DecodeHere(&d, &result)) return BadInstruction(context, result);
+StepResult HandleClock(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kHour, kMinute };
   char text[128];
-  FormatClockText(d.operands[0].value, d.operands[1].value, text, sizeof text);
+  FormatClockText(in.operands[kHour].value, in.operands[kMinute].value, text, sizeof text);
   if (Links().showTextLabel) Links().showTextLabel(kClockLabel, text, ClockLabelSlot, 482, 48);
-  AdvanceScript(static_cast<int32_t>(d.length));
+  AdvancePast(in);
   return StepResult::kContinue;
 }
 
-StepResult HandleClearSpareLabels(const ScriptStepContext& context) {
-  DecodedInstruction d{};
-  int32_t result = 0;
-  if (!DecodeHere(&d, &result)) return BadInstruction(context, result);
+StepResult HandleClearSpareLabels(const ScriptStepContext&, const DecodedInstruction& in) {
   for (int32_t label : {kSpareLabel1, kSpareLabel2}) {
     if (!Skipping()) {
       if (Links().fadeOutTextLabel) Links().fadeOutTextLabel(label);
@@ -403,16 +370,14 @@ StepResult HandleClearSpareLabels(const ScriptStepContext& context) {
       Links().resetTextLabel(label);
     }
   }
-  AdvanceScript(static_cast<int32_t>(d.length));
+  AdvancePast(in);
   return StepResult::kContinue;
 }
 
-StepResult HandleNovelMode(const ScriptStepContext& context) {
-  DecodedInstruction d{};
-  int32_t result = 0;
-  if (!DecodeHere(&d, &result)) return BadInstruction(context, result);
+StepResult HandleNovelMode(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kBackdropMode };
   NovelPageState& np = gNovelPageState;
-  const int32_t mode = d.operands[0].value;
+  const int32_t mode = in.operands[kBackdropMode].value;
   np.backdropMode = mode;
   np.novelMode = mode != 0 ? 1 : 0;
   np.messageCounter = np.pageRows = np.pageMessages = np.rowsAdded = 0;
@@ -420,7 +385,7 @@ StepResult HandleNovelMode(const ScriptStepContext& context) {
     if (SlotSurface(NovelTextSlot)) FillSurfaceSlot(NovelTextSlot, 0);
     if (Links().clearNovelPageCoverage) Links().clearNovelPageCoverage();
   }
-  AdvanceScript(static_cast<int32_t>(d.length));
+  AdvancePast(in);
   if (LastOpcode == kOpTransition) {
     np.windowFadeFlag = 0;
     return StepResult::kContinue;
@@ -429,51 +394,39 @@ StepResult HandleNovelMode(const ScriptStepContext& context) {
   np.windowFadeFlag = 1;
   gMessageState.windowDirty = 1;
   HideMessageWindow(0);
-  const int32_t left = ScriptBytesLeft();
-  const uint8_t next = left > 0 ? *gScriptState.position : 0xFF;
+  const uint8_t next = OpcodeAtPosition();
   if (next == kOpText || next == kOpTextSpeaker || next == kOpTransition) return StepResult::kEnd;
   return StepResult::kContinue;
 }
 
-StepResult HandleNewPage(const ScriptStepContext& context) {
-  DecodedInstruction d{};
-  int32_t result = 0;
-  if (!DecodeHere(&d, &result)) return BadInstruction(context, result);
+StepResult HandleNewPage(const ScriptStepContext&, const DecodedInstruction& in) {
   gMessageState.windowDirty = 1;
   gNovelPageState.messageCounter = gNovelPageState.pageRows = gNovelPageState.pageMessages = 0;
-  AdvanceScript(static_cast<int32_t>(d.length));
+  AdvancePast(in);
   return StepResult::kContinue;
 }
 
-StepResult HandleRedraw(const ScriptStepContext& context) {
-  DecodedInstruction d{};
-  int32_t result = 0;
-  if (!DecodeHere(&d, &result)) return BadInstruction(context, result);
+StepResult HandleRedraw(const ScriptStepContext&, const DecodedInstruction& in) {
   RedrawMessageText(1);
   gMessageState.windowDirty = 1;
-  AdvanceScript(static_cast<int32_t>(d.length));
+  AdvancePast(in);
   return StepResult::kContinue;
 }
 
-StepResult HandleFace(const ScriptStepContext& context) {
-  DecodedInstruction d{};
-  int32_t result = 0;
-  if (!DecodeHere(&d, &result)) return BadInstruction(context, result);
-  const char* name = d.operands[0].text;
+StepResult HandleFace(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kName };
+  const char* name = in.operands[kName].text;
   if (!LoadFacePicture(name)) {
     ReportFatalScriptError(2, name);
     return StepResult::kFatal;
   }
-  AdvanceScript(static_cast<int32_t>(d.length));
+  AdvancePast(in);
   return StepResult::kContinue;
 }
 
-StepResult HandleFaceFree(const ScriptStepContext& context) {
-  DecodedInstruction d{};
-  int32_t result = 0;
-  if (!DecodeHere(&d, &result)) return BadInstruction(context, result);
+StepResult HandleFaceFree(const ScriptStepContext&, const DecodedInstruction& in) {
   FreeFacePicture();
-  AdvanceScript(static_cast<int32_t>(d.length));
+  AdvancePast(in);
   return StepResult::kContinue;
 }
 

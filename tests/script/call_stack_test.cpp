@@ -10,9 +10,8 @@ using testing_support::MessageCapture;
 class CallStackTest : public ScriptTest {};
 
 TEST_F(CallStackTest, CallAndReturnAcrossScripts) {
-  // main: CALL sub (offset 0..5), VAR 21 = 1, YIELD
-  WriteScript("sub", Body().Set(20, 1).Return());
-  Start("main", Body().Call("sub").Set(21, 1).Yield());
+  WriteScript("sub", {"VAR 1, 20, 0, 1", "RETURN"});
+  Start("main", {"CALL-SCRIPT \"sub\"", "VAR 1, 21, 0, 1", "YIELD"});  // the call takes offsets 0..5
   gMessageState.sceneNumber = 12;
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, GetVariable(20));
@@ -26,8 +25,8 @@ TEST_F(CallStackTest, CallAndReturnAcrossScripts) {
 
 TEST_F(CallStackTest, ReturnRestoresTheSceneNumberOfTheCall) {
   gMessageState.sceneNumber = 3;
-  WriteScript("sub", Body().Return());
-  Start("main", Body().Call("sub").Yield());
+  WriteScript("sub", "RETURN");
+  Start("main", {"CALL-SCRIPT \"sub\"", "YIELD"});
   ASSERT_EQ(1, LoadScript("main"));
   SetScriptOffset(5);
   ASSERT_EQ(1, CallScript("sub"));
@@ -38,9 +37,9 @@ TEST_F(CallStackTest, ReturnRestoresTheSceneNumberOfTheCall) {
 }
 
 TEST_F(CallStackTest, GotoScriptKeepsTheStack) {
-  WriteScript("other", Body().Set(20, 7).Return());
-  WriteScript("sub", Body().Goto("other"));
-  Start("main", Body().Call("sub").Set(21, 1).Yield());
+  WriteScript("other", {"VAR 1, 20, 0, 7", "RETURN"});
+  WriteScript("sub", "GOTO-SCRIPT \"other\"");
+  Start("main", {"CALL-SCRIPT \"sub\"", "VAR 1, 21, 0, 1", "YIELD"});
   Step();
   EXPECT_EQ(7, GetVariable(20));
   EXPECT_EQ(1, GetVariable(21));
@@ -49,17 +48,17 @@ TEST_F(CallStackTest, GotoScriptKeepsTheStack) {
 
 TEST_F(CallStackTest, ScrambledScriptFromTheArchiveRuns) {
   std::string archive, error;
-  ASSERT_TRUE(BuildArchive({{"arcsub.vsc", ScriptFileBytes(Body().Set(20, 9).Return().Bytes())}}, &archive, &error));
+  ASSERT_TRUE(BuildArchive({{"arcsub.vsc", ScriptFileBytes({"VAR 1, 20, 0, 9", "RETURN"})}}, &archive, &error));
   testing_support::WriteFile(dir_.File("QOR.ARC"), archive);
-  Start("main", Body().Call("arcsub").Yield());
+  Start("main", {"CALL-SCRIPT \"arcsub\"", "YIELD"});
   Step();
   EXPECT_EQ(9, GetVariable(20));
   EXPECT_EQ(0, gScriptState.fromPatchArchive);
 }
 
 TEST_F(CallStackTest, NinthNestedCallFailsWithoutChangingTheStack) {
-  WriteScript("deep", Body().Yield());
-  Start("main", Body().Yield());
+  WriteScript("deep", "YIELD");
+  Start("main", "YIELD");
   for (int i = 0; i < kCallStackDepth; ++i) ASSERT_EQ(1, CallScript("deep")) << i;
   EXPECT_EQ(8, gScriptCallStack.depth);
   ScriptCallStack before = gScriptCallStack;
@@ -71,8 +70,8 @@ TEST_F(CallStackTest, NinthNestedCallFailsWithoutChangingTheStack) {
 
 TEST_F(CallStackTest, NinthNestedCallScriptInstructionIsFatal) {
   MessageCapture capture;
-  WriteScript("deep", Body().Call("deep"));
-  Start("main", Body().Call("deep"));
+  WriteScript("deep", "CALL-SCRIPT \"deep\"");
+  Start("main", "CALL-SCRIPT \"deep\"");
   EXPECT_EQ(0, Step());
   EXPECT_EQ(8, gScriptCallStack.depth);
   EXPECT_EQ(1, WindowCloseState.CloseConfirmed);
@@ -86,7 +85,7 @@ TEST_F(CallStackTest, MissingScriptsAreFatal) {
   for (bool call : {false, true}) {
     ResetAll();
     MessageCapture capture;
-    Start("main", call ? Body().Call("nothere").Yield() : Body().Goto("nothere"));
+    Start("main", call ? Source{"CALL-SCRIPT \"nothere\"", "YIELD"} : Source{"GOTO-SCRIPT \"nothere\""});
     EXPECT_EQ(0, Step());
     EXPECT_EQ(1, WindowCloseState.CloseConfirmed);
     ASSERT_EQ(1u, capture.messages().size());
@@ -97,11 +96,11 @@ TEST_F(CallStackTest, MissingScriptsAreFatal) {
 }
 
 TEST_F(CallStackTest, OverlongOrPathNamesAreFatalLikeMissingOnes) {
-  WriteScript("good", Body().Yield());
+  WriteScript("good", "YIELD");
   for (const char* name : {"twenty_bytes_long_xx", "../good"}) {
     ResetAll();
     MessageCapture capture;
-    Start("main", Body().Goto(name));
+    Start("main", std::string("GOTO-SCRIPT \"") + name + "\"");
     EXPECT_EQ(0, Step());
     ASSERT_EQ(1u, capture.messages().size());
     EXPECT_EQ(std::string("ファイル[") + name + "]がオープンできません\n", capture.messages()[0].text);
@@ -110,7 +109,7 @@ TEST_F(CallStackTest, OverlongOrPathNamesAreFatalLikeMissingOnes) {
 
 TEST_F(CallStackTest, ReturnWithoutACallIsFatal) {
   MessageCapture capture;
-  Start("main", Body().Return());
+  Start("main", "RETURN");
   EXPECT_EQ(0, Step());
   ASSERT_EQ(1u, capture.messages().size());
   EXPECT_EQ("不明なエラーが発生しました\n", capture.messages()[0].text);
@@ -120,8 +119,8 @@ TEST_F(CallStackTest, ReturnWithoutACallIsFatal) {
 
 TEST_F(CallStackTest, ReturnToAScriptThatNoLongerLoadsPopsTheFrame) {
   MessageCapture capture;
-  WriteScript("sub", Body().Return());
-  Start("main", Body().Call("sub"));
+  WriteScript("sub", "RETURN");
+  Start("main", "CALL-SCRIPT \"sub\"");
   std::remove(dir_.File("main.vsc").c_str());
   EXPECT_EQ(0, Step());
   EXPECT_EQ(0, gScriptCallStack.depth);
@@ -132,14 +131,14 @@ TEST_F(CallStackTest, ReturnToAScriptThatNoLongerLoadsPopsTheFrame) {
 TEST_F(CallStackTest, FatalBoxesAreNotShownOnceTheCloseIsConfirmed) {
   MessageCapture capture;
   WindowCloseState.CloseConfirmed = 1;
-  Start("main", Body().Goto("nothere"));
+  Start("main", "GOTO-SCRIPT \"nothere\"");
   EXPECT_EQ(0, Step());
   EXPECT_TRUE(capture.messages().empty());
 }
 
 TEST_F(CallStackTest, ReturnOffsetOutsideTheCallerIsItsEnd) {
-  WriteScript("sub", Body().Return());
-  Start("main", Body().Yield());
+  WriteScript("sub", "RETURN");
+  Start("main", "YIELD");
   ASSERT_EQ(1, CallScript("sub"));
   gScriptCallStack.frames[0].returnOffset = 1000;
   ASSERT_EQ(1, ReturnFromScript());
@@ -147,7 +146,7 @@ TEST_F(CallStackTest, ReturnOffsetOutsideTheCallerIsItsEnd) {
 }
 
 TEST_F(CallStackTest, CorruptDepthOrNamesFromASaveFailCleanly) {
-  WriteScript("main", Body().Yield());
+  WriteScript("main", "YIELD");
   ASSERT_EQ(1, LoadScript("main"));
   for (int32_t depth : {-3, 9, 1000}) {
     gScriptCallStack.depth = depth;
@@ -170,8 +169,8 @@ TEST_F(CallStackTest, AbortSkippableScriptClearsTheWaitsAndReturns) {
     ++fades;
     fadeBank = bank;
   };
-  WriteScript("brand", Body().Yield());
-  Start("main", Body().Call("brand").Set(20, 1).Yield());
+  WriteScript("brand", "YIELD");
+  Start("main", {"CALL-SCRIPT \"brand\"", "VAR 1, 20, 0, 1", "YIELD"});
   gMessageState.sceneNumber = 5;
   Step();
   ASSERT_EQ(1, ScriptSkippable);
@@ -199,7 +198,7 @@ TEST_F(CallStackTest, AbortSkippableScriptClearsTheWaitsAndReturns) {
 }
 
 TEST_F(CallStackTest, AbortWithAnEmptyStackOnlyClearsTheWaits) {
-  Start("brand", Body().Nop().Yield());
+  Start("brand", {"NOP", "YIELD"});
   SetScriptOffset(3);
   InputLock = 1;
   gTickTimerState.ClickOrTimeWait = 1;

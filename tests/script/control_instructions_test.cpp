@@ -1,3 +1,4 @@
+#include <string>
 #include <vector>
 
 #include "script_fixture.h"
@@ -44,7 +45,8 @@ TEST_F(ControlTest, IfComparesSignedSixteenBitValues) {
     ResetAll();
     SetVariable(10, static_cast<int16_t>(c.left));
     // The IF guards one VAR; when the test fails it skips it.
-    Start("s", Body().If(c.kind, 10, c.right, 8).Set(20, 1).Yield());
+    Start("s", {"IF " + std::to_string(c.kind) + ", 10, " + std::to_string(c.right) + ", 8", "VAR 1, 20, 0, 1",
+                "YIELD"});
     EXPECT_EQ(1, Step());
     EXPECT_EQ(c.holds ? 1 : 0, GetVariable(20)) << c.kind << " " << c.left << " " << c.right;
   }
@@ -53,7 +55,7 @@ TEST_F(ControlTest, IfComparesSignedSixteenBitValues) {
 TEST_F(ControlTest, IfWithVariableOperand) {
   SetVariable(10, 3);
   SetVariable(11, 3);
-  Start("s", Body().If(0x13, 10, 11, 8).Set(20, 1).Yield());
+  Start("s", {"IF 0x13, 10, 11, 8", "VAR 1, 20, 0, 1", "YIELD"});
   Step();
   EXPECT_EQ(1, GetVariable(20));
 }
@@ -62,7 +64,7 @@ TEST_F(ControlTest, ChainedIfsShareTheSkipAndAFailedFirstSkipsTheSecond) {
   // The first IF fails and jumps over the second IF and the VAR (11 + 8);
   // were the second IF evaluated, its skip would land inside the VAR.
   SetVariable(10, 0);
-  Start("s", Body().If(3, 10, 1, 19).If(3, 10, 0, 3).Set(20, 1).Yield());
+  Start("s", {"IF 3, 10, 1, 19", "IF 3, 10, 0, 3", "VAR 1, 20, 0, 1", "YIELD"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(0, GetVariable(20));
   EXPECT_EQ(static_cast<int32_t>(11 + 11 + 8 + 2), ScriptOffset());
@@ -70,7 +72,7 @@ TEST_F(ControlTest, ChainedIfsShareTheSkipAndAFailedFirstSkipsTheSecond) {
 
 TEST_F(ControlTest, IfSkipOutsideTheBodyIsTheEndOfTheScript) {
   MessageCapture capture;
-  Start("s", Body().If(3, 10, 1, 1000).Yield());
+  Start("s", {"IF 3, 10, 1, 1000", "YIELD"});
   EXPECT_EQ(0, Step());
   ASSERT_EQ(1u, capture.messages().size());
   EXPECT_EQ("[s]スクリプト終端を検出しました\n", capture.messages()[0].text);
@@ -100,7 +102,9 @@ TEST_F(ControlTest, VarOperations) {
     SetVariable(3, -7);
     SetVariable(5, 55);
     SetVariable(6, 5);
-    Start("s", Body().Var(c.op, c.target, c.isVar, c.value).Yield());
+    Start("s", {"VAR " + std::to_string(c.op) + ", " + std::to_string(c.target) + ", " + std::to_string(c.isVar) +
+                    ", " + std::to_string(c.value),
+                "YIELD"});
     Step();
     EXPECT_EQ(c.expected, GetVariable(c.target)) << "op " << c.op << " target " << c.target;
     EXPECT_EQ(10, ScriptOffset()) << "op " << c.op;
@@ -111,7 +115,7 @@ TEST_F(ControlTest, VarRandomStaysBelowTheModulus) {
   platform::SeedRandom(1234);
   for (int i = 0; i < 50; ++i) {
     ResetAll();
-    Start("s", Body().Var(6, 0, 0, 7).Yield());
+    Start("s", {"VAR 6, 0, 0, 7", "YIELD"});
     Step();
     EXPECT_GE(GetVariable(0), 0);
     EXPECT_LT(GetVariable(0), 7);
@@ -128,7 +132,7 @@ TEST_F(ControlTest, VarClearAllResetsTheGameAndReloadsTheWindowStyle) {
   gTickTimerState.PlayTimeTotal = 9000;
   gSettingsBlock.simpleWindow = 3;
   gMessageWindowStyle.style = kStyleSentinel;
-  Start("s", Body().Var(0, 0, 0, 0).Yield());
+  Start("s", {"VAR 0, 0, 0, 0", "YIELD"});
   Step();
   EXPECT_EQ(0, GetVariable(5));
   EXPECT_EQ(2, GetVariable(1500));
@@ -147,7 +151,7 @@ TEST_F(ControlTest, VarClearAllResetsTheGameAndReloadsTheWindowStyle) {
 TEST_F(ControlTest, SettingWindowStyleReloadsAndHidesButRedrawsOnlyOnChange) {
   gSettingsBlock.simpleWindow = 2;
   gMessageWindowStyle.style = kStyleSentinel;
-  Start("s", Body().Set(978, 10).Yield().Set(978, 10).Yield().Set(978, 4).Yield());
+  Start("s", {"VAR 1, 978, 0, 10", "YIELD", "VAR 1, 978, 0, 10", "YIELD", "VAR 1, 978, 0, 4", "YIELD"});
   Step();
   EXPECT_NE(kStyleSentinel, gMessageWindowStyle.style);
   EXPECT_EQ(10, gMessageState.windowStyle);
@@ -169,7 +173,7 @@ TEST_F(ControlTest, SettingWindowStyleReloadsAndHidesButRedrawsOnlyOnChange) {
 }
 
 TEST_F(ControlTest, FaceStyleAndScreenFrameChanges) {
-  Start("s", Body().Set(930, 1).Yield().Set(930, 1).Set(991, 3).Set(991, 3).Yield());
+  Start("s", {"VAR 1, 930, 0, 1", "YIELD", "VAR 1, 930, 0, 1", "VAR 1, 991, 0, 3", "VAR 1, 991, 0, 3", "YIELD"});
   Step();
   EXPECT_TRUE(FaceMarked());
   gFacePictureState.composed = 1;
@@ -180,7 +184,7 @@ TEST_F(ControlTest, FaceStyleAndScreenFrameChanges) {
 
 TEST_F(ControlTest, FillBounds) {
   MessageCapture capture;
-  Start("s", Body().Fill(998, 5, 0xFFFF).Fill(10, 3, 7).Fill(20, 0, 1).Fill(21, -2, 1).Yield());
+  Start("s", {"FILL 998, 5, 0xFFFF", "FILL 10, 3, 7", "FILL 20, 0, 1", "FILL 21, -2, 1", "YIELD"});
   Step();
   // The whole table is reachable: the fill runs on into the global
   // variables.
@@ -197,7 +201,7 @@ TEST_F(ControlTest, FillBounds) {
 }
 
 TEST_F(ControlTest, FillAcrossGlobalEndStopsAtTheTable) {
-  Start("s", Body().Fill(2998, 100, 4).Yield());
+  Start("s", {"FILL 2998, 100, 4", "YIELD"});
   Step();
   EXPECT_EQ(4, GetVariable(2998));
   EXPECT_EQ(4, GetVariable(2999));
@@ -205,7 +209,7 @@ TEST_F(ControlTest, FillAcrossGlobalEndStopsAtTheTable) {
 
 TEST_F(ControlTest, FillBelowZeroShowsTheBoxOnceAndGoesOn) {
   MessageCapture capture;
-  Start("s", Body().Fill(-1, 5, 9).Set(30, 1).Yield());
+  Start("s", {"FILL -1, 5, 9", "VAR 1, 30, 0, 1", "YIELD"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(0, GetVariable(0));
   EXPECT_EQ(1, GetVariable(30));
@@ -216,9 +220,7 @@ TEST_F(ControlTest, FillBelowZeroShowsTheBoxOnceAndGoesOn) {
 }
 
 TEST_F(ControlTest, JumpCountsFromTheStartOfTheBody) {
-  Body body;
-  body.Jump(16).Set(20, 1).Yield().Set(21, 1).Yield();  // 6 + 8 + 2 = 16
-  Start("s", body);
+  Start("s", {"JUMP 16", "VAR 1, 20, 0, 1", "YIELD", "VAR 1, 21, 0, 1", "YIELD"});  // 6 + 8 + 2 = 16
   Step();
   EXPECT_EQ(0, GetVariable(20));
   EXPECT_EQ(1, GetVariable(21));
@@ -228,7 +230,7 @@ TEST_F(ControlTest, JumpOutsideTheBodyIsTheEndOfTheScript) {
   for (int32_t target : {-1, 1000, 0x7FFFFFFF}) {
     ResetAll();
     MessageCapture capture;
-    Start("s", Body().Jump(target).Yield());
+    Start("s", {"JUMP " + std::to_string(target), "YIELD"});
     EXPECT_EQ(0, Step());
     ASSERT_EQ(1u, capture.messages().size()) << target;
     EXPECT_EQ(8, ScriptOffset());
@@ -236,7 +238,7 @@ TEST_F(ControlTest, JumpOutsideTheBodyIsTheEndOfTheScript) {
 }
 
 TEST_F(ControlTest, YieldEndsTheStepAndTheNextGoesOn) {
-  Start("s", Body().Set(20, 1).Yield().Set(21, 1).Yield());
+  Start("s", {"VAR 1, 20, 0, 1", "YIELD", "VAR 1, 21, 0, 1", "YIELD"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, GetVariable(20));
   EXPECT_EQ(0, GetVariable(21));
@@ -245,7 +247,7 @@ TEST_F(ControlTest, YieldEndsTheStepAndTheNextGoesOn) {
 }
 
 TEST_F(ControlTest, TimerAndTimerExpired) {
-  Start("s", Body().Timer(15).TimerExpired(40).Yield().TimerExpired(41).Yield());
+  Start("s", {"TIMER 15", "TIMER-EXPIRED 40", "YIELD", "TIMER-EXPIRED 41", "YIELD"});
   Step(5000);
   EXPECT_EQ(1, gTickTimerState.timedWaitRunning);
   EXPECT_EQ(0, gTickTimerState.timedWaitExpired);
@@ -258,7 +260,7 @@ TEST_F(ControlTest, TimerAndTimerExpired) {
 }
 
 TEST_F(ControlTest, WaitWithoutTimerOnlyEndsTheStep) {
-  Start("s", Body().Wait(0).Set(20, 1).Yield());
+  Start("s", {"WAIT 0", "VAR 1, 20, 0, 1", "YIELD"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(0, gTickTimerState.ClickOrTimeWait);
   EXPECT_FALSE(Hidden());
@@ -266,7 +268,7 @@ TEST_F(ControlTest, WaitWithoutTimerOnlyEndsTheStep) {
 }
 
 TEST_F(ControlTest, WaitAfterAnExpiredTimerIsClearedByTheNextTick) {
-  Start("s", Body().Timer(1).Yield().Wait(0).Set(20, 1).Yield());
+  Start("s", {"TIMER 1", "YIELD", "WAIT 0", "VAR 1, 20, 0, 1", "YIELD"});
   Step(1000);
   UpdateTickTimers(15, 90000);
   EXPECT_EQ(1, Step(90000));
@@ -282,7 +284,7 @@ TEST_F(ControlTest, WaitAfterAnExpiredTimerIsClearedByTheNextTick) {
 
 TEST_F(ControlTest, WaitUnderSkipGoesOnAndStopsTheTimer) {
   gMessageState.readSkipMode = 1;
-  Start("s", Body().Timer(50).Wait(1).Set(20, 1).Wait(0).Yield());
+  Start("s", {"TIMER 50", "WAIT 1", "VAR 1, 20, 0, 1", "WAIT 0", "YIELD"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, GetVariable(20));
   EXPECT_EQ(0, gTickTimerState.timedWaitRunning);
@@ -293,7 +295,7 @@ TEST_F(ControlTest, WaitUnderSkipGoesOnAndStopsTheTimer) {
 
 TEST_F(ControlTest, WaitKeepsTheWindowWithVariable996) {
   SetVariable(kVarKeepWindowShown, 1);
-  Start("s", Body().Timer(10).Wait(0).Yield());
+  Start("s", {"TIMER 10", "WAIT 0", "YIELD"});
   Step();
   EXPECT_EQ(1, gTickTimerState.ClickOrTimeWait);
   EXPECT_FALSE(Hidden());
@@ -303,14 +305,14 @@ TEST_F(ControlTest, InputLockSetsAndClearsAndStopsSkipAndAuto) {
   gMessageState.skipMode = 1;
   gMessageState.readSkipMode = 1;
   gTickTimerState.AutoMode = 1;
-  Start("s", Body().InputLockOp(5).Yield().InputLockOp(0).Yield());
+  Start("s", {"INPUT-LOCK 5", "YIELD", "INPUT-LOCK 0", "YIELD"});
   Step();
   EXPECT_EQ(1, InputLock);
   EXPECT_EQ(0, gMessageState.skipMode);
   EXPECT_EQ(0, gMessageState.readSkipMode);
   EXPECT_EQ(0, gTickTimerState.AutoMode);
   // The lock survives a change of script.
-  WriteScript("t", Body().InputLockOp(0).Yield());
+  WriteScript("t", {"INPUT-LOCK 0", "YIELD"});
   ASSERT_EQ(1, LoadScript("t"));
   EXPECT_EQ(1, InputLock);
   Step();
@@ -318,7 +320,7 @@ TEST_F(ControlTest, InputLockSetsAndClearsAndStopsSkipAndAuto) {
 }
 
 TEST_F(ControlTest, PauseArmsThePauseAndTheAutoTimer) {
-  Start("s", Body().Pause(250).Set(20, 1).Pause(0).Yield());
+  Start("s", {"PAUSE 250", "VAR 1, 20, 0, 1", "PAUSE 0", "YIELD"});
   EXPECT_EQ(1, Step(4000));
   EXPECT_EQ(1, gTickTimerState.ScriptPauseActive);
   EXPECT_EQ(250, gTickTimerState.ScriptPauseDuration);
@@ -340,7 +342,7 @@ TEST_F(ControlTest, PauseArmsThePauseAndTheAutoTimer) {
 
 TEST_F(ControlTest, PauseUnderSkipGoesOn) {
   gMessageState.skipMode = 1;
-  Start("s", Body().Pause(250).Set(20, 1).Yield());
+  Start("s", {"PAUSE 250", "VAR 1, 20, 0, 1", "YIELD"});
   Step();
   EXPECT_EQ(0, gTickTimerState.ScriptPauseActive);
   EXPECT_EQ(1, GetVariable(20));
@@ -348,7 +350,7 @@ TEST_F(ControlTest, PauseUnderSkipGoesOn) {
 }
 
 TEST_F(ControlTest, NopAndReservedEnd) {
-  Start("s", Body().Nop().Set(20, 1).U8(0xE6).U8(0).U8(0).Set(21, 1).Yield());
+  Start("s", {"NOP", "VAR 1, 20, 0, 1", "END-STEP", "VAR 1, 21, 0, 1", "YIELD"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, GetVariable(20));
   EXPECT_EQ(0, GetVariable(21));
@@ -357,13 +359,13 @@ TEST_F(ControlTest, NopAndReservedEnd) {
 }
 
 TEST_F(ControlTest, QuitWithoutQuestionClosesOrWaitsForTheTransition) {
-  Start("s", Body().Quit());
+  Start("s", "QUIT");
   gScreenModeFlags.TransitionActive = 1;
   // The guard holds the script while the transition runs; a QUIT reached in
   // the same step as a transition start waits as well.
   EXPECT_EQ(1, Step());
   gScreenModeFlags.TransitionActive = 0;
-  Start("s", Body().Set(20, 1).Quit());
+  Start("s", {"VAR 1, 20, 0, 1", "QUIT"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, WindowCloseState.CloseConfirmed);
   EXPECT_EQ(8, ScriptOffset());
@@ -371,10 +373,8 @@ TEST_F(ControlTest, QuitWithoutQuestionClosesOrWaitsForTheTransition) {
 
 TEST_F(ControlTest, QuitDuringATransitionStartedThisStepDoesNotAdvance) {
   ScopedHandler transition(0x22, StartTransitionStandIn);
-  Body body;
-  body.Blank(0x22);
-  const int32_t quitAt = static_cast<int32_t>(body.Size());
-  Start("s", body.Quit());
+  const int32_t quitAt = 5;  // after the BGM-STOP
+  Start("s", {"BGM-STOP 0, 0", "QUIT"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(0, WindowCloseState.CloseConfirmed);
   EXPECT_EQ(quitAt, ScriptOffset());
@@ -395,7 +395,7 @@ TEST_F(ControlTest, QuitAsksWhenVariable992IsSet) {
     ++glides;
   };
   SetVariable(kVarQuitAsks, 1);
-  Start("s", Body().Quit().Yield());
+  Start("s", {"QUIT", "YIELD"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, gInputLink.quitRequest);
   EXPECT_EQ(3, dialogType);
@@ -406,7 +406,7 @@ TEST_F(ControlTest, QuitAsksWhenVariable992IsSet) {
 
   gInputLink.MouseMode = 1;
   SetVariable(kVarQuitAsks, 0);
-  Start("s", Body().QuitAsk().Yield());
+  Start("s", {"QUIT-ASK", "YIELD"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(-1, dialogAnswer);
   EXPECT_EQ(1, glides);
@@ -415,7 +415,7 @@ TEST_F(ControlTest, QuitAsksWhenVariable992IsSet) {
 
 TEST_F(ControlTest, EndShowsItsBoxWithoutAdvancingAndCloses) {
   MessageCapture capture;
-  Start("scene", Body().Set(20, 1).End());
+  Start("scene", {"VAR 1, 20, 0, 1", "END"});
   EXPECT_EQ(0, Step());
   EXPECT_EQ(8, ScriptOffset());
   EXPECT_EQ(1, WindowCloseState.CloseConfirmed);
@@ -428,7 +428,7 @@ TEST_F(ControlTest, EndShowsItsBoxWithoutAdvancingAndCloses) {
 TEST_F(ControlTest, EndDuringATransitionShowsTheBoxTwiceThenCloses) {
   MessageCapture capture;
   ScopedHandler transition(0x22, StartTransitionStandIn);
-  Start("s", Body().Blank(0x22).End());
+  Start("s", {"BGM-STOP 0, 0", "END"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(0, WindowCloseState.CloseConfirmed);
   gScreenModeFlags.TransitionActive = 0;
@@ -439,7 +439,7 @@ TEST_F(ControlTest, EndDuringATransitionShowsTheBoxTwiceThenCloses) {
 
 TEST_F(ControlTest, RunningOffTheEndIsTheEndOfTheScript) {
   MessageCapture capture;
-  Start("s", Body().Set(20, 1));
+  Start("s", "VAR 1, 20, 0, 1");
   EXPECT_EQ(0, Step());
   EXPECT_EQ(1, GetVariable(20));
   ASSERT_EQ(1u, capture.messages().size());
@@ -447,18 +447,18 @@ TEST_F(ControlTest, RunningOffTheEndIsTheEndOfTheScript) {
 }
 
 TEST_F(ControlTest, TruncatedInstructionsAreTheEndOfTheScript) {
-  const std::string truncated[] = {
-      std::string("\x03\x01\x00", 3), std::string("\x01\x03\x00\x00\x00", 5), std::string("\x06\x00", 2),
-      std::string("\x07" "abc", 4),   std::string("\x0D\x00", 2),            std::string("\x82\x10", 2),
+  // VAR, IF, JUMP, GOTO-SCRIPT with its name unterminated, FILL, PAUSE.
+  const char* truncated[] = {
+      ".byte 0x03, 0x01, 0x00", ".byte 0x01, 0x03, 0x00, 0x00, 0x00", ".byte 0x06, 0x00",
+      ".byte 0x07, 0x61, 0x62, 0x63", ".byte 0x0D, 0x00", ".byte 0x82, 0x10",
   };
-  for (const std::string& bytes : truncated) {
+  for (const char* bytes : truncated) {
+    SCOPED_TRACE(bytes);
     ResetAll();
     MessageCapture capture;
-    Body body;
-    for (char c : bytes) body.U8(static_cast<uint8_t>(c));
-    Start("s", body);
+    Start("s", bytes);
     EXPECT_EQ(0, Step());
-    ASSERT_EQ(1u, capture.messages().size()) << static_cast<int>(bytes[0]);
+    ASSERT_EQ(1u, capture.messages().size());
     EXPECT_EQ("[s]スクリプト終端を検出しました\n", capture.messages()[0].text);
     EXPECT_EQ(0, ScriptOffset());
   }
@@ -468,7 +468,7 @@ TEST_F(ControlTest, UndefinedOpcodesShowTheirBox) {
   for (int opcode : {0x00, 0x0F, 0x20, 0x80, 0xFE}) {
     ResetAll();
     MessageCapture capture;
-    Start("s", Body().U8(opcode).U8(0).U8(0));
+    Start("s", ".byte " + std::to_string(opcode) + ", 0, 0");
     EXPECT_EQ(0, Step());
     ASSERT_EQ(1u, capture.messages().size()) << opcode;
     EXPECT_EQ("[s]未知のコマンドを検出しました\n", capture.messages()[0].text);
@@ -482,16 +482,40 @@ TEST_F(ControlTest, LastOpcodeIsKeptOverTheSharedTextOpcode) {
   // right after the two text instructions.
   gScreenModeFlags.LayerMotionWait = 1;
   gScreenModeFlags.layerMotionWhitelist = 1;
-  Start("s", Body().Nop().Blank(0x23).Blank(0x27).InputLockOp(1));
+  Start("s", {"NOP", BlankInstruction(0x23), BlankInstruction(0x27), "INPUT-LOCK 1"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(0x23, LastOpcode);
   EXPECT_EQ(0, InputLock);
 }
 
 TEST_F(ControlTest, AScriptThatLoopsOnItselfYields) {
-  Start("s", Body().Jump(0));
+  Start("s", "JUMP 0");
   EXPECT_EQ(1, Step());
   EXPECT_EQ(0, ScriptOffset());
+}
+
+TEST_F(ControlTest, ALoopOfIfsYields) {
+  // Variable 5 is 0: the IF fails and skips back onto itself.
+  Start("s", "w: IF 3, 5, 1, w");
+  EXPECT_EQ(1, Step());
+  EXPECT_EQ(0, ScriptOffset());
+  EXPECT_EQ(1, Step());
+}
+
+TEST_F(ControlTest, EveryIfOfAChainCountsAgainstTheBudgetOfTheStep) {
+  // Twice as many IFs as a step may run, all of them holding: the first
+  // step stops at an IF of the chain, and a later one goes on from there.
+  constexpr int32_t kIfs = 2 * kMaxInstructionsPerStep;
+  std::string source;
+  for (int32_t i = 0; i < kIfs; ++i) source += "IF 3, 5, 0, 0\n";
+  Start("s", source + "VAR 1, 20, 0, 1\nYIELD\n");
+  EXPECT_EQ(1, Step());
+  EXPECT_EQ(0, GetVariable(20));
+  EXPECT_GT(ScriptOffset(), 0);
+  EXPECT_LT(ScriptOffset(), 11 * kIfs);
+  EXPECT_EQ(0, ScriptOffset() % 11);
+  for (int i = 0; i < 3 && GetVariable(20) == 0; ++i) EXPECT_EQ(1, Step());
+  EXPECT_EQ(1, GetVariable(20));
 }
 
 }  // namespace
@@ -499,7 +523,7 @@ TEST_F(ControlTest, AScriptThatLoopsOnItselfYields) {
 namespace {
 
 TEST_F(ControlTest, AScriptThatReloadsItselfYields) {
-  Start("s", Body().Goto("s"));
+  Start("s", "GOTO-SCRIPT \"s\"");
   EXPECT_EQ(1, Step());
   EXPECT_STREQ("s", gScriptState.name);
   EXPECT_EQ(0, ScriptOffset());
@@ -514,7 +538,8 @@ TEST_F(ControlTest, VariableIndexesOutsideTheTableReadZeroAndWriteNothing) {
   SetVariable(0, 5);
   // IF on variable 3000 compares 0; TIMER-EXPIRED into -1 and 3000 writes
   // nothing; VAR copy from variable 4000 copies 0.
-  Start("s", Body().If(3, 3000, 0, 8).Set(20, 1).TimerExpired(-1).TimerExpired(3000).Var(4, 0, 0, 4000).Yield());
+  Start("s", {"IF 3, 3000, 0, 8", "VAR 1, 20, 0, 1", "TIMER-EXPIRED -1", "TIMER-EXPIRED 3000", "VAR 4, 0, 0, 4000",
+              "YIELD"});
   gTickTimerState.timedWaitExpired = 1;
   Step();
   EXPECT_EQ(1, GetVariable(20));
@@ -525,7 +550,7 @@ TEST_F(ControlTest, VariableIndexesOutsideTheTableReadZeroAndWriteNothing) {
 
 TEST_F(ControlTest, IfVariableOperandOutsideTheTableIsZero) {
   SetVariable(10, 0);
-  Start("s", Body().If(0x13, 10, -5, 8).Set(20, 1).Yield());
+  Start("s", {"IF 0x13, 10, -5, 8", "VAR 1, 20, 0, 1", "YIELD"});
   Step();
   EXPECT_EQ(1, GetVariable(20));
 }

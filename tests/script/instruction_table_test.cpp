@@ -230,14 +230,14 @@ TEST(InstructionTableTest, MnemonicLookupIgnoresCase) {
 }
 
 TEST(InstructionTableTest, DecodesEveryIntegerKindLittleEndianWithItsSignedness) {
-  // MOVE: u8, i16, i16, u32, i16, u32, u32, reserved.
+  // MOVE: i8, i16, i16, u32, i16, u32, u32, reserved.
   const uint8_t move[] = {0x4B, 0xFF, 0xFE, 0xFF, 0x34, 0x12, 0x00, 0x00, 0x00, 0x80, 0x00,
                           0x80, 0x01, 0x00, 0x00, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0x7E};
   DecodedInstruction d;
   ASSERT_EQ(DecodeInstruction(move, sizeof move, 0, &d), kDecodeOk);
   EXPECT_EQ(d.length, 21u);
   ASSERT_EQ(d.operandCount, 8);
-  EXPECT_EQ(d.operands[0].value, 255);  // u8
+  EXPECT_EQ(d.operands[0].value, -1);  // i8: the layer code is signed
   EXPECT_EQ(d.operands[1].value, -2);   // i16
   EXPECT_EQ(d.operands[2].value, 0x1234);
   EXPECT_EQ(d.operands[3].raw, 0x80000000u);  // u32 above INT32_MAX
@@ -256,6 +256,10 @@ TEST(InstructionTableTest, DecodesEveryIntegerKindLittleEndianWithItsSignedness)
   const uint8_t fill[] = {0x0D, 0x00, 0x00, 0x01, 0x00, 0xFF, 0xFF, 0x00};
   ASSERT_EQ(DecodeInstruction(fill, sizeof fill, 0, &d), kDecodeOk);
   EXPECT_EQ(d.operands[2].value, 65535);
+  // INPUT-LOCK's u8 on.
+  const uint8_t lock[] = {0x0E, 0xFF, 0x00};
+  ASSERT_EQ(DecodeInstruction(lock, sizeof lock, 0, &d), kDecodeOk);
+  EXPECT_EQ(d.operands[0].value, 255);
 }
 
 TEST(InstructionTableTest, DecodesStringsInPlaceAndJumpOperands) {

@@ -52,7 +52,7 @@ TEST_F(StepTest, EachHoldKeepsTheScriptWhereItIs) {
   };
   for (const Hold& hold : holds) {
     ResetAll();
-    Start("s", Body().Set(20, 1).Yield());
+    Start("s", {"VAR 1, 20, 0, 1", "YIELD"});
     hold.set();
     EXPECT_EQ(1, Step()) << hold.name;
     EXPECT_EQ(0, GetVariable(20)) << hold.name;
@@ -70,7 +70,7 @@ TEST_F(StepTest, NonHoldsLetTheScriptRun) {
   };
   for (auto set : states) {
     ResetAll();
-    Start("s", Body().Set(20, 1).Yield());
+    Start("s", {"VAR 1, 20, 0, 1", "YIELD"});
     set();
     Step();
     EXPECT_EQ(1, GetVariable(20));
@@ -88,7 +88,7 @@ TEST_F(StepTest, BothFirstGroupFunctionsAreAlwaysCalledSoundFirst) {
     order += "animation";
     return 1;
   };
-  Start("s", Body().Yield());
+  Start("s", "YIELD");
   Step();
   EXPECT_EQ("sound animation", order);
 }
@@ -96,7 +96,7 @@ TEST_F(StepTest, BothFirstGroupFunctionsAreAlwaysCalledSoundFirst) {
 TEST_F(StepTest, WhitelistModeRunsListedInstructionsOnly) {
   gScreenModeFlags.CameraWait = 1;
   gScreenModeFlags.cameraWhitelist = 1;
-  Start("s", Body().Set(20, 1).InputLockOp(1).Yield());
+  Start("s", {"VAR 1, 20, 0, 1", "INPUT-LOCK 1", "YIELD"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, GetVariable(20));
   EXPECT_EQ(0, InputLock);
@@ -112,7 +112,7 @@ TEST_F(StepTest, WhitelistModeRunsListedInstructionsOnly) {
 TEST_F(StepTest, InstructionAfterAnIfRunsEvenWhenNotWhitelisted) {
   gScreenModeFlags.LayerMotionWait = 1;
   gScreenModeFlags.layerMotionWhitelist = 1;
-  Start("s", Body().If(3, 10, 0, 0).InputLockOp(1).InputLockOp(0));
+  Start("s", {"IF 3, 10, 0, 0", "INPUT-LOCK 1", "INPUT-LOCK 0"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, InputLock);
   EXPECT_EQ(14, ScriptOffset());
@@ -131,7 +131,7 @@ TEST_F(StepTest, WhitelistContents) {
 }
 
 TEST_F(StepTest, SkipAdvancesACompleteMessage) {
-  Start("s", Body().Set(20, 1).Yield());
+  Start("s", {"VAR 1, 20, 0, 1", "YIELD"});
   gMessageState.skipMode = 1;
   gMessageState.clickWait = 1;
   gMessageState.typingDone = 1;
@@ -168,7 +168,7 @@ TEST_F(StepTest, NovelPageCountsAMessageOnce) {
 TEST_F(StepTest, SkipDoesNotAdvanceWhileTypingOrFading) {
   for (int variant = 0; variant < 3; ++variant) {
     ResetAll();
-    Start("s", Body().Set(20, 1).Yield());
+    Start("s", {"VAR 1, 20, 0, 1", "YIELD"});
     gMessageState.readSkipMode = 1;
     gMessageState.clickWait = 1;
     gMessageState.typingDone = variant != 0;
@@ -188,7 +188,7 @@ TEST_F(StepTest, VoiceLinksAreCheckedBeforeTheGuard) {
   checks = 0;
   gScriptLinks.stopEndedLipSync = [] { ++checks; };
   gScreenModeFlags.ChoiceActive = 1;
-  Start("s", Body().Yield());
+  Start("s", "YIELD");
   Step();
   EXPECT_EQ(1, checks);
 }
@@ -201,31 +201,31 @@ TEST_F(StepTest, MouseModeIsReadAtTheStartOfTheStep) {
   };
   // A VAR cannot change the mouse mode, but a handler of another group
   // could; the step keeps the mode it started with.
-  ScopedHandler change(0x22, [](const ScriptStepContext&) {
+  ScopedHandler change(0x22, [](const ScriptStepContext&, const DecodedInstruction& instruction) {
     gInputLink.MouseMode = 0;
-    AdvanceScript(static_cast<int32_t>(FindInstructionInfo(0x22)->baseLength));
+    AdvancePast(instruction);
     return StepResult::kContinue;
   });
   gInputLink.MouseMode = 1;
-  Start("s", Body().Blank(0x22).QuitAsk());
+  Start("s", {"BGM-STOP 0, 0", "QUIT-ASK"});
   Step();
   EXPECT_EQ(-1, answer);
 }
 
 TEST_F(StepTest, InstructionsOfOtherGroupsArePassedOverByTheirLength) {
   MessageCapture capture;
-  Body body;
+  std::string source;
   int passed = 0;
   for (size_t i = 0; i < kInstructionCount; ++i) {
     const InstructionInfo& info = kInstructionTable[i];
     // Only the instructions that no group handles yet.
     if (info.form != InstructionForm::Fixed || !IsPassOverHandler(GetInstructionHandler(info.opcode))) continue;
-    body.Blank(info.opcode);
+    source += BlankInstruction(info.opcode) + "\n";
     ++passed;
   }
   ASSERT_GT(passed, 0);
-  body.Set(20, 1).Yield();
-  Start("s", body);
+  source += "VAR 1, 20, 0, 1\nYIELD\n";
+  Start("s", source);
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, GetVariable(20));
   EXPECT_TRUE(capture.messages().empty());
@@ -233,9 +233,7 @@ TEST_F(StepTest, InstructionsOfOtherGroupsArePassedOverByTheirLength) {
 
 TEST_F(StepTest, PassedOverInstructionRunningPastTheEndIsTheEnd) {
   MessageCapture capture;
-  Body body;
-  body.U8(0x21);  // a text instruction with no operands left
-  Start("s", body);
+  Start("s", ".byte 0x21");  // a BGM with no operands left
   EXPECT_EQ(0, Step());
   ASSERT_EQ(1u, capture.messages().size());
   EXPECT_EQ("[s]スクリプト終端を検出しました\n", capture.messages()[0].text);

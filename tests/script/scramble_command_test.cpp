@@ -15,13 +15,12 @@ int RunTool(const std::string& args) {
 class ScrambleCommandTest : public ScriptTest {};
 
 TEST_F(ScrambleCommandTest, ScrambleThenLoadThenDescramble) {
-  Body body;
-  body.Set(20, 3).Yield();
-  std::string plain = body.Bytes() + std::string("\x01\x00\x00\x00\xFE\xFF\xFF\xFF", 8);
+  const Source source{"VAR 1, 20, 0, 3", "YIELD"};
+  std::string plain = AssembleBody(source) + std::string("\x01\x00\x00\x00\xFE\xFF\xFF\xFF", 8);
   testing_support::WriteFile(dir_.File("plain.bin"), plain);
   ASSERT_EQ(0, RunTool("scramble '" + dir_.File("plain.bin") + "' '" + dir_.File("tooled.vsc") + "'"));
   std::string stored = testing_support::ReadFile(dir_.File("tooled.vsc"));
-  EXPECT_EQ(ScriptFileBytes(body.Bytes(), 1, -2), stored);
+  EXPECT_EQ(ScriptFileBytes(source, 1, -2), stored);
   ASSERT_EQ(1, LoadScript("tooled"));
   EXPECT_EQ(1, gScriptState.trailer[0]);
   EXPECT_EQ(-2, gScriptState.trailer[1]);

@@ -1,6 +1,6 @@
-// Helpers of the script tests: a byte-string builder for script bodies, a
-// writer of ".vsc" files, and a fixture that runs each test in a fresh
-// folder with every record of the script engine cleared.
+// Helpers of the script tests: scripts made by the assembler from their
+// source, and a fixture that runs each test in a fresh folder with every
+// record of the script engine cleared.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,7 +8,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
@@ -21,11 +24,11 @@
 #include "screens/system_screen_redraw.h"
 #include "script/call_stack.h"
 #include "script/frame_driver.h"
+#include "script/instruction_groups.h"
 #include "script/instruction_table.h"
 #include "script/interpreter.h"
 #include "script/script_links.h"
 #include "script/script_loader.h"
-#include "script/script_reader.h"
 #include "script/script_state.h"
 #include "script/tick_timers.h"
 #include "test_support.h"
@@ -33,71 +36,56 @@
 #include "text/message_window.h"
 #include "text/novel_page_state.h"
 #include "text/text_fade_queue.h"
+#include "tools/lib/script_assembler.h"
 
-// Builds an instruction stream byte by byte.
-class Body {
- public:
-  Body& U8(int v) {
-    bytes_.push_back(static_cast<char>(v & 0xFF));
-    return *this;
+// The source of a script for the assembler (tools/ASSEMBLER.md), given as
+// its lines or as one text. A test that needs a malformed instruction
+// writes its bytes with `.byte`.
+struct Source {
+  Source(std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) (text += line) += '\n';
   }
-  Body& I16(int v) { return U8(v).U8(v >> 8); }
-  Body& I32(int64_t v) { return I16(static_cast<int>(v & 0xFFFF)).I16(static_cast<int>((v >> 16) & 0xFFFF)); }
-  Body& Str(const std::string& s) {
-    bytes_ += s;
-    return U8(0);
-  }
-  // The common instructions.
-  Body& If(int kind, int var, int value, int32_t skip) { return U8(0x01).U8(kind).I16(var).I16(value).I32(skip).U8(0); }
-  Body& Var(int op, int target, int isVar, int value) { return U8(0x03).U8(op).I16(target).U8(isVar).I16(value).U8(0); }
-  Body& Set(int target, int value) { return Var(1, target, 0, value); }
-  Body& Quit() { return U8(0x04); }
-  Body& Wait(int mode) { return U8(0x05).U8(mode).U8(0); }
-  Body& Jump(int32_t offset) { return U8(0x06).I32(offset).U8(0); }
-  Body& Goto(const std::string& name) { return U8(0x07).Str(name); }
-  Body& Yield() { return U8(0x08).U8(0); }
-  Body& Call(const std::string& name) { return U8(0x09).Str(name); }
-  Body& Return() { return U8(0x0A).U8(0); }
-  Body& Timer(int tenths) { return U8(0x0B).U8(tenths).U8(0); }
-  Body& TimerExpired(int var) { return U8(0x0C).I16(var).U8(0); }
-  Body& Fill(int first, int count, int value) { return U8(0x0D).I16(first).I16(count).I16(value).U8(0); }
-  Body& InputLockOp(int on) { return U8(0x0E).U8(on).U8(0); }
-  Body& Nop() { return U8(0x81).U8(0).U8(0); }
-  Body& Pause(int ms) { return U8(0x82).I16(ms).U8(0); }
-  Body& QuitAsk() { return U8(0x8D).U8(0); }
-  Body& End() { return U8(0xFF); }
-  // An instruction of the decoder table with every operand zero and every
-  // string empty.
-  Body& Blank(uint8_t opcode) {
-    const InstructionInfo* info = FindInstructionInfo(opcode);
-    U8(opcode);
-    if (!info) return *this;
-    for (int i = 0; i < info->operandCount; ++i) {
-      size_t size = OperandKindSize(info->operands[i].kind);
-      if (info->operands[i].kind == OperandKind::String) size = 1;
-      for (size_t k = 0; k < size; ++k) U8(0);
-    }
-    return *this;
-  }
-
-  size_t Size() const { return bytes_.size(); }
-  const std::string& Bytes() const { return bytes_; }
-
- private:
-  std::string bytes_;
+  Source(std::string source) : text(std::move(source)) {}
+  Source(const char* source) : text(source) {}
+  std::string text;
 };
 
-inline uint8_t StoreRotate(uint8_t b) { return static_cast<uint8_t>((b << 3) | (b >> 5)); }
-
-// The bytes of a ".vsc" file: the body rotated as stored, then the two
-// trailing values.
-inline std::string ScriptFileBytes(const std::string& body, int32_t t0 = 0, int32_t t1 = 0) {
-  std::string out;
-  for (char c : body) out.push_back(static_cast<char>(StoreRotate(static_cast<uint8_t>(c))));
-  for (int32_t v : {t0, t1}) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<uint32_t>(v) >> (8 * i)) & 0xFF));
+// The assembled body; a source that does not assemble fails the test.
+inline std::string AssembleBody(const Source& source) {
+  AssembledScript script;
+  std::string error;
+  if (!AssembleScript(source.text, "test.src", &script, &error)) {
+    ADD_FAILURE() << error;
+    return {};
   }
-  return out;
+  return std::string(script.body.begin(), script.body.end());
+}
+
+// The bytes of a ".vsc" file holding the assembled source and the two
+// trailing values, stored as the engine loads it.
+inline std::string ScriptFileBytes(const Source& source, int32_t t0 = 0, int32_t t1 = 0) {
+  const std::string body = AssembleBody(source);
+  AssembledScript script;
+  script.body.assign(body.begin(), body.end());
+  script.trailer[0] = t0;
+  script.trailer[1] = t1;
+  return BuildScriptFile(script);
+}
+
+// A source line of an instruction of the table with every operand zero and
+// every string empty.
+inline std::string BlankInstruction(uint8_t opcode) {
+  const InstructionInfo* info = FindInstructionInfo(opcode);
+  std::string line = info->mnemonic;
+  const char* separator = " ";
+  for (int i = 0; i < info->operandCount; ++i) {
+    const OperandKind kind = info->operands[i].kind;
+    if (kind == OperandKind::Reserved) continue;
+    line += separator;
+    line += kind == OperandKind::String ? "\"\"" : "0";
+    separator = ", ";
+  }
+  return line;
 }
 
 // Puts a handler in the opcode table for the life of the object.
@@ -116,9 +104,9 @@ class ScopedHandler {
 };
 
 // Stands in for an instruction of another group that starts a transition.
-inline StepResult StartTransitionStandIn(const ScriptStepContext&) {
+inline StepResult StartTransitionStandIn(const ScriptStepContext&, const DecodedInstruction& instruction) {
   gScreenModeFlags.TransitionActive = 1;
-  AdvanceScript(static_cast<int32_t>(FindInstructionInfo(ScriptReader::AtPosition().U8(0))->baseLength));
+  AdvancePast(instruction);
   return StepResult::kContinue;
 }
 
@@ -152,16 +140,17 @@ class ScriptTest : public ::testing::Test {
     ResetTransitionState();
     ResetSystemScreenRedraw();
     ResetInterpreter();
+    RegisterInstructionGroups();
     ClearAllVariables();
     WindowCloseState = WindowCloseStateRecord{};
     MovieMode = 0;
   }
-  void WriteScript(const std::string& name, const Body& body, int32_t t0 = 0, int32_t t1 = 0) {
-    testing_support::WriteFile(dir_.File(name + ".vsc"), ScriptFileBytes(body.Bytes(), t0, t1));
+  void WriteScript(const std::string& name, const Source& source, int32_t t0 = 0, int32_t t1 = 0) {
+    testing_support::WriteFile(dir_.File(name + ".vsc"), ScriptFileBytes(source, t0, t1));
   }
   // Writes the script and makes it the running one.
-  void Start(const std::string& name, const Body& body) {
-    WriteScript(name, body);
+  void Start(const std::string& name, const Source& source) {
+    WriteScript(name, source);
     ASSERT_EQ(1, LoadScript(name.c_str()));
   }
   int32_t Step(int32_t now = 1000) { return StepScript(now, 0); }

@@ -16,12 +16,11 @@ class ScriptLoaderTest : public ScriptTest {
 };
 
 TEST_F(ScriptLoaderTest, LooseFileIsDescrambledWithItsTrailer) {
-  Body body;
-  body.U8(0x00).U8(0x01).U8(0x80).U8(0xFF).U8(0xA5);
+  const Source body = ".byte 0x00, 0x01, 0x80, 0xFF, 0xA5";
   WriteScript("scene1", body, 0x12345678, -2);
   ASSERT_EQ(1, LoadScript("scene1"));
   EXPECT_EQ(5, gScriptState.size);
-  EXPECT_EQ(0, std::memcmp(gScriptState.buffer, body.Bytes().data(), 5));
+  EXPECT_EQ(0, std::memcmp(gScriptState.buffer, AssembleBody(body).data(), 5));
   EXPECT_EQ(gScriptState.buffer, gScriptState.position);
   EXPECT_EQ(0x12345678, gScriptState.trailer[0]);
   EXPECT_EQ(-2, gScriptState.trailer[1]);
@@ -30,16 +29,16 @@ TEST_F(ScriptLoaderTest, LooseFileIsDescrambledWithItsTrailer) {
 }
 
 TEST_F(ScriptLoaderTest, LooseFileWinsOverTheArchives) {
-  WriteArchive("QOR+.ARC", "s.vsc", ScriptFileBytes(std::string("\x08\x00", 2)));
-  WriteScript("s", Body().End());
+  WriteArchive("QOR+.ARC", "s.vsc", ScriptFileBytes("YIELD"));
+  WriteScript("s", "END");
   ASSERT_EQ(1, LoadScript("s"));
   EXPECT_EQ(0, gScriptState.fromPatchArchive);
   EXPECT_EQ(1, gScriptState.size);
 }
 
 TEST_F(ScriptLoaderTest, PatchArchiveSetsTheFlagAndMainArchiveDoesNot) {
-  WriteArchive("QOR+.ARC", "patched.vsc", ScriptFileBytes(std::string("\x08\x00", 2), 7, 8));
-  WriteArchive("QOR.ARC", "main.vsc", ScriptFileBytes(std::string("\xFF", 1)));
+  WriteArchive("QOR+.ARC", "patched.vsc", ScriptFileBytes("YIELD", 7, 8));
+  WriteArchive("QOR.ARC", "main.vsc", ScriptFileBytes("END"));
   ASSERT_EQ(1, LoadScript("patched"));
   EXPECT_EQ(1, gScriptState.fromPatchArchive);
   EXPECT_EQ(2, gScriptState.size);
@@ -51,14 +50,14 @@ TEST_F(ScriptLoaderTest, PatchArchiveSetsTheFlagAndMainArchiveDoesNot) {
 }
 
 TEST_F(ScriptLoaderTest, EightByteFileHasAnEmptyBody) {
-  WriteScript("empty", Body());
+  WriteScript("empty", "");
   ASSERT_EQ(1, LoadScript("empty"));
   EXPECT_EQ(0, gScriptState.size);
   EXPECT_NE(nullptr, gScriptState.buffer);
 }
 
 TEST_F(ScriptLoaderTest, FailuresLeaveNoScriptLoaded) {
-  WriteScript("good", Body().End());
+  WriteScript("good", "END");
   testing_support::WriteFile(dir_.File("short.vsc"), std::string(7, 'x'));
   const char* cases[] = {"missing", "short", "name_of_twenty_bytes", "../good", "sub/good", "a\\b", nullptr};
   for (const char* name : cases) {
@@ -69,7 +68,7 @@ TEST_F(ScriptLoaderTest, FailuresLeaveNoScriptLoaded) {
 }
 
 TEST_F(ScriptLoaderTest, NineteenByteNameFits) {
-  WriteScript("abcdefghijklmnopqrs", Body().End());
+  WriteScript("abcdefghijklmnopqrs", "END");
   EXPECT_EQ(1, LoadScript("abcdefghijklmnopqrs"));
 }
 
@@ -83,17 +82,17 @@ TEST_F(ScriptLoaderTest, DoubleByteNameWithBackslashTrailIsAPlainName) {
 
 TEST_F(ScriptLoaderTest, SkippableNameIgnoresCase) {
   for (const char* name : {"brand", "BRAND", "Brand"}) {
-    WriteScript(name, Body().End());
+    WriteScript(name, "END");
     ASSERT_EQ(1, LoadScript(name));
     EXPECT_EQ(1, ScriptSkippable) << name;
   }
-  WriteScript("brand2", Body().End());
+  WriteScript("brand2", "END");
   ASSERT_EQ(1, LoadScript("brand2"));
   EXPECT_EQ(0, ScriptSkippable);
 }
 
 TEST_F(ScriptLoaderTest, OffsetsOutsideTheBodyGoToItsEnd) {
-  WriteScript("s", Body().Nop().End());
+  WriteScript("s", {"NOP", "END"});
   ASSERT_EQ(1, LoadScript("s"));
   SetScriptOffset(2);
   EXPECT_EQ(2, ScriptOffset());

@@ -38,12 +38,15 @@ class SkipThroughText : public ScriptTest {
 
   // Three messages of scene 1, then the script idles on a YIELD loop.
   void StartScript() {
-    Body b;
-    b.U8(0x8C).I16(1).U8(0);
-    for (int n = 1; n <= 3; ++n) b.U8(0x41).I16(n).U8(0).U8(0).Str("text " + std::to_string(n) + "%K");
-    const int32_t idle = static_cast<int32_t>(b.Size());
-    b.Yield().Jump(idle);
-    Start("t", b);
+    Start("t", R"(
+      SCENE 1
+      TEXT 1, 0, 0, "text 1%K"
+      TEXT 2, 0, 0, "text 2%K"
+      TEXT 3, 0, 0, "text 3%K"
+    idle:
+      YIELD
+      JUMP idle
+    )");
   }
 
   // One main-loop pass: the step, then the typing, which under a skip mode

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text_codec.h"
 #include "script/read_message_map.h"
 #include "script/text_instructions.h"
 #include "script_fixture.h"
@@ -25,14 +26,6 @@ int32_t CountLines(const char*, const int32_t*) {
   ++gLineCounts;
   return 1;
 }
-
-Body& Text(Body& b, int number, int kind, const std::string& text) {
-  return b.U8(0x41).I16(number).U8(kind).U8(0).Str(text);
-}
-Body& Speaker(Body& b, int number, int kind, const std::string& name, const std::string& text) {
-  return b.U8(0x42).I16(number).U8(kind).U8(0).U8(0).Str(name).Str(text);
-}
-Body& Scene(Body& b, int number) { return b.U8(0x8C).I16(number).U8(0); }
 
 class TextInstructionLinksTest : public ScriptTest {
  protected:
@@ -66,18 +59,18 @@ class TextInstructionLinksTest : public ScriptTest {
 };
 
 TEST_F(TextInstructionLinksTest, MessagesGoToTheBacklogByKind) {
-  Body b;
-  Speaker(b, 1, 0, "アリサ", "こんにちは");
-  Text(b, 2, 3, "続き");  // kind 3: counted, not a new entry
-  Text(b, 3, 0, "%K");    // nothing visible: not committed
-  b.End();
-  Start("t", b);
+  Start("t", R"(
+    TEXT-SPEAKER 1, 0, 0, 0, "アリサ", "こんにちは"
+    TEXT 2, 3, 0, "続き"  ; kind 3: counted, not a new entry
+    TEXT 3, 0, 0, "%K"    ; nothing visible: not committed
+    END
+  )");
   Step();
   ASSERT_EQ(gBacklogCalls.size(), 1u);
   EXPECT_EQ(gBacklogCalls[0].operation, 1);
   EXPECT_EQ(gBacklogCalls[0].voiceJustRan, 0);
   EXPECT_EQ(gVoiceAbsentMarks, 1);  // no voice instruction came before it
-  EXPECT_STREQ(gMessageState.speakerName, "アリサ");
+  EXPECT_EQ(gMessageState.speakerName, platform::Utf8ToCp932("アリサ"));
   Click();
   Step();
   EXPECT_EQ(gBacklogCalls.size(), 1u);
@@ -89,29 +82,29 @@ TEST_F(TextInstructionLinksTest, MessagesGoToTheBacklogByKind) {
 }
 
 TEST_F(TextInstructionLinksTest, AppendedTextJoinsThePreviousEntry) {
-  Body b;
-  Text(b, 1, 0, "前半");
-  b.U8(0xB6).I16(2).Str("後半");
-  b.End();
-  Start("t", b);
+  Start("t", R"(
+    TEXT 1, 0, 0, "前半"
+    APPEND-TEXT 2, "後半"
+    END
+  )");
   Step();
   gMessageState.revealedBytes = 2;  // typing has begun
   Click();
   Step();
   ASSERT_EQ(gBacklogCalls.size(), 2u);
   EXPECT_EQ(gBacklogCalls[1].operation, 3);
-  EXPECT_STREQ(gMessageState.text, "前半後半");
+  EXPECT_EQ(gMessageState.text, platform::Utf8ToCp932("前半後半"));
   EXPECT_TRUE(Marked(0, 2));
 }
 
 TEST_F(TextInstructionLinksTest, ReadMarksFollowTheScene) {
-  Body b;
-  Scene(b, 3);
-  Text(b, 9, 0, "a");
-  Scene(b, 1000);  // outside the map: nothing is marked
-  Text(b, 10, 0, "b");
-  b.End();
-  Start("t", b);
+  Start("t", R"(
+    SCENE 3
+    TEXT 9, 0, 0, "a"
+    SCENE 1000  ; outside the map: nothing is marked
+    TEXT 10, 0, 0, "b"
+    END
+  )");
   Step();
   EXPECT_EQ(gMessageState.sceneNumber, 3);
   EXPECT_TRUE(Marked(3, 9));
@@ -144,11 +137,11 @@ TEST_F(TextInstructionLinksTest, NumbersPastTheSceneAreNeitherMarkedNorRead) {
 TEST_F(TextInstructionLinksTest, SelAutoEndsAutoAdvanceAtAShownChoice) {
   for (int selAuto : {0, 1}) {
     gSettingsBlock.selAuto = selAuto;
-    Body b;
-    b.U8(0x02).U8(1).U8(0);
-    b.I16(1).Str("はい").U8(0).I16(1).U8(6).I32(0).U8(0);
-    b.End();
-    Start("t", b);
+    Start("t", R"(
+      CHOICE
+        OPTION 1, "はい", 0, 1, JUMP 0
+      END
+    )");
     gTickTimerState.AutoMode = 1;
     Step();
     EXPECT_EQ(gScreenModeFlags.ChoiceActive, 1);
@@ -159,10 +152,12 @@ TEST_F(TextInstructionLinksTest, SelAutoEndsAutoAdvanceAtAShownChoice) {
 }
 
 TEST_F(TextInstructionLinksTest, TextCutOffByTheEndOfTheScriptIsNotShown) {
-  Body b;
-  b.U8(0x42).I16(1).U8(0).U8(0).U8(0).Str("名前");
-  b.U8('a').U8('b');  // the text runs past the end without its terminator
-  Start("t", b);
+  // A TEXT-SPEAKER whose text "ab" runs past the end without its terminator.
+  Start("t", R"(
+    .byte 0x42, 1, 0, 0, 0, 0
+    .byte 0x96, 0xBC, 0x91, 0x4F, 0  ; the name "名前"
+    .byte 0x61, 0x62
+  )");
   Step();
   EXPECT_EQ(gMessageState.messageActive, 0);
   EXPECT_EQ(gMessageState.text[0], '\0');

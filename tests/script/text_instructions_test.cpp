@@ -27,21 +27,6 @@ void RecordGlide(int32_t x, int32_t y, int32_t ms) {
   gGlideMs = ms;
 }
 
-Body& Text(Body& b, int number, int kind, int colour, const std::string& text) {
-  return b.U8(0x41).I16(number).U8(kind).U8(colour).Str(text);
-}
-Body& Speaker(Body& b, int number, int kind, int nameColour, int colour, const std::string& name,
-              const std::string& text) {
-  return b.U8(0x42).I16(number).U8(kind).U8(nameColour).U8(colour).Str(name).Str(text);
-}
-Body& Append(Body& b, int number, const std::string& text) { return b.U8(0xB6).I16(number).Str(text); }
-Body& Scene(Body& b, int number) { return b.U8(0x8C).I16(number).U8(0); }
-
-// One choice row: id, text, condition, then a jump action.
-Body& JumpRow(Body& b, int id, const std::string& text, int condIsVar, int cond, int32_t offset) {
-  return b.I16(id).Str(text).U8(condIsVar).I16(cond).U8(6).I32(offset).U8(0);
-}
-
 class TextInstructionsTest : public ScriptTest {
  protected:
   void SetUp() override {
@@ -61,8 +46,8 @@ class TextInstructionsTest : public ScriptTest {
     ScriptTest::TearDown();
   }
   // Runs a body of one message and ends its wait as a click would.
-  void Run(const Body& body) {
-    Start("t", body);
+  void Run(const Source& source) {
+    Start("t", source);
     Step();
   }
   void Click() {
@@ -73,10 +58,10 @@ class TextInstructionsTest : public ScriptTest {
 };
 
 TEST_F(TextInstructionsTest, SpeakerAndMessageAreCopied) {
-  Body b;
-  Speaker(b, 5, 0, 2, 3, "Name", "Hello%K");
-  b.End();
-  Run(b);
+  Run(R"(
+    TEXT-SPEAKER 5, 0, 2, 3, "Name", "Hello%K"
+    END
+  )");
   EXPECT_STREQ(m.speakerName, "Name");
   EXPECT_STREQ(m.text, "Hello");
   EXPECT_EQ(m.hasSpeakerName, 1);
@@ -94,11 +79,11 @@ TEST_F(TextInstructionsTest, SpeakerAndMessageAreCopied) {
   EXPECT_EQ(LastMessageKind, 0);
 
   // A message without speaker keeps the name but drops the flag.
-  Body t;
-  Text(t, 6, 2, 1, "Next");
-  t.End();
   Click();
-  Run(t);
+  Run(R"(
+    TEXT 6, 2, 1, "Next"
+    END
+  )");
   EXPECT_STREQ(m.speakerName, "Name");
   EXPECT_EQ(m.hasSpeakerName, 0);
   EXPECT_EQ(m.messageKind, 2);
@@ -106,12 +91,12 @@ TEST_F(TextInstructionsTest, SpeakerAndMessageAreCopied) {
 }
 
 TEST_F(TextInstructionsTest, ReadMarksAndCounters) {
-  Body b;
-  Scene(b, 3);
-  Text(b, 9, 0, 0, "A");
-  Text(b, 9, 0, 0, "A");
-  b.End();
-  Start("t", b);
+  Start("t", R"(
+    SCENE 3
+    TEXT 9, 0, 0, "A"
+    TEXT 9, 0, 0, "A"
+    END
+  )");
   Step();
   EXPECT_EQ(m.sceneNumber, 3);
   EXPECT_EQ(m.messageWasRead, 0);
@@ -127,11 +112,11 @@ TEST_F(TextInstructionsTest, TextColorSettingColoursByReadState) {
   gSettingsBlock.textColor = 1;
   gMessageState.sceneNumber = 0;
   MarkMessageRead(7, 0);
-  Body b;
-  Speaker(b, 7, 0, 5, 5, "N", "read");
-  Speaker(b, 8, 0, 5, 5, "N", "new");
-  b.End();
-  Start("t", b);
+  Start("t", R"(
+    TEXT-SPEAKER 7, 0, 5, 5, "N", "read"
+    TEXT-SPEAKER 8, 0, 5, 5, "N", "new"
+    END
+  )");
   Step();
   EXPECT_EQ(m.textColour, 1);
   EXPECT_EQ(m.nameColour, 1);
@@ -144,12 +129,12 @@ TEST_F(TextInstructionsTest, TextColorSettingColoursByReadState) {
 TEST_F(TextInstructionsTest, SkipTypeStopsAtTheFirstUnreadMessage) {
   gSettingsBlock.skipType = 1;
   MarkMessageRead(1, 0);
-  Body b;
-  Text(b, 1, 0, 0, "old");
-  Text(b, 2, 0, 0, "new");
-  Text(b, 3, 0, 0, "newer");
-  b.End();
-  Start("t", b);
+  Start("t", R"(
+    TEXT 1, 0, 0, "old"
+    TEXT 2, 0, 0, "new"
+    TEXT 3, 0, 0, "newer"
+    END
+  )");
   gMessageState.skipMode = 1;
   Step();
   EXPECT_EQ(m.skipMode, 1);
@@ -168,11 +153,11 @@ TEST_F(TextInstructionsTest, SkipTypeStopsAtTheFirstUnreadMessage) {
 TEST_F(TextInstructionsTest, AutoSkipRunsOverReadMessages) {
   gSettingsBlock.autoSkip = 1;
   MarkMessageRead(1, 0);
-  Body b;
-  Text(b, 1, 0, 0, "old");
-  Text(b, 2, 0, 0, "new");
-  b.End();
-  Start("t", b);
+  Start("t", R"(
+    TEXT 1, 0, 0, "old"
+    TEXT 2, 0, 0, "new"
+    END
+  )");
   Step();
   EXPECT_EQ(m.readSkipMode, 1);
   EXPECT_EQ(gVoiceFades, 1);
@@ -185,22 +170,22 @@ TEST_F(TextInstructionsTest, AutoSkipRunsOverReadMessages) {
   // A suspended read-skip stays off for one message.
   gMessageState.readSkipSuspended = 1;
   gMessageState.sceneNumber = 0;
-  Body c;
-  Text(c, 1, 0, 0, "old");
-  c.End();
   Click();
-  Run(c);
+  Run(R"(
+    TEXT 1, 0, 0, "old"
+    END
+  )");
   EXPECT_EQ(m.readSkipMode, 0);
   EXPECT_EQ(m.readSkipSuspended, 0);
 }
 
 TEST_F(TextInstructionsTest, EmptyClickWaitBringsBackThePreviousMessage) {
   gNovelPageState.pageRows = 4;
-  Body b;
-  Text(b, 1, 0, 0, "first");
-  Text(b, 2, 3, 0, "%K");
-  b.End();
-  Start("t", b);
+  Start("t", R"(
+    TEXT 1, 0, 0, "first"
+    TEXT 2, 3, 0, "%K"
+    END
+  )");
   Step();
   Click();
   Step();
@@ -216,10 +201,10 @@ TEST_F(TextInstructionsTest, EmptyClickWaitBringsBackThePreviousMessage) {
 
 TEST_F(TextInstructionsTest, EmptyFadeOutQueuesTheTextAreaAndDoesNotWait) {
   gSettingsBlock.msgSpeed = 0;
-  Body b;
-  Text(b, 1, 0, 0, "%O");
-  b.End();
-  Run(b);
+  Run(R"(
+    TEXT 1, 0, 0, "%O"
+    END
+  )");
   EXPECT_EQ(m.textFadeQueued, 1);
   EXPECT_EQ(m.clickWait, 0);
   EXPECT_EQ(m.typingDone, 1);
@@ -233,12 +218,12 @@ TEST_F(TextInstructionsTest, EmptyFadeOutQueuesTheTextAreaAndDoesNotWait) {
 
 TEST_F(TextInstructionsTest, AppendBeforeTypingShowsItsBox) {
   testing_support::MessageCapture boxes;
-  Body b;
-  Text(b, 1, 0, 0, "Hello");
-  Append(b, 2, " world");
-  Append(b, 3, " again");
-  b.End();
-  Start("t", b);
+  Start("t", R"(
+    TEXT 1, 0, 0, "Hello"
+    APPEND-TEXT 2, " world"
+    APPEND-TEXT 3, " again"
+    END
+  )");
   Step();
   Click();
   Step();
@@ -274,22 +259,19 @@ TEST_F(TextInstructionsTest, AppendKeepsTheSizesOfTheShownText) {
 }
 
 TEST_F(TextInstructionsTest, LongTextsAreCutAtACharacterBoundary) {
-  std::string text(1022, 'a');
-  text += "\x82\xa0";  // a double-byte character across byte 1023
-  Body b;
-  Text(b, 1, 0, 0, text);
-  b.End();
-  Run(b);
+  // A double-byte character across byte 1023.
+  Run({"TEXT 1, 0, 0, \"" + std::string(1022, 'a') + "\\x82\\xa0\"", "END"});
   EXPECT_EQ(std::strlen(m.text), 1022u);
 }
 
 TEST_F(TextInstructionsTest, ChoiceWithNoShownRowGoesOn) {
-  Body b;
-  b.U8(0x02).U8(2).U8(0);
-  JumpRow(b, 1, "one", 0, 0, 0);
-  JumpRow(b, 2, "two", 1, 50, 0);  // variable 50 is 0
-  b.Set(20, 7).End();
-  Start("t", b);
+  Start("t", R"(
+    CHOICE
+      OPTION 1, "one", 0, 0, JUMP 0
+      OPTION 2, "two", 1, 50, JUMP 0  ; variable 50 is 0
+    VAR 1, 20, 0, 7
+    END
+  )");
   Step();
   EXPECT_EQ(gScreenModeFlags.ChoiceActive, 0);
   EXPECT_EQ(gChoiceBlock.active, 0);
@@ -301,13 +283,14 @@ TEST_F(TextInstructionsTest, ChoiceWithNoShownRowGoesOn) {
 TEST_F(TextInstructionsTest, ChoiceRowsAreRecordedAndThePointerGlides) {
   SetVariable(50, 1);
   SetVariable(60, 321);
-  Body b;
-  b.U8(0x02).U8(3).U8(0);
-  JumpRow(b, 11, "jump", 0, 1, 1234);
-  b.I16(12).Str("var").U8(1).I16(50).U8(3).U8(1).I16(70).U8(1).I16(60).U8(0);
-  b.I16(13).Str("script").U8(0).I16(2).U8(7).Str("next");
-  b.End();
-  Start("t", b);
+  const Source source = R"(
+    CHOICE
+      OPTION 11, "jump", 0, 1, JUMP 1234
+      OPTION 12, "var", 1, 50, VAR 1, 70, 1, 60
+      OPTION 13, "script", 0, 2, GOTO-SCRIPT "next"
+    END
+  )";
+  Start("t", source);
   gMessageState.skipMode = 1;
   Step();
   const ChoiceBlock& c = gChoiceBlock;
@@ -330,17 +313,17 @@ TEST_F(TextInstructionsTest, ChoiceRowsAreRecordedAndThePointerGlides) {
   EXPECT_EQ(gGlideX, 462);
   EXPECT_EQ(gGlideY, 173);
   EXPECT_EQ(gGlideMs, 350);
-  EXPECT_EQ(ScriptOffset(), static_cast<int32_t>(b.Size()) - 1);
+  EXPECT_EQ(ScriptOffset(), static_cast<int32_t>(AssembleBody(source).size()) - 1);
 }
 
 TEST_F(TextInstructionsTest, OneShownRowAndSelSkip) {
   gSettingsBlock.selSkip = 1;
-  Body b;
-  b.U8(0x02).U8(2).U8(0);
-  JumpRow(b, 1, "one", 0, 1, 0);
-  JumpRow(b, 2, "two", 0, 0, 0);
-  b.End();
-  Start("t", b);
+  Start("t", R"(
+    CHOICE
+      OPTION 1, "one", 0, 1, JUMP 0
+      OPTION 2, "two", 0, 0, JUMP 0
+    END
+  )");
   gMessageState.readSkipMode = 1;
   Step();
   EXPECT_EQ(gGlideY, 272);
@@ -351,11 +334,10 @@ TEST_F(TextInstructionsTest, OneShownRowAndSelSkip) {
 
 TEST_F(TextInstructionsTest, MalformedChoiceIsRefused) {
   testing_support::MessageCapture boxes;
-  Body b;
-  b.U8(0x02).U8(6).U8(0);
-  for (int i = 0; i < 6; ++i) JumpRow(b, i, "x", 0, 1, 0);
-  b.End();
-  Start("t", b);
+  // Six rows, one more than a choice holds: the header and the rows as bytes.
+  std::string source = ".byte 0x02, 6, 0\n";
+  for (int i = 0; i < 6; ++i) source += ".byte " + std::to_string(i) + ", 0, 0x78, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0\n";
+  Start("t", source + "END");
   EXPECT_EQ(Step(), 0);
   EXPECT_EQ(gScreenModeFlags.ChoiceActive, 0);
   EXPECT_EQ(boxes.messages().size(), 1u);
@@ -363,25 +345,17 @@ TEST_F(TextInstructionsTest, MalformedChoiceIsRefused) {
 
 TEST_F(TextInstructionsTest, ChapterTitleLength) {
   testing_support::MessageCapture boxes;
-  Body b;
-  b.U8(0xE0).Str(std::string(68, 't'));
-  b.Set(20, 1);
-  b.U8(0xE0).Str(std::string(69, 'u'));
-  b.Set(21, 1).Yield();
-  Start("t", b);
+  Start("t", {"CHAPTER-TITLE \"" + std::string(68, 't') + "\"", "VAR 1, 20, 0, 1",
+              "CHAPTER-TITLE \"" + std::string(69, 'u') + "\"", "VAR 1, 21, 0, 1", "YIELD"});
   Step();
   EXPECT_EQ(GetVariable(21), 1);
   EXPECT_EQ(boxes.messages().size(), 1u);
   EXPECT_STREQ(ChapterTitle, "");
 
-  Body c;
-  c.U8(0xE0).Str(std::string(68, 't')).End();
-  Start("c", c);
+  Start("c", {"CHAPTER-TITLE \"" + std::string(68, 't') + "\"", "END"});
   Step();
   EXPECT_EQ(std::string(ChapterTitle), std::string(68, 't'));
-  Body r;
-  r.U8(0xE0).Str("{Base:yomi}!").End();
-  Start("r", r);
+  Start("r", {"CHAPTER-TITLE \"{Base:yomi}!\"", "END"});
   Step();
   EXPECT_STREQ(ChapterTitle, "Base!");
 }
@@ -397,11 +371,11 @@ TEST_F(TextInstructionsTest, ClockTextIsFullWidth) {
 TEST_F(TextInstructionsTest, NovelModeHidesTheWindowAndEndsBeforeText) {
   ShowWindow();
   gMessageState.messageActive = 1;
-  Body b;
-  b.U8(0xE4).U8(1).U8(0);
-  Text(b, 1, 0, 0, "x");
-  b.End();
-  Start("t", b);
+  Start("t", R"(
+    NOVEL-MODE 1
+    TEXT 1, 0, 0, "x"
+    END
+  )");
   Step();
   EXPECT_EQ(gNovelPageState.novelMode, 1);
   EXPECT_EQ(gNovelPageState.windowFadeFlag, 1);
@@ -426,9 +400,13 @@ TEST_F(TextInstructionsTest, LabelsGetTheirSlotsAndValues) {
   gTextInstructionLinks.showTextLabel = ShowLabel;
   gTextInstructionLinks.resetTextLabel = ResetLabel;
   gTextInstructionLinks.fadeOutTextLabel = FadeLabel;
-  Body b;
-  b.U8(0xE0).Str("Chapter").U8(0xA7).U8(0).U8(0xAA).U8(13).U8(7).U8(0).U8(0xAC).U8(0).Yield();
-  Start("t", b);
+  Start("t", R"(
+    CHAPTER-TITLE "Chapter"
+    SHOW-CHAPTER-TITLE
+    CLOCK 13, 7
+    CLEAR-SPARE-LABELS
+    YIELD
+  )");
   Step();
   ASSERT_EQ(gLabelCalls.size(), 5u);
   EXPECT_EQ(gLabelCalls[0].what, 1);
@@ -447,9 +425,7 @@ TEST_F(TextInstructionsTest, LabelsGetTheirSlotsAndValues) {
 
   // While skipping the spare labels are reset instead of faded.
   gLabelCalls.clear();
-  Body c;
-  c.U8(0xAC).U8(0).Yield();
-  Start("c", c);
+  Start("c", {"CLEAR-SPARE-LABELS", "YIELD"});
   gMessageState.skipMode = 1;
   Step();
   ASSERT_EQ(gLabelCalls.size(), 2u);
@@ -458,9 +434,7 @@ TEST_F(TextInstructionsTest, LabelsGetTheirSlotsAndValues) {
 }
 
 TEST_F(TextInstructionsTest, NovelModeRightAfterATransitionGoesOn) {
-  Body b;
-  b.U8(0xE4).U8(0).U8(0).Set(20, 1).Yield();
-  Start("t", b);
+  Start("t", {"NOVEL-MODE 0", "VAR 1, 20, 0, 1", "YIELD"});
   LastOpcode = 0x4A;
   gNovelPageState.windowFadeFlag = 1;
   ShowWindow();
@@ -471,11 +445,11 @@ TEST_F(TextInstructionsTest, NovelModeRightAfterATransitionGoesOn) {
 }
 
 TEST_F(TextInstructionsTest, SceneKeysTheReadMarks) {
-  Body b;
-  Scene(b, 12);
-  Text(b, 4, 0, 0, "x");
-  b.End();
-  Run(b);
+  Run(R"(
+    SCENE 12
+    TEXT 4, 0, 0, "x"
+    END
+  )");
   EXPECT_EQ(gReadMapScene, 12);
   EXPECT_EQ(gReadMessageMap.messageCounters[12], 1);
   EXPECT_EQ(gReadMessageMap.messageCounters[0], 0);

@@ -134,7 +134,7 @@ TEST_F(TickTimersTest, AutoMsgZeroEffectivelyNeverAdvances) {
 }
 
 TEST_F(TickTimersTest, ZeroPauseEndsOnlyUnderAutoAdvance) {
-  Start("s", Body().Pause(0).Set(20, 1).Yield());
+  Start("s", {"PAUSE 0", "VAR 1, 20, 0, 1", "YIELD"});
   gSettingsBlock.autoMsg = 3;
   Step(1000);
   UpdateTickTimers(15, 100000);

@@ -232,6 +232,13 @@ TEST(ScriptAssemblerTest, EncodesOperandsLittleEndianWithStringsInCodePage932) {
                            0x26, 0xFF, 0x00}));
 }
 
+TEST(ScriptAssemblerTest, SignedOperandsDisassembleSigned) {
+  // The MOVE layer code is a signed byte; codes 101..106 shake a layer.
+  std::string text = DisassembleScript(Assemble("MOVE 0xFF, 0, 0, 0, 0, 0, 0\nMOVE 103, 0, 0, 0, 0, 0, 0\n"));
+  EXPECT_NE(text.find("MOVE -1, 0, 0, 0, 0, 0, 0\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("MOVE 103, 0, 0, 0, 0, 0, 0\n"), std::string::npos) << text;
+}
+
 TEST(ScriptAssemblerTest, LabelsBecomeAbsoluteOffsetsOrSkipsFromTheEndOfTheIf) {
   AssembledScript s = Assemble(
       "top:\n"

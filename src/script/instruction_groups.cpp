@@ -1,0 +1,22 @@
+#include "script/instruction_groups.h"
+
+#include "script/control_instructions.h"
+#include "script/instruction_pass_over.h"
+#include "script/text_instructions.h"
+
+namespace {
+
+using InstructionGroup = void (*)();
+
+// One line per subsystem, in the order of building.
+constexpr InstructionGroup kInstructionGroups[] = {
+    RegisterControlInstructions,
+    RegisterTextInstructions,
+};
+
+}  // namespace
+
+void RegisterInstructionGroups() {
+  RegisterPassOverInstructions();
+  for (InstructionGroup group : kInstructionGroups) group();
+}
