@@ -266,7 +266,7 @@ StepResult HandleChoice(const ScriptStepContext&, const DecodedInstruction& in) 
   enum { kRowCount };
   // A row: its head, then the operands of its action kind.
   enum { kOptionId, kRowText, kConditionIsVariable, kCondition, kActionKind, kAction };
-  enum { kVarOperation = kAction, kVarTarget, kVarValueIsVariable, kVarValue };
+  enum { kRowVarOperation = kAction, kRowVarTarget, kRowVarValueIsVariable, kRowVarValue };
   enum { kJumpOffset = kAction };
   enum { kScriptName = kAction };
   ChoiceBlock& c = gChoiceBlock;
@@ -288,10 +288,10 @@ StepResult HandleChoice(const ScriptStepContext&, const DecodedInstruction& in) 
     if (row.shown) ++c.shownRows;
     row.actionKind = static_cast<uint8_t>(src[kActionKind].value);
     if (row.actionKind == kChoiceActionVar) {
-      row.varOperation = static_cast<uint8_t>(src[kVarOperation].value);
-      row.varTarget = src[kVarTarget].value;
-      const int32_t v = src[kVarValue].value;
-      row.varValue = static_cast<uint16_t>(src[kVarValueIsVariable].value ? GetVariable(v) : v);
+      row.varOperation = static_cast<uint8_t>(src[kRowVarOperation].value);
+      row.varTarget = src[kRowVarTarget].value;
+      const int32_t v = src[kRowVarValue].value;
+      row.varValue = static_cast<uint16_t>(src[kRowVarValueIsVariable].value ? GetVariable(v) : v);
     } else if (row.actionKind == kChoiceActionJump) {
       row.jumpOffset = src[kJumpOffset].raw;
     } else if (row.actionKind == kChoiceActionScript) {
