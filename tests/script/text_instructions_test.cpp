@@ -243,11 +243,11 @@ TEST_F(TextInstructionsTest, AppendBeforeTypingShowsItsBox) {
 }
 
 TEST_F(TextInstructionsTest, AppendKeepsTheSizesOfTheShownText) {
-  Body b;
-  Text(b, 1, 0, 0, "%150ab%XE");
-  Append(b, 2, "cd%XS12e");
-  b.End();
-  Start("t", b);
+  Start("t", R"(
+    TEXT 1, 0, 0, "%150ab%XE"
+    APPEND-TEXT 2, "cd%XS12e"
+    END
+  )");
   Step();
   Click();
   gMessageState.revealedBytes = 2;
