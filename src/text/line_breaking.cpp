@@ -4,6 +4,7 @@
 
 #include "text/message_state.h"
 #include "text/sjis.h"
+#include "text/text_layout.h"
 
 const KinsokuTables gKinsokuTables = {
     "\x81\x69\x81\x75\x81\x77\x81\x73\x81\x79\x81\x67",
@@ -62,6 +63,12 @@ void RestoreSnapshot(const AttributeSnapshot& s) {
   std::memcpy(ms.charLayout, s.charLayout, sizeof s.charLayout);
   std::memcpy(ms.charGlossary, s.charGlossary, sizeof s.charGlossary);
   std::memcpy(ms.ruby, s.ruby, sizeof s.ruby);
+}
+
+// The size percent the parser gave the byte at index (its layout word's low
+// byte before the layout).
+int32_t ParsedSizeAt(size_t index) {
+  return index < static_cast<size_t>(kMessageTextBytes) ? static_cast<int32_t>(gMessageState.charLayout[index] & 0xFF) : 0;
 }
 
 }  // namespace
@@ -139,48 +146,46 @@ void ShiftCharAttributes(int32_t sourcePos, int32_t moved, int32_t inserted) {
 }
 
 int32_t WrapMessageLines(char* text) {
-  const int32_t cols = ComputeCharsPerLine(gMessageState.sizePercent);
   const size_t len = strnlen(text, kMessageTextMaxLength);
   static AttributeSnapshot snapshot;
   TakeSnapshot(snapshot);
 
+  // Lines are measured in pixels as ComputeMessageLineMetrics measures them,
+  // so that the rules are checked exactly where the layout will break.
   char out[kMessageTextBytes + 4] = {};
   size_t o = 0;
   size_t lineStart = 0;  // start of the current line in out
+  int32_t sum = 0;       // pixels of the current line
   size_t s = 0;
   int32_t inserted = 0;
 
   while (s < len) {
-    size_t segEnd = s;
-    while (segEnd < len && !IsBreakAt(text, segEnd, len)) segEnd += IsDoubleByteAt(text, segEnd, len) ? 2 : 1;
-    if (segEnd > len) segEnd = len;
-    const size_t segLen = segEnd - s;
-    if (segLen <= static_cast<size_t>(cols)) {
-      std::memcpy(out + o, text + s, segLen);
-      o += segLen;
-      s = segEnd;
-      if (segEnd < len) {
-        out[o++] = '\\';
-        out[o++] = 'n';
-        s += 2;
-      }
+    if (IsBreakAt(text, s, len)) {
+      out[o++] = '\\';
+      out[o++] = 'n';
+      s += 2;
       lineStart = o;
+      sum = 0;
       continue;
     }
-    // Take the first cols bytes; a character cut in two stays whole for the
-    // next line.
-    size_t take = 0;
-    while (take < static_cast<size_t>(cols)) {
-      size_t step = IsDoubleByteAt(text, s + take, len) ? 2 : 1;
-      if (take + step > static_cast<size_t>(cols)) break;
-      take += step;
+    const size_t step = IsDoubleByteAt(text, s, len) ? 2 : 1;
+    // The per-byte arrays follow the output: source byte s sits at s + inserted.
+    const int32_t width = static_cast<int32_t>(step) * ByteWidthAtSize(ParsedSizeAt(s + static_cast<size_t>(inserted)));
+    if (sum + width < kMessageLineWidth || o == lineStart) {
+      std::memcpy(out + o, text + s, step);
+      o += step;
+      s += step;
+      sum += width;
+      if (sum < kMessageLineWidth) continue;
+    } else if (sum + width == kMessageLineWidth) {
+      // The character fills the line exactly: the line ends after it.
+      std::memcpy(out + o, text + s, step);
+      o += step;
+      s += step;
     }
-    const bool split = take < static_cast<size_t>(cols);
-    std::memcpy(out + o, text + s, take);
-    o += take;
-    s += take;
-
-    if (o - lineStart >= static_cast<size_t>(cols) || split) {
+    // The layout breaks here, before text + s; nothing follows at the end of
+    // the text or before a break of the text's own.
+    if (s < len && !IsBreakAt(text, s, len)) {
       for (int mode = 0; mode < 2; ++mode) {
         bool applies;
         if (mode == 0) {
@@ -205,8 +210,9 @@ int32_t WrapMessageLines(char* text) {
         s -= static_cast<size_t>(moved);
         break;
       }
-      lineStart = o;
     }
+    lineStart = o;
+    sum = 0;
   }
   std::memcpy(text, out, o);
   text[o] = '\0';

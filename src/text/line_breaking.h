@@ -15,7 +15,8 @@ struct KinsokuTables {
 extern const KinsokuTables gKinsokuTables;
 
 // Inserts the rule-driven breaks into text (the message state's text and
-// per-byte arrays); 1, or 0 when a line cannot be broken (text unchanged).
+// per-byte arrays), measuring each line in pixels at its characters' sizes
+// as the layout does; 1, or 0 when a line cannot be broken (text unchanged).
 int32_t WrapMessageLines(char* text);
 
 // Line length in bytes at a size percent.

@@ -4,10 +4,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "fake_glyph_source.h"
 #include "text/markup.h"
 #include "text/message_state.h"
 #include "text/novel_page_state.h"
+#include "text/sjis.h"
+#include "text/text_layout.h"
 
 namespace {
 
@@ -149,6 +153,129 @@ TEST(LineBreaking, ShiftOpensAGapAndDropsTheTail) {
   ShiftCharAttributes(1023, 0, 0);  // at the last entry: only the gap
   EXPECT_EQ(gMessageState.charWait[1023], 0);
   ShiftCharAttributes(5000, 0, 0);  // outside: nothing
+}
+
+// One character of a laid-out text.
+struct LaidChar {
+  size_t at;
+  int width;  // bytes: 1 or 2
+  int pixels;
+};
+struct DisplayLine {
+  std::vector<LaidChar> chars;
+  bool endsAtBreak = false;
+};
+
+// The display lines of the message text after wrap and layout.
+std::vector<DisplayLine> DisplayLines() {
+  const MessageState& m = gMessageState;
+  const size_t len = std::strlen(m.text);
+  std::vector<DisplayLine> lines;
+  int current = 0;
+  for (size_t i = 0; i < len;) {
+    const bool isBreak = i + 1 < len && m.text[i] == '\\' && m.text[i + 1] == 'n';
+    const int ln = static_cast<int>(LayoutLine(m.charLayout[i]));
+    current += (ln - current) & 7;
+    if (lines.size() <= static_cast<size_t>(current)) lines.resize(static_cast<size_t>(current) + 1);
+    if (isBreak) {
+      lines[static_cast<size_t>(current)].endsAtBreak = true;
+      i += 2;
+      continue;
+    }
+    const int width = IsDoubleByteAt(m.text, i, len) ? 2 : 1;
+    const int pixels = width * ByteWidthAtSize(static_cast<int>(LayoutSize(m.charLayout[i])));
+    lines[static_cast<size_t>(current)].chars.push_back({i, width, pixels});
+    i += static_cast<size_t>(width);
+  }
+  return lines;
+}
+
+bool InList(const char* list, const char* c, int width) {
+  for (const char* p = list; *p; p += width)
+    if (std::memcmp(p, c, static_cast<size_t>(width)) == 0) return true;
+  return false;
+}
+bool MayNotEnd(const char* c, int width) {
+  return InList(width == 2 ? gKinsokuTables.fullNoLineEnd : gKinsokuTables.halfNoLineEnd, c, width);
+}
+bool MayNotStart(const char* c, int width) {
+  return InList(width == 2 ? gKinsokuTables.fullNoLineStart : gKinsokuTables.halfNoLineStart, c, width);
+}
+
+int Pixels(const DisplayLine& line) {
+  int sum = 0;
+  for (const LaidChar& c : line.chars) sum += c.pixels;
+  return sum;
+}
+
+// What a line ended by a rule gave to the next one at least: its leading
+// characters up to the first that may end a line, and the characters after
+// it that may not start one.
+int GivenPixels(const DisplayLine& next) {
+  const char* text = gMessageState.text;
+  size_t k = 0;
+  int sum = 0;
+  while (k < next.chars.size() && MayNotEnd(text + next.chars[k].at, next.chars[k].width)) sum += next.chars[k++].pixels;
+  if (k < next.chars.size()) sum += next.chars[k++].pixels;
+  while (k < next.chars.size() && MayNotStart(text + next.chars[k].at, next.chars[k].width)) sum += next.chars[k++].pixels;
+  return sum;
+}
+
+TEST(LineBreaking, RulesHoldAtEverySize) {
+  fake_glyphs::ScopedFakeGlyphs glyphs;
+  const char kI[] = "\x82\xa2";      // い
+  const char kClose[] = "\x81\x76";  // 」
+  const char kLong[] = "\x81\x5b";   // ー
+  const std::string patterns[] = {
+      std::string(kOpen) + kA, std::string(kA) + kPeriod, "(a", "a)", std::string(kA) + kClose + kPeriod,
+      std::string("a") + kLong + kI,
+  };
+  // The size tags in force: one for the whole text, or a change every few
+  // characters ending in a larger size.
+  struct Row {
+    const char* name;
+    std::vector<std::string> tags;
+  } rows[] = {
+      {"49", {"%XS12"}}, {"74", {"%XS18"}}, {"99", {"%XS24"}}, {"100", {""}}, {"149", {"%XS36"}}, {"150", {"%150"}},
+      {"mixed", {"%XS36", "%XE", "%XS12", "%150", "%XS18", "%XE"}},
+  };
+  auto filler = [&](const Row& row, int count, int* tag) {
+    std::string f;
+    for (int j = 0; j < count; ++j) {
+      if (row.tags.size() > 1 && j % 4 == 0) f += row.tags[static_cast<size_t>((*tag)++) % row.tags.size()];
+      f += j % 3 == 2 ? "a" : kA;
+    }
+    return f;
+  };
+  for (const Row& row : rows) {
+    for (size_t p = 0; p < std::size(patterns); ++p) {
+      const std::string& pattern = patterns[p];
+      for (int k = 0; k < 90; ++k) {
+        int tag = 0;
+        std::string source = row.tags[0] + filler(row, k, &tag) + pattern + filler(row, 60, &tag);
+        if (row.tags.size() > 1) source += "%150";
+        SCOPED_TRACE(std::string(row.name) + "%, pattern " + std::to_string(p) + " after " + std::to_string(k));
+        Load(source);
+        ASSERT_EQ(WrapMessageLines(gMessageState.text), 1);
+        ComputeMessageLineMetrics();
+        const std::vector<DisplayLine> lines = DisplayLines();
+        const char* text = gMessageState.text;
+        for (size_t n = 1; n < lines.size(); ++n) {
+          const DisplayLine& line = lines[n - 1];
+          const DisplayLine& next = lines[n];
+          ASSERT_FALSE(line.chars.empty() || next.chars.empty()) << n;
+          const LaidChar& last = line.chars.back();
+          const LaidChar& first = next.chars.front();
+          EXPECT_FALSE(MayNotEnd(text + last.at, last.width)) << "line " << n - 1 << " ends with a may-not-end";
+          EXPECT_FALSE(MayNotStart(text + first.at, first.width)) << "line " << n << " starts with a may-not-start";
+          // No line is broken early: a full line is one the next character
+          // (or, for a rule's break, what the rule moved on) no longer fits.
+          const int given = line.endsAtBreak ? GivenPixels(next) : first.pixels;
+          EXPECT_GT(Pixels(line) + given, kMessageLineWidth) << "line " << n - 1 << " of " << Pixels(line) << " pixels";
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
