@@ -33,18 +33,36 @@ RawBuffer AllocateAligned(size_t count, uint8_t** aligned) {
   return raw;
 }
 
+// Decodes a frame into a new aligned buffer of its planes. For frame 1 a
+// PNG twin whose header reads but whose pixels do not decode gives way to
+// the container frame, and the size that stands is the size of what was
+// decoded; nothing is sized from a header alone.
+RawBuffer DecodeFramePlanes(const char* fileName, const char* archiveName, int32_t frame, int32_t effectCode,
+                            ImageInfo* info, uint16_t* depth, uint8_t** planes) {
+  for (int noPng = 0; noPng <= 1; ++noPng) {
+    if (!GetImageInfo(fileName, archiveName, frame, noPng, info, depth)) return nullptr;
+    if (SaneSize(*info)) {
+      const size_t bytes = static_cast<size_t>(info->width) * info->height * 3;
+      RawBuffer raw = AllocateAligned(bytes, planes);
+      if (!raw) return nullptr;
+      ImageInfo decoded{};
+      if (DecodeImagePlanes(fileName, archiveName, frame, *planes, bytes, effectCode, &decoded) &&
+          decoded.width == info->width && decoded.height == info->height) {
+        return raw;
+      }
+    }
+    if (frame != 1) return nullptr;  // no twin stands in for other frames
+  }
+  return nullptr;
+}
+
 int LoadFrameToSlot(const char* fileName, int32_t slot, int32_t frame, const char* archiveName, int32_t effectCode,
                     ImageInfo* infoOut, uint16_t* depthOut) {
   ImageInfo info{};
   uint16_t depth = 0;
-  if (!GetImageInfo(fileName, archiveName, frame, 0, &info, &depth)) return 0;
-  if (!SaneSize(info)) return 0;
-  const size_t bytes = static_cast<size_t>(info.width) * info.height * 3;
   uint8_t* planes = nullptr;
-  RawBuffer raw = AllocateAligned(bytes, &planes);
+  RawBuffer raw = DecodeFramePlanes(fileName, archiveName, frame, effectCode, &info, &depth, &planes);
   if (!raw) return 0;
-  ImageInfo decoded{};
-  if (!DecodeImagePlanes(fileName, archiveName, frame, planes, bytes, effectCode, &decoded)) return 0;
   const int32_t width = static_cast<int32_t>(info.width), height = static_cast<int32_t>(info.height);
   if (!CreateSurfaceSlot(slot, width, height)) return 0;
   // The planar upload takes even widths only.
@@ -74,14 +92,9 @@ int LoadImageWithParts(int32_t slot, uint32_t partMask, const char* archiveName,
     const int32_t frame = i + 2;
     ImageInfo info{};
     uint16_t depth = 0;
-    if (!GetImageInfo(fileName, archiveName, frame, 0, &info, &depth)) return 0;
-    if (!SaneSize(info)) return 0;
-    const size_t bytes = static_cast<size_t>(info.width) * info.height * 3;
     uint8_t* planes = nullptr;
-    RawBuffer raw = AllocateAligned(bytes, &planes);
+    RawBuffer raw = DecodeFramePlanes(fileName, archiveName, frame, effectCode, &info, &depth, &planes);
     if (!raw) return 0;
-    ImageInfo decoded{};
-    if (!DecodeImagePlanes(fileName, archiveName, frame, planes, bytes, effectCode, &decoded)) return 0;
     if (!UploadPlanarImageKeyed(planes, slot, static_cast<int32_t>(info.width), static_cast<int32_t>(info.height),
                                 info.offsetX, info.offsetY, partMask, info.colorKeyed ? 1 : 0))
       return 0;

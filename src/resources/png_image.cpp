@@ -70,6 +70,15 @@ int DecodePng(PngSource* source, int sizeOnly, PngImage* image) {
     return -2;
   }
   png_set_read_fn(png, source, ReadPngData);
+  // Bounds before the library allocates anything for a chunk: the
+  // ancillary chunks (text, profiles, times) are passed over unread, since
+  // nothing here uses them and a text chunk's length is allocated as it is
+  // claimed; what the library still keeps is bounded; the sides are those a
+  // surface may have.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+  png_set_chunk_malloc_max(png, kPngMaxChunkBytes);
+  png_set_chunk_cache_max(png, kPngMaxCachedChunks);
+  png_set_user_limits(png, kPngMaxSide, kPngMaxSide);
   png_read_info(png, info);
   png_uint_32 width = 0;
   png_uint_32 height = 0;
@@ -80,13 +89,17 @@ int DecodePng(PngSource* source, int sizeOnly, PngImage* image) {
   int filter = 0;
   png_get_IHDR(png, info, &width, &height, &bitDepth, &colorType, &interlace, &compression, &filter);
   const uint64_t stride = ((static_cast<uint64_t>(width) * 24 + 31) / 32) * 4;
+  const uint64_t total = stride * height;
+  // The filtered rows the pixel data inflates to: what is left of the
+  // member can hold at most deflate's greatest expansion of itself.
+  const uint64_t filtered = (static_cast<uint64_t>(width) * 3 + 1) * height;
   if (colorType != PNG_COLOR_TYPE_RGB || bitDepth != 8) {
     result = -3;
+  } else if (total == 0 || total > kPngMaxPixelBytes || filtered / kDeflateMaxExpansion > source->remaining) {
+    // A size query answers only for a picture the decode would take.
+    result = -4;
   } else if (!sizeOnly) {
-    const uint64_t total = stride * height;
-    if (total == 0 || total > kPngMaxPixelBytes) {
-      result = -4;
-    } else {
+    {
       pixels = static_cast<uint8_t*>(std::malloc(total));
       rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
       if (pixels == nullptr || rows == nullptr) {

@@ -8,11 +8,22 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/soft_surface.h"
 #include "resources/archive.h"
 
-// The largest pixel block a PNG may ask for; a bigger picture fails as an
-// allocation failure (-4).
+// The largest pixel block a PNG may ask for; a bigger picture, or one whose
+// size its bytes cannot hold, fails as an allocation failure (-4), also for
+// a size query.
 constexpr uint64_t kPngMaxPixelBytes = 256ull << 20;
+// Sides beyond a surface's are refused by the library while it reads the
+// header.
+constexpr uint32_t kPngMaxSide = static_cast<uint32_t>(platform::kMaxSurfaceSide);
+// Ancillary chunks are passed over unread; what the library may still
+// allocate for one chunk, and how many it may keep, is bounded besides.
+constexpr uint32_t kPngMaxChunkBytes = 1u << 20;
+constexpr uint32_t kPngMaxCachedChunks = 64;
+// Deflate's greatest expansion: one compressed byte gives at most 1032.
+constexpr uint64_t kDeflateMaxExpansion = 1032;
 
 struct PngImage {
   ArchiveEntryStream stream;  // closed again before LoadPng returns

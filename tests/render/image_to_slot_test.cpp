@@ -141,6 +141,38 @@ TEST_P(ImageToSlot, PngTwinReplacesTheFirstFrameOnly) {
   EXPECT_EQ(GetPixel(53, 2, 1), Px(0xFF0000));
 }
 
+TEST_P(ImageToSlot, DamagedTwinGivesWayToTheContainerFrame) {
+  // The twins' headers read, their pixels do not: the slot takes the
+  // container frame and its size, never the twin's.
+  const std::string twin = SolidPng(8, 6, 0x00FF00);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"pixel data cut short", twin.substr(0, twin.size() - 20)},
+      {"pixel data damaged", twin.substr(0, twin.size() - 16) + std::string(4, '\x55') + twin.substr(twin.size() - 12)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteArchivePics({{"d.vip", Container(ImageContainerKind::kColour24, {ColourFrame(4, 2, 0xFF0000, 0x0000FF)})},
+                      {"d.png", c.bytes}});
+    ClearFolderListingCache();
+    ASSERT_EQ(LoadImageToSlot("d.vip", 60, 1, "pics.arc", 0), 1);
+    int32_t w = 0, h = 0;
+    ASSERT_EQ(GetSurfaceSize(60, &w, &h), 1);
+    EXPECT_EQ(w, 4);
+    EXPECT_EQ(h, 2);
+    EXPECT_EQ(GetPixel(60, 0, 0), Px(0xFF0000));
+    EXPECT_EQ(GetPixel(60, 1, 0), Px(0x0000FF));
+    EXPECT_EQ(GetPixel(60, 3, 1), Px(0xFF0000));
+    ImageInfo info{};
+    uint16_t depth = 0;
+    ASSERT_EQ(LoadImageToSlotWithInfo("d.vip", 61, 1, "pics.arc", &info, &depth), 1);
+    EXPECT_EQ(info.width, 4u);
+    EXPECT_NE(info.packedSize, 0u) << "the container frame's entry, not the twin's";
+  }
+}
+
 TEST_P(ImageToSlot, OddWidthsAreRefused) {
   EXPECT_EQ(LoadImageToSlot("odd.vip", 54, 1, "pics.arc", 0), 0);
   ImageInfo info{};

@@ -142,30 +142,83 @@ TEST(PngImage, CorruptFilesFailWithLibraryError) {
   EXPECT_EQ(img.pixels, nullptr);
 }
 
-TEST(PngImage, OversizedPictureIsAnAllocationFailure) {
-  // The header claims 60000 x 60000 pixels; the data holds a few bytes.
-  PngPicture p = Rgb(1, 1);
-  std::string png = EncodePng(p);
-  std::string forged = png;
-  // Patch the header's size and its CRC.
-  const uint32_t side = 60000;
-  for (int i = 0; i < 4; ++i) {
-    forged[16 + i] = static_cast<char>(side >> (24 - 8 * i));
-    forged[20 + i] = static_cast<char>(side >> (24 - 8 * i));
-  }
+uint32_t Crc(const std::string& bytes, size_t from, size_t to) {
   uint32_t crc = 0xFFFFFFFFu;
-  for (int i = 12; i < 29; ++i) {
-    crc ^= static_cast<uint8_t>(forged[i]);
+  for (size_t i = from; i < to; ++i) {
+    crc ^= static_cast<uint8_t>(bytes[i]);
     for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
   }
-  crc ^= 0xFFFFFFFFu;
-  for (int i = 0; i < 4; ++i) forged[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
-  PngImage size = FromMemory(forged, 1);
+  return crc ^ 0xFFFFFFFFu;
+}
+
+void PutBe32(std::string* bytes, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) (*bytes)[at + i] = static_cast<char>(v >> (24 - 8 * i));
+}
+
+// The file with its header's size replaced (and the header's CRC mended).
+std::string WithHeaderSize(std::string png, uint32_t width, uint32_t height) {
+  PutBe32(&png, 16, width);
+  PutBe32(&png, 20, height);
+  PutBe32(&png, 29, Crc(png, 12, 29));
+  return png;
+}
+
+// The file with a text chunk of `length` bytes right after its header.
+std::string WithTextChunk(const std::string& png, uint32_t length) {
+  std::string chunk(12 + length, 'a');
+  PutBe32(&chunk, 0, length);
+  chunk.replace(4, 4, "tEXt");
+  chunk[8 + 3] = '\0';  // keyword "aaa", then the text
+  PutBe32(&chunk, 8 + length, Crc(chunk, 4, 8 + length));
+  return png.substr(0, 33) + chunk + png.substr(33);
+}
+
+TEST(PngImage, PictureSizesAreBoundedBeforeAnythingIsAllocated) {
+  // The headers claim sizes the few bytes of data cannot hold; even a size
+  // query refuses them, so that no caller sizes a buffer from them.
+  const std::string png = EncodePng(Rgb(1, 1));
+  struct Case {
+    uint32_t width, height;
+  } cases[] = {{60000, 60000}, {16384, 16384}, {10000, 10000}, {4000, 4000}, {16385, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+    const std::string forged = WithHeaderSize(png, c.width, c.height);
+    PngImage size = FromMemory(forged, 1);
+    EXPECT_NE(size.error, 0);
+    PngImage full = FromMemory(forged, 0);
+    EXPECT_NE(full.error, 0);
+    EXPECT_EQ(full.pixels, nullptr);
+  }
+  // A size the data can hold still reads.
+  PngImage size = FromMemory(WithHeaderSize(png, 40, 1), 1);
   EXPECT_EQ(size.error, 0);
-  EXPECT_EQ(size.width, side);
-  PngImage full = FromMemory(forged, 0);
-  EXPECT_EQ(full.error, -4);
-  EXPECT_EQ(full.pixels, nullptr);
+  EXPECT_EQ(size.width, 40u);
+}
+
+// The process's peak of virtual memory in kB, from /proc.
+uint64_t VirtualPeakKb() {
+  std::string status = testing_support::ReadFile("/proc/self/status");
+  size_t at = status.find("VmPeak:");
+  return at == std::string::npos ? 0 : std::stoull(status.substr(at + 7));
+}
+
+TEST(PngImage, TextChunksCostNothingWhateverTheyClaim) {
+  const std::string png = EncodePng(Rgb(4, 3));
+  for (uint32_t length : {100u, kPngMaxChunkBytes + 1}) {
+    SCOPED_TRACE(length);
+    PngImage img = FromMemory(WithTextChunk(png, length), 0);
+    ExpectRgbLayout(img, 4, 3);
+    ReleasePng(&img);
+  }
+  // A text chunk that claims two gigabytes in a file of a few hundred
+  // bytes is never allocated.
+  std::string claim = WithTextChunk(png, 8);
+  PutBe32(&claim, 33, 0x7FFFFFF0u);
+  ASSERT_LT(claim.size(), 300u);
+  const uint64_t before = VirtualPeakKb();
+  ASSERT_NE(before, 0u);
+  EXPECT_EQ(FromMemory(claim, 1).error, -2);
+  EXPECT_LT(VirtualPeakKb() - before, 64u * 1024) << "kB of virtual memory taken";
 }
 
 TEST(PngImage, LoadsFromArchivesAndLooseFiles) {
