@@ -78,7 +78,8 @@ bool InWhitelistWait() {
 void AdvanceSkippedMessage() {
   MessageState& msg = gMessageState;
   if (!(msg.skipMode || msg.readSkipMode) || !msg.clickWait || !msg.typingDone || IsTextFadeActive()) return;
-  CountMessageOnNovelPage();
+  // A message whose fade was asked for is not counted by the skip.
+  if (!msg.fadeRequested) CountMessageOnNovelPage();
   msg.messageActive = 0;
   msg.clickWait = 0;
   msg.textFadeQueued = 0;

@@ -23,7 +23,7 @@ int32_t IsVoiceBankPlayingLink() { return gScriptLinks.isVoiceBankPlaying ? gScr
 
 void CountMessageOnNovelPage() {
   NovelPageState& page = gNovelPageState;
-  if (!page.novelMode || gMessageState.fadeRequested || page.rowsAdded) return;
+  if (!page.novelMode || page.rowsAdded) return;
   page.pageRows += gMessageState.lastLineIndex + 1;
   page.rowsAdded = 1;
 }

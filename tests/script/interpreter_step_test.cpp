@@ -131,22 +131,28 @@ TEST_F(StepTest, WhitelistContents) {
 }
 
 TEST_F(StepTest, SkipAdvancesACompleteMessage) {
-  Start("s", {"VAR 1, 20, 0, 1", "YIELD"});
-  gMessageState.skipMode = 1;
-  gMessageState.clickWait = 1;
-  gMessageState.typingDone = 1;
-  gMessageState.messageActive = 1;
-  gMessageState.textFadeQueued = 1;
-  gMessageState.lastLineIndex = 2;
-  gNovelPageState.novelMode = 1;
-  gNovelPageState.pageRows = 4;
-  EXPECT_EQ(1, Step());
-  EXPECT_EQ(1, GetVariable(20));
-  EXPECT_EQ(0, gMessageState.clickWait);
-  EXPECT_EQ(0, gMessageState.messageActive);
-  EXPECT_EQ(0, gMessageState.textFadeQueued);
-  EXPECT_EQ(7, gNovelPageState.pageRows);
-  EXPECT_EQ(1, gNovelPageState.rowsAdded);
+  // A message whose fade was asked for is passed without counting its rows.
+  for (int32_t fadeRequested : {0, 1}) {
+    SCOPED_TRACE(fadeRequested);
+    ResetAll();
+    Start("s", {"VAR 1, 20, 0, 1", "YIELD"});
+    gMessageState.skipMode = 1;
+    gMessageState.clickWait = 1;
+    gMessageState.typingDone = 1;
+    gMessageState.messageActive = 1;
+    gMessageState.textFadeQueued = 1;
+    gMessageState.lastLineIndex = 2;
+    gMessageState.fadeRequested = fadeRequested;
+    gNovelPageState.novelMode = 1;
+    gNovelPageState.pageRows = 4;
+    EXPECT_EQ(1, Step());
+    EXPECT_EQ(1, GetVariable(20));
+    EXPECT_EQ(0, gMessageState.clickWait);
+    EXPECT_EQ(0, gMessageState.messageActive);
+    EXPECT_EQ(0, gMessageState.textFadeQueued);
+    EXPECT_EQ(fadeRequested ? 4 : 7, gNovelPageState.pageRows);
+    EXPECT_EQ(fadeRequested ? 0 : 1, gNovelPageState.rowsAdded);
+  }
 }
 
 TEST_F(StepTest, NovelPageCountsAMessageOnce) {
@@ -156,11 +162,7 @@ TEST_F(StepTest, NovelPageCountsAMessageOnce) {
   CountMessageOnNovelPage();
   EXPECT_EQ(1, gNovelPageState.pageRows);
   gNovelPageState.rowsAdded = 0;
-  gMessageState.fadeRequested = 1;
-  CountMessageOnNovelPage();
-  EXPECT_EQ(1, gNovelPageState.pageRows);
   gNovelPageState.novelMode = 0;
-  gMessageState.fadeRequested = 0;
   CountMessageOnNovelPage();
   EXPECT_EQ(1, gNovelPageState.pageRows);
 }

@@ -87,6 +87,25 @@ TEST_F(TickTimersTest, AutoAdvanceDismissesTheMessageAfterItsWait) {
   EXPECT_EQ(0, gMessageState.finishTyping);
 }
 
+TEST_F(TickTimersTest, AutoAdvanceCountsTheMessageOnTheNovelPageOnce) {
+  // A fade asked for does not keep the message off the page.
+  for (int32_t fadeRequested : {0, 1}) {
+    SCOPED_TRACE(fadeRequested);
+    gNovelPageState = NovelPageState{};
+    gNovelPageState.novelMode = 1;
+    gNovelPageState.pageRows = 4;
+    ArmAutoMessage(5, 20, 10000);
+    gMessageState.lastLineIndex = 2;
+    gMessageState.fadeRequested = fadeRequested;
+    UpdateTickTimers(15, 11200);
+    EXPECT_EQ(7, gNovelPageState.pageRows);
+    EXPECT_EQ(1, gNovelPageState.rowsAdded);
+    ArmAutoMessage(5, 20, 20000);
+    UpdateTickTimers(15, 21200);
+    EXPECT_EQ(7, gNovelPageState.pageRows) << "counted once";
+  }
+}
+
 TEST_F(TickTimersTest, AutoAdvanceWaitsForTheVoice) {
   static int32_t playing = 1;
   playing = 1;
