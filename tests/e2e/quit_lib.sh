@@ -40,14 +40,15 @@ click_at() {
   xdotool click --window "$wid" "$3"
 }
 
-# The engine ends by itself with status 0.
+# The engine ends by itself with status 0 (after the answer yes, or after
+# what $1 names).
 ends_cleanly() {
   for _ in $(seq 100); do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done
   if kill -0 "$pid" 2>/dev/null; then
-    echo "FAIL: the engine did not end after yes" >&2
+    echo "FAIL: the engine did not end after ${1:-yes}" >&2
     kill -TERM "$pid"
     exit 1
   fi

@@ -28,16 +28,7 @@ for _ in $(seq 30); do
 done
 dialog_gone || { echo "FAIL: Space did not take the question away" >&2; exit 1; }
 kill -TERM "$pid"
-for _ in $(seq 100); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  echo "FAIL: the engine did not end after SIGTERM" >&2
-  kill -KILL "$pid"
-  exit 1
-fi
-wait "$pid" || { echo "FAIL: the engine ended with status $?" >&2; exit 1; }
+ends_cleanly SIGTERM
 INNER
 run_in_display \
   || fail "the engine did not stay responsive in a loop of IFs"
