@@ -19,6 +19,48 @@ inline void CopyNearStart(uint8_t* output, size_t& written, size_t distance, siz
   }
 }
 
+// Distance (1..4096) back in the output of the ring position a reference
+// names while byte `written` is next.
+inline size_t DistanceOf(size_t written, uint32_t position) {
+  const size_t distance = (written + 1 - position) & kRingMask;
+  return distance == 0 ? kLzssRingSize : distance;
+}
+
+// Copies `count` (2..17) bytes from `distance` bytes back, in machine words.
+// May write up to 16 bytes past the count; the caller leaves that room, and
+// those bytes are written again before they are read. A source closer than
+// 8 bytes repeats with the distance as its period: the first period is made
+// into a word of the pattern and stored in steps of whole periods.
+inline void CopyReference(uint8_t* dst, size_t distance, size_t count) {
+  const uint8_t* src = dst - distance;
+  if (distance >= 16) {
+    std::memcpy(dst, src, 16);
+    if (count > 16) dst[16] = src[16];
+  } else if (distance >= 8) {
+    std::memcpy(dst, src, 8);
+    std::memcpy(dst + 8, src + 8, 8);
+    if (count > 16) dst[16] = src[16];
+  } else {
+    uint64_t word;
+    size_t step;
+    if (distance == 1) {
+      word = uint64_t{src[0]} * 0x0101010101010101u;
+      step = 8;
+    } else {
+      // Eight bytes from the source (inside the output, the bytes after the
+      // period not yet due); little-endian, so the period is the low bytes.
+      const unsigned bits = static_cast<unsigned>(distance) * 8;
+      uint64_t first;
+      std::memcpy(&first, src, 8);
+      first &= ~uint64_t{0} >> (64 - bits);
+      word = first | first << bits;
+      if (distance < 4) word |= word << (2 * bits);
+      step = 8 - 8 % distance;
+    }
+    for (size_t done = 0; done < count; done += step) std::memcpy(dst + done, &word, 8);
+  }
+}
+
 }  // namespace
 
 // The ring is never kept apart from the output: the byte stored at ring
@@ -30,53 +72,46 @@ inline void CopyNearStart(uint8_t* output, size_t& written, size_t distance, siz
 size_t DecodeLzss(const uint8_t* input, size_t inputSize, uint8_t* output, size_t outputSize) {
   size_t in = 0;
   size_t written = 0;
-  // Fast groups: while a whole group (at most 17 input bytes, 136 output
-  // bytes) and a word of slack fit both buffers, items are copied without
-  // bound checks and in machine words: a run of literals at once, a
-  // reference in 8- or 16-byte steps. Copies may write up to 16 bytes past
-  // an item's own end, always inside the output and before those bytes are
-  // due, and may read up to 7 bytes past the group inside the input.
+  // A group is decoded on the fast path while it (at most 17 input bytes,
+  // 136 output bytes) and a word of slack fit both buffers: items are copied
+  // without bound checks and in machine words, a run of literals at once.
+  // Copies may write up to 16 bytes past an item's own end, always inside
+  // the output and before those bytes are due, and may read up to 7 bytes
+  // past the group inside the input. Other groups, near either end, take
+  // the checked path.
   constexpr size_t kGroupIn = 17 + 8;
   constexpr size_t kGroupOut = 8 * kLzssMaxMatch + 16;
-  while (written >= kLzssRingSize && inputSize - in >= kGroupIn && outputSize - written >= kGroupOut) {
-    uint32_t flags = input[in++];
-    int items = 8;
-    while (items > 0) {
-      // Literals up to the next reference (or the group's end).
-      const int run = std::min(items, std::countr_one(flags));
-      std::memcpy(output + written, input + in, 8);
-      in += run;
-      written += run;
-      items -= run;
-      flags >>= run;
-      if (items == 0) break;
-      const uint32_t b0 = input[in];
-      const uint32_t b1 = input[in + 1];
-      in += 2;
-      --items;
-      flags >>= 1;
-      const uint32_t position = (b0 << 4) | (b1 >> 4);
-      if (position == 0) return written;
-      const size_t count = (b1 & 15) + kLzssMinMatch;
-      size_t distance = ((written + 1 - position) & kRingMask);
-      if (distance == 0) distance = kLzssRingSize;
-      uint8_t* dst = output + written;
-      const uint8_t* src = dst - distance;
-      if (distance >= 16) {
-        std::memcpy(dst, src, 16);
-        if (count > 16) dst[16] = src[16];
-      } else if (distance >= 8) {
-        std::memcpy(dst, src, 8);
-        std::memcpy(dst + 8, src + 8, 8);
-        if (count > 16) dst[16] = src[16];
-      } else {
-        for (size_t i = 0; i < count; ++i) dst[i] = src[i];
-      }
-      written += count;
-    }
-  }
   while (in < inputSize) {
     uint32_t flags = input[in++];
+    if (inputSize - in >= kGroupIn && outputSize - written >= kGroupOut) {
+      int items = 8;
+      while (items > 0) {
+        // Literals up to the next reference (or the group's end).
+        const int run = std::min(items, std::countr_one(flags));
+        std::memcpy(output + written, input + in, 8);
+        in += run;
+        written += run;
+        items -= run;
+        flags >>= run;
+        if (items == 0) break;
+        const uint32_t b0 = input[in];
+        const uint32_t b1 = input[in + 1];
+        in += 2;
+        --items;
+        flags >>= 1;
+        const uint32_t position = (b0 << 4) | (b1 >> 4);
+        if (position == 0) return written;
+        const size_t count = (b1 & 15) + kLzssMinMatch;
+        const size_t distance = DistanceOf(written, position);
+        if (distance > written) {
+          CopyNearStart(output, written, distance, count);
+        } else {
+          CopyReference(output + written, distance, count);
+          written += count;
+        }
+      }
+      continue;
+    }
     for (int item = 0; item < 8; ++item, flags >>= 1) {
       if (flags & 1) {
         if (in >= inputSize || written >= outputSize) return written;
@@ -92,9 +127,7 @@ size_t DecodeLzss(const uint8_t* input, size_t inputSize, uint8_t* output, size_
       size_t count = (b1 & 15) + kLzssMinMatch;
       const size_t room = outputSize - written;
       if (count > room) count = room;
-      const uint32_t writePosition = static_cast<uint32_t>((written + 1) & kRingMask);
-      size_t distance = (writePosition - position) & kRingMask;
-      if (distance == 0) distance = kLzssRingSize;
+      const size_t distance = DistanceOf(written, position);
       if (written < distance) {
         CopyNearStart(output, written, distance, count);
       } else {

@@ -143,6 +143,44 @@ TEST(LzssDecode, AgreesWithRingModelOnRandomStreams) {
   }
 }
 
+// References chosen by their distance back from the write position: the
+// short distances the decoder copies by pattern, the distances around a word
+// and the whole ring, over outputs of several rings' worth of bytes; with
+// the limit set anywhere, including inside the last groups.
+TEST(LzssDecode, AgreesWithRingModelAtEveryDistance) {
+  std::mt19937 rng(77);
+  const uint32_t distances[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 18, 4095, 4096};
+  for (int round = 0; round < 60; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Bytes coded;
+    uint32_t writePosition = 1;
+    size_t produced = 0;
+    while (produced < 20000) {
+      uint8_t flags = static_cast<uint8_t>(rng());
+      coded.push_back(flags);
+      for (int b = 0; b < 8; ++b) {
+        if (flags >> b & 1) {
+          coded.push_back(static_cast<uint8_t>(rng()));
+          writePosition = (writePosition + 1) & 4095;
+          ++produced;
+          continue;
+        }
+        const uint32_t distance = distances[rng() % std::size(distances)];
+        uint32_t p = (writePosition - distance) & 4095;
+        if (p == 0) p = 4095;  // position 0 would end the stream
+        const uint32_t length = 2 + rng() % 16;
+        coded.push_back(static_cast<uint8_t>(p >> 4));
+        coded.push_back(static_cast<uint8_t>((p & 15) << 4 | (length - 2)));
+        writePosition = (writePosition + length) & 4095;
+        produced += length;
+      }
+    }
+    coded.insert(coded.end(), {0x00, 0x00, 0x00});
+    const size_t limit = round % 2 == 0 ? produced + 64 : 4096 + rng() % (produced - 4096);
+    ASSERT_EQ(Decode(coded, limit), ModelDecode(coded, limit));
+  }
+}
+
 TEST(LzssCompress, EmptyInputIsTheEndGroup) {
   EXPECT_EQ(Compress({}), (Bytes{0x00, 0x00, 0x00}));
   std::FILE* f = std::tmpfile();
