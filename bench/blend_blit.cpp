@@ -1,11 +1,15 @@
-// The blend blit on 1280x720 32-bit surfaces against pixman and against a
-// plain copy of one frame. Each benchmark runs both sides in every
-// iteration; a counter "x_vs_y" is our time divided by the other's (below 1:
-// ours is faster).
+// The blend blit on 1280x720 32-bit surfaces against pixman doing the same
+// operation, and against a plain copy of one frame. Each benchmark runs both
+// sides in every iteration; a counter "x_vs_y" is our time divided by the
+// other's (below 1: ours is faster). The blends run on the AVX2 step and on
+// the SSE2 step alone (/avx2, /sse2; /avx2 only where the processor has it).
 // Like OVER, the blends write over their "from" picture in place.
-//   per-pixel alpha blend  vs pixman OVER of the same pixels (premultiplied
-//                             source with the mask as its alpha) and vs a copy
-//   colour-keyed blend and colour-keyed copy  vs pixman OVER and vs a copy
+//   per-pixel alpha blend  vs pixman OVER of the "to" pixels premultiplied
+//                             by the mask as their alpha
+//   colour-keyed blend at a constant alpha  vs pixman OVER of the "to"
+//                             pixels, transparent where they are the key,
+//                             through a solid mask of that alpha
+//   colour-keyed copy      vs pixman OVER of the same transparent-key pixels
 //   eight masked full-screen layers: one composed frame (goal: well inside 15 ms)
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -18,6 +22,7 @@
 
 #include "platform/soft_surface.h"
 #include "render/blend_blit.h"
+#include "render/blend_kernels_avx2.h"
 #include "render/draw_list.h"
 #include "render/renderer_device.h"
 #include "render/renderer_state.h"
@@ -28,14 +33,19 @@ namespace {
 constexpr int32_t kW = 1280, kH = 720;
 constexpr int32_t kFrom = 1, kTo = 2, kDest = 3, kCopy = 4;
 constexpr int32_t kLayerFirst = 100;
+constexpr int32_t kKeyedAlpha = 160;
 
 using Clock = std::chrono::steady_clock;
 
 struct Scene {
   std::vector<uint8_t> mask;
-  pixman_image_t* src = nullptr;   // a8r8g8b8, premultiplied "to" pixels with the mask as alpha
-  pixman_image_t* dest = nullptr;  // x8r8g8b8 copy of the "from" pixels
-  std::vector<uint32_t> srcPixels, destPixels;
+  // a8r8g8b8 sources: the "to" pixels premultiplied by the mask, and the
+  // "to" pixels with alpha 0 at the key colour and 255 elsewhere.
+  pixman_image_t* masked = nullptr;
+  pixman_image_t* keyed = nullptr;
+  pixman_image_t* solid = nullptr;  // the constant alpha of the keyed blend
+  pixman_image_t* dest = nullptr;   // x8r8g8b8 copy of the "from" pixels
+  std::vector<uint32_t> maskedPixels, keyedPixels, destPixels;
 
   Scene() {
     gRendererState = RendererState{};
@@ -46,8 +56,8 @@ struct Scene {
     std::mt19937 rng(11);
     mask.resize(static_cast<size_t>(kW) * kH);
     for (int32_t y = 0; y < kH; ++y) {
-      uint32_t* f = reinterpret_cast<uint32_t*>(SlotSurface(kFrom)->pixels + static_cast<size_t>(y) * SlotSurface(kFrom)->pitch);
-      uint32_t* t = reinterpret_cast<uint32_t*>(SlotSurface(kTo)->pixels + static_cast<size_t>(y) * SlotSurface(kTo)->pitch);
+      uint32_t* f = Row(kFrom, y);
+      uint32_t* t = Row(kTo, y);
       for (int32_t x = 0; x < kW; ++x) {
         f[x] = rng() & 0xFFFFFF;
         // Sprite-like: a quarter of the pixels are the key colour.
@@ -57,52 +67,67 @@ struct Scene {
       }
     }
     SlotSurface(kTo)->colorKey = 0;
-    srcPixels.resize(static_cast<size_t>(kW) * kH);
+    maskedPixels.resize(static_cast<size_t>(kW) * kH);
+    keyedPixels.resize(static_cast<size_t>(kW) * kH);
     destPixels.resize(static_cast<size_t>(kW) * kH);
     for (int32_t y = 0; y < kH; ++y) {
-      const uint32_t* t = reinterpret_cast<const uint32_t*>(SlotSurface(kTo)->pixels + static_cast<size_t>(y) * SlotSurface(kTo)->pitch);
+      const uint32_t* t = Row(kTo, y);
       for (int32_t x = 0; x < kW; ++x) {
-        uint32_t a = mask[static_cast<size_t>(y) * kW + x];
+        const size_t i = static_cast<size_t>(y) * kW + x;
+        uint32_t a = mask[i];
         uint32_t c = t[x];
         uint32_t r = ((c >> 16) & 0xFF) * a / 255, g = ((c >> 8) & 0xFF) * a / 255, b = (c & 0xFF) * a / 255;
-        srcPixels[static_cast<size_t>(y) * kW + x] = a << 24 | r << 16 | g << 8 | b;
+        maskedPixels[i] = a << 24 | r << 16 | g << 8 | b;
+        keyedPixels[i] = c == 0 ? 0 : (0xFF000000u | c);
       }
     }
-    src = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, srcPixels.data(), kW * 4);
+    masked = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, maskedPixels.data(), kW * 4);
+    keyed = pixman_image_create_bits(PIXMAN_a8r8g8b8, kW, kH, keyedPixels.data(), kW * 4);
+    const pixman_color_t alpha{0, 0, 0, static_cast<uint16_t>(kKeyedAlpha * 257)};
+    solid = pixman_image_create_solid_fill(&alpha);
     dest = pixman_image_create_bits(PIXMAN_x8r8g8b8, kW, kH, destPixels.data(), kW * 4);
   }
   ~Scene() {
-    pixman_image_unref(src);
-    pixman_image_unref(dest);
+    for (pixman_image_t* image : {masked, keyed, solid, dest}) pixman_image_unref(image);
     ShutdownRenderer();
   }
-  void ResetPixmanDest() {
-    for (int32_t y = 0; y < kH; ++y)
-      std::memcpy(&destPixels[static_cast<size_t>(y) * kW], SlotSurface(kFrom)->pixels + static_cast<size_t>(y) * SlotSurface(kFrom)->pitch, kW * 4);
+  static uint32_t* Row(int32_t slot, int32_t y) {
+    platform::SoftSurface* s = SlotSurface(slot);
+    return reinterpret_cast<uint32_t*>(s->pixels + static_cast<size_t>(y) * s->pitch);
   }
 };
 
 double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
-
-void PixmanOver(Scene& s) {
-  pixman_image_composite32(PIXMAN_OP_OVER, s.src, nullptr, s.dest, 0, 0, 0, 0, 0, 0, kW, kH);
-}
 
 void CopyFrame() {
   Rect32 r{0, 0, kW, kH};
   CopySlotRect(kCopy, 0, 0, kTo, r, false);
 }
 
-template <typename Ours>
-void Compare(benchmark::State& state, Ours ours, const char* pixmanName, const char* copyName) {
+// The vector step a benchmark runs on: the AVX2 step, or the SSE2 step alone.
+enum class Step { kAvx2, kSse2 };
+
+bool SelectStep(benchmark::State& state, Step step) {
+  if (step == Step::kAvx2 && !CpuHasAvx2()) {
+    state.SkipWithError("the processor has no AVX2");
+    return false;
+  }
+  SetBlendAvx2Allowed(step == Step::kAvx2);
+  return true;
+}
+
+template <typename Ours, typename Theirs>
+void Compare(benchmark::State& state, Step step, Ours ours, Theirs pixman, const char* pixmanName,
+             const char* copyName) {
   Scene scene;
   gRendererState.HasMmx = 1;
+  if (!SelectStep(state, step)) return;
   double tOurs = 0, tPixman = 0, tCopy = 0;
   for (auto _ : state) {
     auto a = Clock::now();
     ours(scene);
     auto b = Clock::now();
-    PixmanOver(scene);
+    pixman(scene);
     auto c = Clock::now();
     CopyFrame();
     auto d = Clock::now();
@@ -112,43 +137,55 @@ void Compare(benchmark::State& state, Ours ours, const char* pixmanName, const c
     benchmark::DoNotOptimize(SlotSurface(kDest)->pixels[0]);
     benchmark::DoNotOptimize(scene.destPixels[0]);
   }
+  SetBlendAvx2Allowed(true);
   state.counters["ours_ms"] = tOurs * 1000 / static_cast<double>(state.iterations());
   state.counters[pixmanName] = tOurs / tPixman;
   state.counters[copyName] = tOurs / tCopy;
 }
 
-void BM_MaskedBlend(benchmark::State& state) {
+void BM_MaskedBlend(benchmark::State& state, Step step) {
   Compare(
-      state,
+      state, step,
       [](Scene& s) { BlendSurfaceRect(kFrom, kFrom, kTo, 0, 0, 0, 0, 0, 0, kW, kH, 0, s.mask.data(), kBlendMask); },
+      [](Scene& s) { pixman_image_composite32(PIXMAN_OP_OVER, s.masked, nullptr, s.dest, 0, 0, 0, 0, 0, 0, kW, kH); },
       "blend_vs_pixman_over", "blend_vs_copy");
 }
-BENCHMARK(BM_MaskedBlend)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MaskedBlend, avx2, Step::kAvx2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MaskedBlend, sse2, Step::kSse2)->Unit(benchmark::kMillisecond);
 
-void BM_KeyedBlend(benchmark::State& state) {
+void BM_KeyedBlend(benchmark::State& state, Step step) {
   Compare(
-      state,
-      [](Scene&) { BlendSurfaceRect(kFrom, kFrom, kTo, 0, 0, 0, 0, 0, 0, kW, kH, 160, nullptr, kBlendColourKey); },
-      "keyed_blend_vs_pixman_over", "keyed_blend_vs_copy");
+      state, step,
+      [](Scene&) {
+        BlendSurfaceRect(kFrom, kFrom, kTo, 0, 0, 0, 0, 0, 0, kW, kH, kKeyedAlpha, nullptr, kBlendColourKey);
+      },
+      [](Scene& s) {
+        pixman_image_composite32(PIXMAN_OP_OVER, s.keyed, s.solid, s.dest, 0, 0, 0, 0, 0, 0, kW, kH);
+      },
+      "keyed_blend_vs_pixman_over_solid_mask", "keyed_blend_vs_copy");
 }
-BENCHMARK(BM_KeyedBlend)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeyedBlend, avx2, Step::kAvx2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_KeyedBlend, sse2, Step::kSse2)->Unit(benchmark::kMillisecond);
 
+// The keyed copy is a copy: no vector step of the blend is involved.
 void BM_KeyedCopy(benchmark::State& state) {
   Compare(
-      state,
+      state, Step::kSse2,
       [](Scene&) {
         Rect32 r{0, 0, kW, kH};
         CopySlotRect(kDest, 0, 0, kTo, r, true);
       },
+      [](Scene& s) { pixman_image_composite32(PIXMAN_OP_OVER, s.keyed, nullptr, s.dest, 0, 0, 0, 0, 0, 0, kW, kH); },
       "keyed_copy_vs_pixman_over", "keyed_copy_vs_copy");
 }
 BENCHMARK(BM_KeyedCopy)->Unit(benchmark::kMillisecond);
 
 // A frame of eight full-screen layers, each blended through its mask onto
 // the frame in place.
-void BM_EightMaskedLayers(benchmark::State& state) {
+void BM_EightMaskedLayers(benchmark::State& state, Step step) {
   Scene scene;
   gRendererState.HasMmx = 1;
+  if (!SelectStep(state, step)) return;
   for (int i = 0; i < 8; ++i) {
     CreateSurfaceSlot(kLayerFirst + i, kW, kH);
     std::memcpy(SlotSurface(kLayerFirst + i)->pixels, SlotSurface(kTo)->pixels,
@@ -160,8 +197,10 @@ void BM_EightMaskedLayers(benchmark::State& state) {
                        kBlendMask | kBlendColourKey);
     benchmark::DoNotOptimize(SlotSurface(kDest)->pixels[0]);
   }
+  SetBlendAvx2Allowed(true);
 }
-BENCHMARK(BM_EightMaskedLayers)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EightMaskedLayers, avx2, Step::kAvx2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EightMaskedLayers, sse2, Step::kSse2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

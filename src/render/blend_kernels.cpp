@@ -127,89 +127,151 @@ void BlendRect16(const BlendJob& job) {
 #if defined(__SSE2__)
 namespace {
 
-// Four pixels at x.., eight with AVX2 (blend_kernels_avx2.cpp). The
-// cross-fade uses F + (((T - F) * a) >> 8), which equals the reference
-// formula because F * 256 is a multiple of 256: (T - F) << 7 and a << 1
-// both fit 16 bits, and the high half of their product is ((T - F) * a) >> 8
-// rounded down, as the reference's shift does.
-int32_t BlendRow32Sse2(uint8_t* d, const uint8_t* f, const uint8_t* t, const uint8_t* m, int32_t x, int32_t width,
-                       const BlendRowParams& p) {
+// The vector steps work on the even bytes (blue, red) and the odd bytes
+// (green, the unused fourth byte) of four pixels in 16-bit lanes, so that a
+// pixel's alpha is needed in only two lanes and every product fits 16 bits:
+//   cross-fade  F * (256 - a) + T * a = F * 256 + (T - F) * a <= 255 * 256,
+//               whose high byte is the reference result
+//   additive    T * a <= 255 * 256, whose high byte is (T * a) >> 8
+// A lane's high byte is where an odd byte sits and one byte above an even
+// byte, so odd results are masked in place and even ones shifted down.
+struct Sse2Consts {
+  __m128i evenBytes = _mm_set1_epi16(0x00FF);
+  __m128i greenByte = _mm_set1_epi32(0x0000FF00);
+  __m128i low24 = _mm_set1_epi32(0xFFFFFF);
+  __m128i c256 = _mm_set1_epi16(256);
+};
+
+template <bool kAdditive>
+inline __m128i Blend4Sse2(const Sse2Consts& c, __m128i F, __m128i T, __m128i A, __m128i NA) {
+  if constexpr (kAdditive) {
+    __m128i e = _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(T, c.evenBytes), A), 8);
+    __m128i o = _mm_and_si128(_mm_mullo_epi16(_mm_srli_epi16(T, 8), A), c.greenByte);
+    return _mm_and_si128(_mm_adds_epu8(F, _mm_or_si128(e, o)), c.low24);
+  } else {
+    __m128i e = _mm_add_epi16(_mm_mullo_epi16(_mm_and_si128(F, c.evenBytes), NA),
+                              _mm_mullo_epi16(_mm_and_si128(T, c.evenBytes), A));
+    __m128i o = _mm_add_epi16(_mm_mullo_epi16(_mm_srli_epi16(F, 8), NA), _mm_mullo_epi16(_mm_srli_epi16(T, 8), A));
+    return _mm_or_si128(_mm_srli_epi16(e, 8), _mm_and_si128(o, c.greenByte));
+  }
+}
+
+// Mask values of pixels as alphas (m + 1 where m > 0), each in the two
+// 16-bit lanes of its pixel: the low four pixels into `lo`, the next four
+// into `hi`.
+inline void MaskAlphasSse2(__m128i maskBytes, __m128i* lo, __m128i* hi) {
   const __m128i zero = _mm_setzero_si128();
-  const __m128i colourMask = _mm_set1_epi32(static_cast<int>(p.channelBits));
-  const __m128i low24 = _mm_set1_epi32(0xFFFFFF);
-  const __m128i keyVec = _mm_set1_epi32(static_cast<int>(p.key));
-  const __m128i constAlpha2 = _mm_set1_epi16(static_cast<int16_t>(p.alpha * 2));
-  const __m128i constAlpha = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
-  for (; x + 4 <= width; x += 4) {
-    __m128i F = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + x * 4));
-    __m128i T = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x * 4));
-    __m128i res;
-    __m128i alo, ahi;
-    bool allZero = false, allFull = false;
-    if (m) {
+  __m128i a16 = _mm_unpacklo_epi8(maskBytes, zero);
+  a16 = _mm_sub_epi16(a16, _mm_cmpgt_epi16(a16, zero));
+  *lo = _mm_unpacklo_epi16(a16, a16);
+  *hi = _mm_unpackhi_epi16(a16, a16);
+}
+
+// "to" pixels of the key show the "from" pixel unchanged.
+inline __m128i KeySelectSse2(const Sse2Consts& c, __m128i key, __m128i F, __m128i T, __m128i res) {
+  __m128i hit = _mm_cmpeq_epi32(_mm_and_si128(T, c.low24), key);
+  return _mm_or_si128(_mm_and_si128(hit, F), _mm_andnot_si128(hit, res));
+}
+
+// Eight pixels a step while they fit, then one step of four; returns the
+// first pixel not done. Under a mask, a step whose alphas are all 0 gives
+// the "from" pixels and one whose alphas are all 256 the "to" pixels
+// without arithmetic.
+template <bool kMasked, bool kAdditive, bool kKeyed>
+int32_t BlendRow32Sse2Of(uint8_t* d, const uint8_t* f, const uint8_t* t, const uint8_t* m, int32_t x, int32_t width,
+                         const BlendRowParams& p) {
+  const Sse2Consts c;
+  const __m128i key = _mm_set1_epi32(static_cast<int>(p.key));
+  const __m128i constA = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
+  const __m128i constNA = _mm_set1_epi16(static_cast<int16_t>(256 - p.alpha));
+  for (; x + 8 <= width; x += 8) {
+    const __m128i F0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + x * 4));
+    const __m128i F1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + x * 4 + 16));
+    const __m128i T0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x * 4));
+    const __m128i T1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x * 4 + 16));
+    __m128i r0, r1;
+    if constexpr (kMasked) {
+      uint64_t m8;
+      std::memcpy(&m8, m + x, 8);
+      if (m8 == 0) {
+        r0 = _mm_and_si128(F0, c.low24);
+        r1 = _mm_and_si128(F1, c.low24);
+      } else if (!kAdditive && m8 == ~uint64_t{0}) {
+        r0 = _mm_and_si128(T0, c.low24);
+        r1 = _mm_and_si128(T1, c.low24);
+      } else {
+        __m128i A0, A1;
+        MaskAlphasSse2(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)), &A0, &A1);
+        r0 = Blend4Sse2<kAdditive>(c, F0, T0, A0, _mm_sub_epi16(c.c256, A0));
+        r1 = Blend4Sse2<kAdditive>(c, F1, T1, A1, _mm_sub_epi16(c.c256, A1));
+      }
+    } else {
+      r0 = Blend4Sse2<kAdditive>(c, F0, T0, constA, constNA);
+      r1 = Blend4Sse2<kAdditive>(c, F1, T1, constA, constNA);
+    }
+    if constexpr (kKeyed) {
+      r0 = KeySelectSse2(c, key, F0, T0, r0);
+      r1 = KeySelectSse2(c, key, F1, T1, r1);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), r0);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4 + 16), r1);
+  }
+  if (x + 4 <= width) {
+    const __m128i F = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + x * 4));
+    const __m128i T = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x * 4));
+    __m128i r;
+    if constexpr (kMasked) {
       uint32_t m4;
       std::memcpy(&m4, m + x, 4);
-      allZero = m4 == 0;
-      allFull = m4 == 0xFFFFFFFFu && !p.additive;
-      __m128i a32 = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(m4)), zero), zero);
-      a32 = _mm_sub_epi32(a32, _mm_cmpgt_epi32(a32, zero));  // m + 1 where m > 0
-      a32 = _mm_or_si128(a32, _mm_slli_epi32(a32, 16));      // (a, a) per pixel
-      alo = _mm_unpacklo_epi32(a32, a32);
-      ahi = _mm_unpackhi_epi32(a32, a32);
+      __m128i A, unused;
+      MaskAlphasSse2(_mm_cvtsi32_si128(static_cast<int>(m4)), &A, &unused);
+      r = Blend4Sse2<kAdditive>(c, F, T, A, _mm_sub_epi16(c.c256, A));
     } else {
-      alo = ahi = constAlpha;
+      r = Blend4Sse2<kAdditive>(c, F, T, constA, constNA);
     }
-    if (allZero) {
-      res = F;
-    } else if (allFull) {
-      res = T;
-    } else if (p.additive) {
-      // (T * a) >> 8 as the high half of (T << 8) * a.
-      __m128i rlo = _mm_mulhi_epu16(_mm_slli_epi16(_mm_unpacklo_epi8(T, zero), 8), alo);
-      __m128i rhi = _mm_mulhi_epu16(_mm_slli_epi16(_mm_unpackhi_epi8(T, zero), 8), ahi);
-      res = _mm_adds_epu8(F, _mm_packus_epi16(rlo, rhi));
-    } else {
-      __m128i a2lo = m ? _mm_add_epi16(alo, alo) : constAlpha2;
-      __m128i a2hi = m ? _mm_add_epi16(ahi, ahi) : constAlpha2;
-      __m128i Flo = _mm_unpacklo_epi8(F, zero), Fhi = _mm_unpackhi_epi8(F, zero);
-      __m128i dlo = _mm_slli_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(T, zero), Flo), 7);
-      __m128i dhi = _mm_slli_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(T, zero), Fhi), 7);
-      __m128i rlo = _mm_add_epi16(Flo, _mm_mulhi_epi16(dlo, a2lo));
-      __m128i rhi = _mm_add_epi16(Fhi, _mm_mulhi_epi16(dhi, a2hi));
-      res = _mm_packus_epi16(rlo, rhi);
-    }
-    res = _mm_and_si128(res, colourMask);
-    if (p.keyed) {
-      __m128i hit = _mm_cmpeq_epi32(_mm_and_si128(T, low24), keyVec);
-      res = _mm_or_si128(_mm_and_si128(hit, F), _mm_andnot_si128(hit, res));
-    }
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), res);
+    if constexpr (kKeyed) r = KeySelectSse2(c, key, F, T, r);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + x * 4), r);
+    x += 4;
   }
   return x;
+}
+
+using BlendRowFn = int32_t (*)(uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t,
+                               const BlendRowParams&);
+
+// The step for the options, chosen once per blend.
+BlendRowFn BlendRow32Sse2For(bool masked, bool additive, bool keyed) {
+  static constexpr BlendRowFn kSteps[8] = {
+      BlendRow32Sse2Of<false, false, false>, BlendRow32Sse2Of<false, false, true>,
+      BlendRow32Sse2Of<false, true, false>,  BlendRow32Sse2Of<false, true, true>,
+      BlendRow32Sse2Of<true, false, false>,  BlendRow32Sse2Of<true, false, true>,
+      BlendRow32Sse2Of<true, true, false>,   BlendRow32Sse2Of<true, true, true>,
+  };
+  return kSteps[(masked ? 4 : 0) | (additive ? 2 : 0) | (keyed ? 1 : 0)];
 }
 
 }  // namespace
 #endif
 
-// Vector steps need 8-bit channels on byte boundaries, which the 32-bit
-// screen format has; other formats take the reference path.
+// Vector steps need the 32-bit screen format: blue, green and red in bytes
+// 0, 1 and 2, the fourth byte unused. Other formats take the reference path.
 void BlendRect32Mmx(const BlendJob& job) {
 #if defined(__SSE2__)
   const PixelFormatInfo& pf = gRendererState.Pixel;
-  bool byteChannels = job.bytesPerPixel == 4 && pf.RedPos % 8 == 0 && pf.GreenPos % 8 == 0 && pf.BluePos % 8 == 0 &&
-                      pf.RedMask == (0xFFu << pf.RedPos) && pf.GreenMask == (0xFFu << pf.GreenPos) &&
-                      pf.BlueMask == (0xFFu << pf.BluePos);
-  if (!byteChannels) {
+  const bool screenFormat = job.bytesPerPixel == 4 && pf.BlueMask == 0xFF && pf.GreenMask == 0xFF00 &&
+                            pf.RedMask == 0xFF0000 && pf.BluePos == 0 && pf.GreenPos == 8 && pf.RedPos == 16;
+  if (!screenFormat) {
     BlendRect32(job);
     return;
   }
   BlendRowParams p;
   p.additive = job.flags & kBlendAdditive;
   p.keyed = job.flags & kBlendColourKey;
-  p.channelBits = pf.RedMask | pf.GreenMask | pf.BlueMask;
   p.key = job.key & 0xFFFFFF;
   p.alpha = job.alpha;
-  const bool avx2 = CpuHasAvx2();
+  const bool masked = job.mask != nullptr;
+  const bool avx2 = BlendUsesAvx2();
+  const BlendRowFn sse2 = BlendRow32Sse2For(masked, p.additive, p.keyed);
   const SinglePixelFormat sf = SingleFormat(false);
 
   for (int32_t row = 0; row < job.height; ++row) {
@@ -218,7 +280,7 @@ void BlendRect32Mmx(const BlendJob& job) {
     const uint8_t* t = job.to + static_cast<size_t>(row) * job.toPitch;
     const uint8_t* m = job.mask ? job.mask + static_cast<size_t>(row) * job.maskPitch : nullptr;
     int32_t x = avx2 ? BlendRow32Avx2(d, f, t, m, 0, job.width, p) : 0;
-    x = BlendRow32Sse2(d, f, t, m, x, job.width, p);
+    x = sse2(d, f, t, m, x, job.width, p);
     for (; x < job.width; ++x) {
       uint32_t fpx, tpx;
       std::memcpy(&fpx, f + x * 4, 4);

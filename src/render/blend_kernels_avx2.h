@@ -6,12 +6,17 @@
 struct BlendRowParams {
   bool additive = false;
   bool keyed = false;
-  uint32_t channelBits = 0;  // the colour bits of a pixel (the fourth byte is 0)
   uint32_t key = 0;          // low 24 bits of the "to" slot's key
   int32_t alpha = 0;         // constant alpha without a mask
 };
 
 bool CpuHasAvx2();
+
+// Whether the blend takes the AVX2 step: the processor has AVX2 and it has
+// not been turned off. Tests and benchmarks turn it off to check and time
+// the SSE2 step, which processors without AVX2 take, on their own.
+bool BlendUsesAvx2();
+void SetBlendAvx2Allowed(bool allowed);
 
 // Blends pixels from x onward in steps of eight while whole steps fit the
 // row; returns the first pixel not done. `m` is the mask row or null.

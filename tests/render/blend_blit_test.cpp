@@ -3,6 +3,7 @@
 #include <random>
 
 #include "render/blend_blit.h"
+#include "render/blend_kernels_avx2.h"
 #include "render_fixture.h"
 
 namespace {
@@ -151,11 +152,17 @@ TEST_P(BlendKernels, InPlaceOnTheFromSlot) {
 INSTANTIATE_TEST_SUITE_P(DepthsAndVariants, BlendKernels,
                          ::testing::Combine(::testing::Values(16, 24, 32), ::testing::Values(0, 1)));
 
-// The vector variants give the reference pixels on any data, width and option.
-class BlendVariantsAgree : public ::testing::TestWithParam<int32_t> {};
+// The vector variants give the reference pixels on any data, width and
+// option, with the AVX2 step (where the processor has it) and with the SSE2
+// step alone.
+class BlendVariantsAgree : public ::testing::TestWithParam<std::tuple<int32_t, bool>> {
+ protected:
+  void SetUp() override { SetBlendAvx2Allowed(std::get<1>(GetParam())); }
+  void TearDown() override { SetBlendAvx2Allowed(true); }
+};
 
 TEST_P(BlendVariantsAgree, OnRandomPictures) {
-  const int32_t bpp = GetParam();
+  const int32_t bpp = std::get<0>(GetParam());
   std::mt19937 rng(1234);
   for (int32_t width = 1; width <= 19; ++width) {
     for (uint32_t flags = 0; flags < 8; ++flags) {
@@ -196,6 +203,7 @@ TEST_P(BlendVariantsAgree, OnRandomPictures) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, BlendVariantsAgree, ::testing::Values(16, 24, 32));
+INSTANTIATE_TEST_SUITE_P(DepthsAndSteps, BlendVariantsAgree,
+                         ::testing::Combine(::testing::Values(16, 24, 32), ::testing::Bool()));
 
 }  // namespace
