@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
 #include "platform/soft_surface.h"
 #include "platform/window_internal.h"
 
@@ -52,12 +57,76 @@ void TakeCapture() {
 
 }  // namespace
 
+bool NamesSoftwareRasteriser(const char* glRenderer) {
+  if (!glRenderer) return false;
+  std::string name(glRenderer);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  static const char* const kRasterisers[] = {"llvmpipe", "softpipe", "swrast", "software rasterizer", "lavapipe"};
+  for (const char* r : kRasterisers)
+    if (name.find(r) != std::string::npos) return true;
+  return name.rfind("swr ", 0) == 0;  // OpenSWR: "SWR (LLVM ...)"
+}
+
+namespace {
+
+// Whether a graphics device exists that a GL driver could run on: a DRM
+// node, the NVIDIA driver's control device, or WSL's GPU device. Without
+// one every GL context is a software rasteriser, and making one only to
+// find that out costs a tenth of a second and tens of megabytes.
+bool GraphicsDeviceExists() {
+  std::error_code ignored;
+  for (const char* path : {"/dev/nvidiactl", "/dev/dxg"})
+    if (std::filesystem::exists(path, ignored)) return true;
+  std::filesystem::directory_iterator dri("/dev/dri", ignored);
+  return !ignored && dri != std::filesystem::directory_iterator();
+}
+
+// The GL renderer string of a GL-based SDL renderer, whose context is
+// current right after its creation; null for other renderers.
+const char* GlRendererName(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+    return nullptr;
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  return getString ? reinterpret_cast<const char*>(getString(kGlRenderer)) : nullptr;
+}
+
+// SDL's software renderer. Its window surface is shown by plain X11 (or
+// the video driver's own) blits, not through a GL texture: SDL would
+// otherwise put a GL context under the window surface as well. A user's
+// SDL_FRAMEBUFFER_ACCELERATION still decides.
+SDL_Renderer* CreateSoftwareRenderer(SDL_Window* window, Uint32 vsyncFlag) {
+  SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | vsyncFlag);
+}
+
+}  // namespace
+
 bool CreatePresenter(Window* window, bool vsync) {
   DestroyPresenter();
   if (!window || !window->sdl) return false;
-  Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
-  gRenderer = SDL_CreateRenderer(window->sdl, -1, flags);
-  if (!gRenderer) gRenderer = SDL_CreateRenderer(window->sdl, -1, SDL_RENDERER_SOFTWARE);
+  // Without a hardware vertical blank SDL paces the presents itself.
+  const Uint32 vsyncFlag = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  const char* forced = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (forced && *forced) {
+    // The user's SDL_RENDER_DRIVER chooses; SDL falls back to any other.
+    if (SDL_strcasecmp(forced, "software") == 0) {
+      gRenderer = CreateSoftwareRenderer(window->sdl, vsyncFlag);
+    } else {
+      gRenderer = SDL_CreateRenderer(window->sdl, -1, vsyncFlag);
+    }
+  } else if (GraphicsDeviceExists()) {
+    // An accelerated renderer that runs on a software rasteriser costs more
+    // than SDL's software renderer and keeps threads of its own busy.
+    gRenderer = SDL_CreateRenderer(window->sdl, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+    if (gRenderer && NamesSoftwareRasteriser(GlRendererName(gRenderer))) {
+      SDL_DestroyRenderer(gRenderer);
+      gRenderer = nullptr;
+    }
+  }
+  if (!gRenderer) gRenderer = CreateSoftwareRenderer(window->sdl, vsyncFlag);
   gRendererWindow = gRenderer ? window : nullptr;
   return gRenderer != nullptr;
 }

@@ -10,9 +10,16 @@ namespace platform {
 struct Window;
 struct SoftSurface;
 
-// Creates the window's renderer (accelerated, else software); with `vsync`
-// each present waits for the vertical blank.
+// Creates the window's renderer; with `vsync` each present waits for the
+// vertical blank. SDL's accelerated renderer is taken unless it would run on
+// a software rasteriser (no graphics device, or a GL renderer string such as
+// llvmpipe), where SDL's software renderer is faster and lighter. The SDL
+// hint SDL_RENDER_DRIVER ("software", "opengl", ...) overrides the choice.
 bool CreatePresenter(Window* window, bool vsync);
+
+// Whether a GL renderer string names a rasteriser that runs on the
+// processor (llvmpipe, softpipe, swrast and the like).
+bool NamesSoftwareRasteriser(const char* glRenderer);
 void DestroyPresenter();
 bool HasPresenter();
 bool PresentBlack();

@@ -1,6 +1,9 @@
 #include "platform/soft_surface.h"
 
-#include <cstring>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <new>
 
 namespace platform {
@@ -9,7 +12,32 @@ namespace {
 bool gAllLocksFail = false;
 bool gCreationFails = false;
 
+// Blocks from this size on are mapped on their own. Under AddressSanitizer
+// every block comes from the heap, so that reaching past a surface is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr size_t kMappedBlockBytes = SIZE_MAX;
+#else
+constexpr size_t kMappedBlockBytes = 256 * 1024;
+#endif
+
+std::unique_ptr<uint8_t, FreePixels> AllocatePixels(size_t bytes) {
+  if (bytes >= kMappedBlockBytes) {
+    void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (block == MAP_FAILED) return {};
+    return {static_cast<uint8_t*>(block), FreePixels{bytes}};
+  }
+  return {static_cast<uint8_t*>(std::calloc(bytes, 1)), FreePixels{}};
+}
+
 }  // namespace
+
+void FreePixels::operator()(uint8_t* block) const {
+  if (bytes > 0) {
+    munmap(block, bytes);
+  } else {
+    std::free(block);
+  }
+}
 
 SoftSurface* CreateSoftSurface(int32_t width, int32_t height, int32_t bitsPerPixel) {
   if (gCreationFails) return nullptr;
@@ -25,12 +53,11 @@ SoftSurface* CreateSoftSurface(int32_t width, int32_t height, int32_t bitsPerPix
   // 16 spare bytes for the alignment and 16 more so that vector loads of a
   // row's last pixels never reach past the block.
   size_t bytes = static_cast<size_t>(s->pitch) * static_cast<size_t>(height) + 32;
-  s->storage.reset(new (std::nothrow) uint8_t[bytes]);
+  s->storage = AllocatePixels(bytes);
   if (!s->storage) {
     delete s;
     return nullptr;
   }
-  std::memset(s->storage.get(), 0, bytes);
   uintptr_t base = reinterpret_cast<uintptr_t>(s->storage.get());
   s->pixels = s->storage.get() + ((16 - (base & 15)) & 15);
   return s;

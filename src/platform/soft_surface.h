@@ -5,10 +5,20 @@
 // the engine's failure paths can be driven in tests.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 namespace platform {
+
+// Gives back a surface's pixel block. Large blocks are pages mapped for the
+// surface alone, which the system hands out zeroed as they are first
+// touched, so a surface costs no time and no memory for pixels it never
+// draws; small ones come from the C heap, zeroed.
+struct FreePixels {
+  size_t bytes = 0;  // the mapped size; 0 for a heap block
+  void operator()(uint8_t* block) const;
+};
 
 struct SoftSurface {
   int32_t width = 0;
@@ -17,7 +27,7 @@ struct SoftSurface {
   int32_t bytesPerPixel = 0;
   int32_t pitch = 0;          // bytes per row, a multiple of 16
   uint8_t* pixels = nullptr;  // 16-byte aligned, pitch x height bytes
-  std::unique_ptr<uint8_t[]> storage;
+  std::unique_ptr<uint8_t, FreePixels> storage;
   uint32_t colorKey = 0;      // source colour key as a pixel value
   int32_t lockCount = 0;
   bool failLocks = false;     // test hook: every lock of this surface fails
@@ -28,6 +38,7 @@ struct SoftSurface {
 constexpr int32_t kMaxSurfaceSide = 16384;
 
 // A surface of the given size and depth (16, 24 or 32), contents zero.
+// The zeros come with the pages as they are first touched; nothing is filled.
 // Null for a bad size or depth or when memory runs out.
 SoftSurface* CreateSoftSurface(int32_t width, int32_t height, int32_t bitsPerPixel);
 void DestroySoftSurface(SoftSurface* surface);

@@ -1,9 +1,11 @@
-// One full message window of text (three lines of 26 full-width characters,
-// message face at 12x24, glyph cache warm) drawn into a 912x175 32-bit
-// picture with its coverage buffer, as the window redraws it every frame,
-// against a plain copy of the same 912x175 picture. Both run in every
-// iteration; the counter "text_vs_copy" is the text's time divided by the
-// copy's.
+// A full redraw of a message window's text: three lines of 26 full-width
+// characters, message face at 12x24, glyph cache warm, drawn into a 912x175
+// 32-bit picture with its coverage buffer, as a redraw of the whole message
+// draws it (a redraw request, a display reset). This is not the cost of a
+// frame while a message types, which reveals one character a frame
+// (message_text_draw.cpp measures that). Timed against a plain copy of the
+// same 912x175 picture; both run in every iteration; the counter
+// "full_redraw_vs_copy" is the redraw's time divided by the copy's.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -30,7 +32,7 @@ std::string Line(int seed) {
   return s;
 }
 
-void BM_MessageWindowText(benchmark::State& state) {
+void BM_FullRedrawOfMessageText(benchmark::State& state) {
   GlyphCacheNode head{nullptr, nullptr};
   GlyphCache = &head;
   const char* face = LoadResourceText(1);
@@ -59,12 +61,12 @@ void BM_MessageWindowText(benchmark::State& state) {
     tText += std::chrono::duration<double>(b - a).count();
     tCopy += std::chrono::duration<double>(c - b).count();
   }
-  state.counters["text_ms"] = tText * 1000 / static_cast<double>(state.iterations());
-  state.counters["text_vs_copy"] = tCopy > 0 ? tText / tCopy : 0;
+  state.counters["full_redraw_ms"] = tText * 1000 / static_cast<double>(state.iterations());
+  state.counters["full_redraw_vs_copy"] = tCopy > 0 ? tText / tCopy : 0;
   FreeGlyphCache(&head);
   GlyphCache = nullptr;
 }
-BENCHMARK(BM_MessageWindowText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FullRedrawOfMessageText)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
