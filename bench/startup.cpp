@@ -1,76 +1,71 @@
-// Start-up of the engine on the demo game: from nothing to the first
-// presented frame (window, devices, engine initialisation, one present),
-// and the resident memory once started. The demo folder is the one the
-// build made; the settings live in a temporary folder.
+// Start-up of the engine on the demo game as a cold process: from the
+// moment the process is made to its first presented frame, under a virtual
+// X display, against a bare SDL program that opens a window of the same size
+// with the same renderer and presents one frame, both in every iteration.
+// Counters: "engine_ms" and "bare_ms" (medians), "engine_vs_bare" (their
+// ratio; goal at most 1.5) and "resident_MiB", the engine's resident memory
+// at its first present (goal at most 80 with the software renderer). The
+// label names the renderer the engine chose.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
+#include <algorithm>
 #include <string>
+#include <vector>
 
-#include "app/engine.h"
-#include "app/main_window.h"
-#include "app/settings.h"
-#include "app/win_main.h"
-#include "core/settings_block.h"
-#include "core/shell_globals.h"
-#include "platform/window.h"
-#include "render/renderer_device.h"
-#include "tools/lib/settings_install.h"
+#include "process/engine_process.h"
 
 namespace {
 
-long ResidentKiB() {
-  FILE* f = std::fopen("/proc/self/statm", "r");
-  if (!f) return 0;
-  long pages = 0, resident = 0;
-  int got = std::fscanf(f, "%ld %ld", &pages, &resident);
-  std::fclose(f);
-  return got == 2 ? resident * (sysconf(_SC_PAGESIZE) / 1024) : 0;
+using bench_process::ProbedProcess;
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void BM_StartupToFirstFrame(benchmark::State& state) {
-  std::string home = (std::filesystem::temp_directory_path() / "brevalon-bench-startup").string();
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
-  setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+void BM_FirstPresent(benchmark::State& state) {
+  bench_process::VirtualDisplay display;
+  bench_process::DemoHome home;
   std::string error;
-  if (InstallSettingsKey(BREVALON_DEMO_DIR, true, true, &error) == InstallResult::kError) {
-    state.SkipWithError(error.c_str());
+  if (!display.Start() || !home.Install(&error)) {
+    state.SkipWithError(("no display or no demo: " + error).c_str());
     return;
   }
-  std::string cwd = std::filesystem::current_path().string();
-  long rss = 0;
+  std::vector<double> engineMs, bareMs;
+  double residentMiB = 0;
+  std::string renderer;
   for (auto _ : state) {
-    ResetShellGlobals();
-    gSettingsBlock = {};
-    if (!LoadSettings() || !platform::InitVideo()) {
-      state.SkipWithError("settings or video");
-      break;
+    PresentRecord first{};
+    {
+      ProbedProcess engine;
+      if (!engine.Start({BREVALON_ENGINE}) || !engine.Next(&first, 30000)) {
+        state.SkipWithError("the engine presented nothing");
+        return;
+      }
+      engineMs.push_back(static_cast<double>(first.monotonicNs - engine.startNs) / 1e6);
+      residentMiB = static_cast<double>(first.residentKiB) / 1024;
+      renderer = first.renderer;
     }
-    if (!CreateMainWindow() || InitDevices(0) != 0 || !InitializeEngine(MainWindow, "START", 0) ||
-        !PresentFrame(MainWindow)) {
-      state.SkipWithError("start-up failed");
-      break;
+    {
+      ProbedProcess bare;
+      PresentRecord r{};
+      if (!bare.Start({BREVALON_BARE_SDL, std::to_string(first.width), std::to_string(first.height), renderer}) ||
+          !bare.Next(&r, 30000)) {
+        state.SkipWithError("the bare SDL program presented nothing");
+        return;
+      }
+      bareMs.push_back(static_cast<double>(r.monotonicNs - bare.startNs) / 1e6);
     }
-    state.PauseTiming();
-    rss = ResidentKiB();
-    ShutdownEngine();
-    ReleaseDevices();
-    platform::DestroyWindow(MainWindow);
-    MainWindow = nullptr;
-    if (chdir(cwd.c_str()) != 0) break;
-    state.ResumeTiming();
+    state.SetIterationTime(engineMs.back() / 1000);
   }
-  state.counters["resident_KiB"] = double(rss);
-  std::filesystem::remove_all(home);
+  state.counters["engine_ms"] = Median(engineMs);
+  state.counters["bare_ms"] = Median(bareMs);
+  state.counters["engine_vs_bare"] = Median(engineMs) / Median(bareMs);
+  state.counters["resident_MiB"] = residentMiB;
+  state.SetLabel(renderer);
 }
 
 }  // namespace
 
-BENCHMARK(BM_StartupToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FirstPresent)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(7);
 BENCHMARK_MAIN();
