@@ -15,6 +15,7 @@
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
 #include "core/screen_mode_flags.h"
+#include "core/surface_roles.h"
 #include "core/variable_table.h"
 #include "core/work_buffers.h"
 #include "input/key_latches.h"
@@ -56,12 +57,25 @@ struct FixedSlot {
   int32_t slot, width, height;
 };
 
-// Created in this order; slot 0 (the 3D target) comes before them.
+// Created in this order; FrameTextureSlot (the 3D target) comes before them.
 constexpr FixedSlot kFixedSlots[] = {
-    {1, 1280, 720},    {2, 912, 175},     {3, 912, 175},     {4, 912, 175},    {9, 1280, 720},
-    {10, 1280, 720},   {2035, 172, 172},  {2036, 172, 172},  {2032, 1280, 545}, {2033, 1280, 545},
-    {1125, 1280, 720}, {1132, 1280, 720}, {5, 1280, 720},    {6, 1280, 720},   {7, 1280, 720},
-    {2028, 1280, 720}, {2015, 1280, 720},
+    {FrameSlot, 1280, 720},
+    {MessageWindowSlot, 912, 175},
+    {MessageTextSlot, 912, 175},
+    {MessageWindowBaseSlot, 912, 175},
+    {ScreenSlotA, 1280, 720},
+    {ScreenSlotB, 1280, 720},
+    {ComposedFaceSlot, 172, 172},
+    {FaceSlot, 172, 172},
+    {ChoiceWindowSlot, 1280, 545},
+    {ChoiceTextSlot, 1280, 545},
+    {LayerCopyFirstSlot, 1280, 720},
+    {LayerTransformFirstSlot, 1280, 720},
+    {NovelPageSlot, 1280, 720},
+    {NovelTextSlot, 1280, 720},
+    {NovelBackgroundSlot, 1280, 720},
+    {SystemBackdropSlot, 1280, 720},
+    {FadeColourSlot, 1280, 720},
 };
 
 struct FixedPicture {
@@ -70,9 +84,10 @@ struct FixedPicture {
 };
 
 constexpr FixedPicture kWeatherPictures[] = {
-    {"clkwait.vip", 2046},  {"snow.vip", 2045},     {"rain.vip", 2043},     {"rain2.vip", 2044},
-    {"rain3.vip", 2001},    {"sun.vip", 2007},      {"sakura_l.vip", 1996}, {"sakura_m.vip", 1997},
-    {"sakura_s.vip", 1998}, {"light.vip", 2004},
+    {"clkwait.vip", ClickWaitIconSlot},  {"snow.vip", SnowParticleSlot},      {"rain.vip", RainParticleSlot},
+    {"rain2.vip", Rain2ParticleSlot},    {"rain3.vip", Rain3ParticleSlot},    {"sun.vip", SunParticleSlot},
+    {"sakura_l.vip", PetalLargeSlot},    {"sakura_m.vip", PetalMediumSlot},   {"sakura_s.vip", PetalSmallSlot},
+    {"light.vip", LightParticleSlot},
 };
 
 constexpr uint32_t kWeatherBufferSizes[3] = {19952, 1192, 234136};
@@ -107,7 +122,7 @@ bool LoadStartupResources() {
   if (!AllocateAlignedBuffer(&gWorkBuffers.messageTextImage, 912 * 175, true)) return false;
   if (!AllocateAlignedBuffer(&gWorkBuffers.transitionAlphaMap, 1280 * 720, false)) return false;
 
-  if (!LoadPicture("SelExt.vip", 1999) || !LoadMask("SelExt.msk", &gStartupMasks.selExt)) return false;
+  if (!LoadPicture("SelExt.vip", ChoiceSidePanelSlot) || !LoadMask("SelExt.msk", &gStartupMasks.selExt)) return false;
   if (!LoadMask("SaveEf.msk", &gStartupMasks.saveEf)) return false;
 
   if (!LoadMask("snow.msk", &gStartupMasks.snow) || !LoadMask("rain.msk", &gStartupMasks.rain) ||
@@ -126,12 +141,12 @@ bool LoadStartupResources() {
   for (int i = 0; i < 3; ++i)
     if (!AllocateAlignedBuffer(&gWorkBuffers.weather[i], kWeatherBufferSizes[i], true)) return false;
 
-  if (!LoadPicture("novel.vip", 2014) || !LoadMask("novel.msk", &gStartupMasks.novel)) return false;
+  if (!LoadPicture("novel.vip", NovelBackdropSlot) || !LoadMask("novel.msk", &gStartupMasks.novel)) return false;
   if (!AllocateAlignedBuffer(&gWorkBuffers.novelPageImage, 1280 * 720, true)) return false;
 
-  if (!LoadPicture("tdfilt.vip", 2029) || !LoadMask("tdfilt.msk", &gStartupMasks.tdfilt)) return false;
+  if (!LoadPicture("tdfilt.vip", BackdropFilterSlot) || !LoadMask("tdfilt.msk", &gStartupMasks.tdfilt)) return false;
   if (!LoadMask("clkwait.msk", &gStartupMasks.clkwait)) return false;
-  if (!LoadPicture("new.vip", 2027) || !LoadMask("new.msk", &gStartupMasks.newBadge)) return false;
+  if (!LoadPicture("new.vip", NewBadgeSlot) || !LoadMask("new.msk", &gStartupMasks.newBadge)) return false;
   return true;
 }
 
@@ -182,7 +197,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
 
   DisplayConfig config;
   LoadDisplayConfig(&config);
-  if (!ExclusiveMode && !CreateSurfaceSlot(0, config.backBufferWidth, config.backBufferHeight)) return 0;
+  if (!ExclusiveMode && !CreateSurfaceSlot(FrameTextureSlot, config.backBufferWidth, config.backBufferHeight)) return 0;
   for (const FixedSlot& s : kFixedSlots)
     if (!CreateSurfaceSlot(s.slot, s.width, s.height)) return 0;
 
@@ -191,12 +206,12 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
     return 0;
   }
 
-  if (!CreateSurfaceSlot(2002, 1280, 720)) {
+  if (!CreateSurfaceSlot(EffectWorkSlot, 1280, 720)) {
     FreeStartupResources();
     return 0;
   }
-  FillSurfaceSlot(2002, 0x402000);
-  if (!LoadPicture("chatns.vip", 1981) || !LoadPicture("chatwnd.vip", 1982) ||
+  FillSurfaceSlot(EffectWorkSlot, 0x402000);
+  if (!LoadPicture("chatns.vip", NoisePictureSlot) || !LoadPicture("chatwnd.vip", ChatWindowPictureSlot) ||
       !LoadMask("fog.msk", &gStartupMasks.fog) || !LoadMask("chatwnd.msk", &gStartupMasks.chatwnd)) {
     FreeStartupResources();
     return 0;

@@ -21,7 +21,7 @@ int32_t gSoftwareScaling = 0;
 
 void ClearRendererState() {
   gRendererState = RendererState{};
-  gRendererState.PresentSlot = -1;
+  gRendererState.PresentSlot = BackBufferSlot;
 }
 
 // A slot with a reload source gets its picture back from it.
@@ -242,7 +242,7 @@ void ClearAndPresent(platform::Window* window) {
   if (!gRendererState.BackBuffer || !gRendererState.HasPresenter) return;
   FillSurfaceColour(gRendererState.BackBuffer, 0);
   int32_t saved = gRendererState.PresentSlot;
-  gRendererState.PresentSlot = -1;
+  gRendererState.PresentSlot = BackBufferSlot;
   PresentFrame(window);
   gRendererState.PresentSlot = saved;
 }

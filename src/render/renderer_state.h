@@ -21,13 +21,13 @@ struct RendererState {
   int32_t WaitForVBlank;    // the display record's "VSync" at set-up
   PixelFormatInfo Pixel;
   int32_t HasPresenter;     // the window's presenter exists (the primary surface)
-  platform::SoftSurface* BackBuffer;                  // slot -1
+  platform::SoftSurface* BackBuffer;                  // BackBufferSlot
   platform::SoftSurface* Surfaces[kSurfaceSlotCount]; // the surface slots
   int32_t TnlRequested;
   int32_t BitsPerPixel;     // 16, 24 or 32
   int32_t Width, Height;    // back buffer size
-  // What PresentFrame shows: -1 the back buffer as it is; a slot number: that
-  // slot's 1280x720 picture fitted into the viewport rectangle.
+  // What PresentFrame shows: BackBufferSlot, the back buffer as it is; a slot
+  // number: that slot's 1280x720 picture fitted into the viewport rectangle.
   int32_t PresentSlot;
 };
 

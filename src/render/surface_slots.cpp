@@ -111,7 +111,7 @@ int CreateSurfaceSlot(int32_t slot, int32_t width, int32_t height) {
   }
   surface = platform::CreateSoftSurface(width, height, gRendererState.BitsPerPixel);
   if (!surface) return 0;
-  // New surfaces start black (slot 0 must; the others may as well).
+  // New surfaces start black (FrameTextureSlot must; the others may as well).
   surface->colorKey = 0;
   gSurfaceSlotSize[slot] = {1, width, height};
   return 1;

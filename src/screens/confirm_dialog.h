@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "core/surface_roles.h"
 #include "resources/image_container.h"
 
 enum ConfirmDialogType : int32_t {
@@ -23,8 +24,8 @@ constexpr int32_t kConfirmYes = 0;
 constexpr int32_t kConfirmNo = 1;
 constexpr int32_t kConfirmCancelled = 3;
 
-// Frame n of the dialog picture lies in slot 720 + n (721..821).
-constexpr int32_t kConfirmMaxFrames = 101;
+// Frame n (1..) of the dialog picture lies in slot ConfirmDialogFirstSlot - 1 + n.
+constexpr int32_t kConfirmMaxFrames = SystemMenuFirstSlot - ConfirmDialogFirstSlot;
 constexpr int32_t kConfirmPanelY = 270;
 constexpr int32_t kConfirmFadeSteps = 10;
 

@@ -13,7 +13,7 @@
 int32_t CopyShownToFrame(const FramePass&);
 
 // Frame texture: unless software scaling runs at 32 bits per pixel, the
-// frame surface goes into the frame texture (slot 0), or straight into the
+// frame surface goes into the frame texture (FrameTextureSlot), or straight into the
 // back buffer in safe mode. 1 when something was copied.
 int32_t CopyFrameTexture(const FramePass&);
 

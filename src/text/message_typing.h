@@ -1,8 +1,9 @@
 // Typing of the current message into the window: how many characters show
 // after the time that passed (message speed, per-character waits, voice
-// synchronisation), rendering the new ones into the text image (slot 3 and
-// its coverage), fading them in, composing the window (slot 2 over the
-// background in slot 4) and ending the message when it is typed out.
+// synchronisation), rendering the new ones into the text image
+// (MessageTextSlot and its coverage), fading them in, composing the window
+// (MessageWindowSlot over the background in MessageWindowBaseSlot) and
+// ending the message when it is typed out.
 #pragma once
 
 #include <cstdint>
@@ -24,7 +25,7 @@ struct MessageTypingState {
 
 extern MessageTypingState gMessageTypingState;
 
-// The coverage of the text image: one byte per pixel of slot 3.
+// The coverage of the text image: one byte per pixel of MessageTextSlot.
 uint8_t* GetMessageTextCoverage();
 
 // What the typing reaches in subsystems built around it; a null hook does
@@ -51,8 +52,8 @@ int32_t CountRevealedChars(const char* text, uint32_t length, uint32_t start, ui
 void DrawMessageWindowText(int32_t frames, int32_t redrawAll, uint32_t elapsedMs);
 void RedrawMessageText(int32_t keep);
 
-// Draws length bytes of a message text into slot 3 at (x, y) in pieces of
-// equal glyph size; returns the largest height drawn and the union of the
+// Draws length bytes of a message text into MessageTextSlot at (x, y) in
+// pieces of equal glyph size; returns the largest height drawn and the union of the
 // drawn pieces in *out.
 int32_t MeasureAttributedText(const char* text, int32_t length, const int16_t* glossary, const uint32_t* layout,
                               int32_t x, int32_t y, int32_t colourIndex, uint8_t* coverage, const uint8_t* colours,

@@ -73,7 +73,7 @@ void EndAnimation() {
   gNovelPageState.windowFadeFlag = 0;
 }
 
-// A row-sampled copy of the 912-wide window frame into slot 8 of height h.
+// A row-sampled copy of the 912-wide window frame into ScaledMessageWindowSlot of height h.
 bool ScaleFrameIntoWork(int32_t h) {
   platform::SoftSurface* src = SlotSurface(MessageStyleFirstSlot);
   if (!src || !CreateSurfaceSlot(ScaledMessageWindowSlot, kMessageWindowWidth, h)) return false;

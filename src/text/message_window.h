@@ -3,11 +3,12 @@
 // reader's position and opacity, the open and close animation, the hit test,
 // the buttons with their fading state images, the face picture at the left
 // edge and the blinking click-wait icon. Everything is drawn onto the frame
-// surface (slot 1).
+// surface (FrameSlot).
 #pragma once
 
 #include <cstdint>
 
+#include "core/surface_roles.h"
 #include "render/rect32.h"
 #include "resources/image_container.h"
 #include "scene/tween.h"
@@ -15,16 +16,17 @@
 constexpr int32_t kMessageWindowWidth = 912;
 constexpr int32_t kMessageWindowHeight = 175;
 constexpr int32_t kWindowButtonCount = 10;
-// Frames of "WinBase%d.vip" go into slots 1024 upward; the slots from 1059
-// on have other roles, so a style holds at most this many frames.
-constexpr int32_t kMaxWindowStyleFrames = 35;
+// Frames of "WinBase%d.vip" go into the slots from MessageStyleFirstSlot
+// upward; the slots from SkipIndicatorSlot on have other roles, so a style
+// holds at most this many frames.
+constexpr int32_t kMaxWindowStyleFrames = SkipIndicatorSlot - MessageStyleFirstSlot;
 constexpr int32_t kFaceSize = 172;
 constexpr int32_t kClickWaitCellWidth = 72;
 constexpr int32_t kClickWaitCellHeight = 68;
 constexpr uint32_t kButtonFadeMs = 150;
 
 struct ButtonStateImage {
-  int32_t slot;  // 1024 + frame index, -1 without an image
+  int32_t slot;  // MessageStyleFirstSlot + frame index, -1 without an image
   Rect32 rect;   // inside the window
   uint8_t* mask;
   int32_t rising;  // 1 fading in, 0 fading out
@@ -40,7 +42,7 @@ struct WindowButton {
 
 struct MessageWindowStyle {
   int32_t style = -1;  // the style number loaded (-1 none)
-  int32_t frameCount;  // frames of "WinBase%d.vip" in slots 1024..
+  int32_t frameCount;  // frames of "WinBase%d.vip" from MessageStyleFirstSlot on
   ImageInfo frames[kMaxWindowStyleFrames];
   uint8_t* frameMaskRaw[kMaxWindowStyleFrames];
   uint8_t* frameMask[kMaxWindowStyleFrames];
@@ -70,7 +72,7 @@ extern MessageWindowAnimation gMessageWindowAnimation;
 
 struct FacePictureState {
   int32_t loaded;
-  int32_t composed;  // slot 2035 holds the current composed face
+  int32_t composed;  // ComposedFaceSlot holds the current composed face
   uint8_t* maskRaw;
   uint8_t* mask;
   char name[16];

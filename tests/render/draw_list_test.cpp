@@ -65,12 +65,12 @@ TEST_P(DrawList, SourceKeyIsTransparent) {
 
 TEST_P(DrawList, MissingSurfacesAndTheBackBuffer) {
   Rect32 s{0, 0, 5, 1}, d{1, 0, 6, 1};
-  BlitCommand list[] = {{201, 777, &s, &d, 0}, {888, 200, &s, &d, 0}, {-1, 200, &s, &d, 0},
+  BlitCommand list[] = {{201, 777, &s, &d, 0}, {888, 200, &s, &d, 0}, {BackBufferSlot, 200, &s, &d, 0},
                         {3000, 200, &s, &d, 0}, {kBlitListEnd, 0, nullptr, nullptr, 0}};
   RunBlitList(list);
   EXPECT_EQ(GetPixel(201, 1, 0), White());
-  EXPECT_EQ(GetPixel(-1, 1, 0), Ramp(0));
-  EXPECT_EQ(GetPixel(-1, 5, 0), Ramp(4));
+  EXPECT_EQ(GetPixel(BackBufferSlot, 1, 0), Ramp(0));
+  EXPECT_EQ(GetPixel(BackBufferSlot, 5, 0), Ramp(4));
 }
 
 TEST_P(DrawList, FailedLockIsIgnored) {

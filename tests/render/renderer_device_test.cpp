@@ -89,8 +89,8 @@ TEST_F(RendererDevice, PresentShowsTheBackBuffer) {
   EXPECT_EQ(PresentFrame(window_), 0);  // no device yet
   ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
   if (gRendererState.BitsPerPixel != 32) GTEST_SKIP() << "desktop is not 32 bits";
-  FillSurfaceSlot(-1, 0x00336699);
-  SetPixel(-1, 5, 7, 0x00ABCDEF);
+  FillSurfaceSlot(BackBufferSlot, 0x00336699);
+  SetPixel(BackBufferSlot, 5, 7, 0x00ABCDEF);
   ASSERT_EQ(PresentFrame(window_), 1);
   ASSERT_TRUE(capture_.taken);
   EXPECT_EQ(Shown(0, 0), 0x996633u);
@@ -98,7 +98,7 @@ TEST_F(RendererDevice, PresentShowsTheBackBuffer) {
   EXPECT_EQ(Shown(kW - 1, kH - 1), 0x996633u);
   ClearAndPresent(window_);
   EXPECT_EQ(Shown(5, 7), 0u);
-  EXPECT_EQ(GetPixel(-1, 5, 7) & 0xFFFFFF, 0u);
+  EXPECT_EQ(GetPixel(BackBufferSlot, 5, 7) & 0xFFFFFF, 0u);
 }
 
 TEST_F(RendererDevice, EveryDepthIsPresentedInItsOwnTextureFormat) {
@@ -107,7 +107,7 @@ TEST_F(RendererDevice, EveryDepthIsPresentedInItsOwnTextureFormat) {
   for (int bpp : {16, 24, 32}) {
     ASSERT_EQ(InitRendererFullScreen(window_, bpp, 0), 1) << bpp;
     for (const auto& c : colours) {
-      FillSurfaceSlot(-1, c.colour);
+      FillSurfaceSlot(BackBufferSlot, c.colour);
       ASSERT_EQ(PresentFrame(window_), 1);
       if (bpp == 16) {
         // SDL widens 5 and 6 bits by its own rule: the top bits must agree.
@@ -145,8 +145,8 @@ TEST_F(RendererDevice, FramePictureIsFittedIntoTheViewport) {
   EXPECT_EQ(Shown(10, 10), 0u);
   EXPECT_EQ(Shown(10, 40), 0xFFFFFFu);
   // Back to the back buffer.
-  DrawFrameTextureQuad(-1);
-  FillSurfaceSlot(-1, 0x00000080);
+  DrawFrameTextureQuad(BackBufferSlot);
+  FillSurfaceSlot(BackBufferSlot, 0x00000080);
   ASSERT_EQ(PresentFrame(window_), 1);
   EXPECT_EQ(Shown(10, 40), 0x800000u);
 }
@@ -157,11 +157,11 @@ TEST_F(RendererDevice, SoftwareScalingDrawsIntoTheBackBuffer) {
   ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
   FillSurfaceSlot(FrameSlot, 0x000000FF);
   CreateViewport(kAspectKeep, kW, 240, 2048, 2048);
-  FillSurfaceSlot(-1, 0x00FFFFFF);
+  FillSurfaceSlot(BackBufferSlot, 0x00FFFFFF);
   ASSERT_EQ(ScaleFrameToBackBuffer(FrameSlot), 1);
-  EXPECT_EQ(GetPixel(-1, 0, 0) & 0xFFFFFF, 0u);              // bar
-  EXPECT_EQ(GetPixel(-1, 0, 30) & 0xFFFFFF, 0xFF0000u);      // picture
-  EXPECT_EQ(GetPixel(-1, kW - 1, 30) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(GetPixel(BackBufferSlot, 0, 0) & 0xFFFFFF, 0u);              // bar
+  EXPECT_EQ(GetPixel(BackBufferSlot, 0, 30) & 0xFFFFFF, 0xFF0000u);      // picture
+  EXPECT_EQ(GetPixel(BackBufferSlot, kW - 1, 30) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(ScaleFrameToBackBuffer(777), 0);
 }
 
@@ -180,7 +180,7 @@ TEST_F(RendererDevice, DisplayRecordChoosesVSyncAndSoftwareScaling) {
   DrawFrameTextureQuad(FrameSlot);
   ASSERT_EQ(PresentFrame(window_), 1);
   // The picture was scaled into the back buffer in software.
-  EXPECT_EQ(GetPixel(-1, kW / 2, kH / 2) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(GetPixel(BackBufferSlot, kW / 2, kH / 2) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(Shown(kW / 2, kH / 2), 0x00FF00u);
 }
 
@@ -229,14 +229,14 @@ TEST_F(RendererDevice, LostSurfacesComeBackBlack) {
   ASSERT_EQ(CreateSurfaceSlot(10, 4, 4), 1);
   FillSurfaceSlot(9, 0x00FFFFFF);
   FillSurfaceSlot(10, 0x00FFFFFF);
-  FillSurfaceSlot(-1, 0x00FFFFFF);
+  FillSurfaceSlot(BackBufferSlot, 0x00FFFFFF);
   SlotSurface(9)->lost = true;
   gRendererState.BackBuffer->lost = true;
   ASSERT_EQ(RestoreLostSurfaces(), 1);
   EXPECT_FALSE(SlotSurface(9)->lost);
   EXPECT_EQ(GetPixel(9, 1, 1) & 0xFFFFFF, 0u);
   EXPECT_NE(GetPixel(10, 1, 1) & 0xFFFFFF, 0u);
-  EXPECT_EQ(GetPixel(-1, 1, 1) & 0xFFFFFF, 0u);
+  EXPECT_EQ(GetPixel(BackBufferSlot, 1, 1) & 0xFFFFFF, 0u);
   // Presenting after a reset makes the texture again.
   EXPECT_EQ(PresentFrame(window_), 1);
 }

@@ -26,7 +26,7 @@ TEST_P(DepthTest, CreatingAtTheSameSizeKeepsThePicture) {
 }
 
 TEST_P(DepthTest, SlotNumbersAreChecked) {
-  EXPECT_EQ(CreateSurfaceSlot(-1, 4, 4), 0);
+  EXPECT_EQ(CreateSurfaceSlot(BackBufferSlot, 4, 4), 0);
   EXPECT_EQ(CreateSurfaceSlot(kSurfaceSlotCount, 4, 4), 0);
   EXPECT_EQ(CreateSurfaceSlot(3, 0, 4), 0);
   ReleaseSurfaceSlot(-5);
@@ -34,7 +34,7 @@ TEST_P(DepthTest, SlotNumbersAreChecked) {
   int32_t w = 0, h = 0;
   EXPECT_EQ(GetSurfaceSize(-2, &w, &h), 0);
   EXPECT_EQ(GetSurfaceSize(17, &w, &h), 0);
-  ASSERT_EQ(GetSurfaceSize(-1, &w, &h), 1);
+  ASSERT_EQ(GetSurfaceSize(BackBufferSlot, &w, &h), 1);
   EXPECT_EQ(w, 64);
   EXPECT_EQ(h, 48);
   FillSurfaceSlot(4000, 0xFFFFFF);
@@ -66,8 +66,8 @@ TEST_P(DepthTest, FillsUseColourWords) {
   EXPECT_EQ(GetPixel(20, 0, 1), 0u);
   EXPECT_EQ(GetPixel(20, 1, 2), 0u);
   EXPECT_EQ(GetPixel(20, 2, 2), Rgb(0, 128, 255));
-  FillSurfaceSlot(-1, 0x000000FF);
-  EXPECT_EQ(GetPixel(-1, 63, 47), Rgb(255, 0, 0));
+  FillSurfaceSlot(BackBufferSlot, 0x000000FF);
+  EXPECT_EQ(GetPixel(BackBufferSlot, 63, 47), Rgb(255, 0, 0));
 }
 
 TEST_P(DepthTest, UploadConvertsPlanesAndTakesTheTopLeftAsKey) {

@@ -31,9 +31,10 @@ uint32_t ExpectedButton(uint8_t panelAlpha, uint8_t buttonAlpha) {
   EXPECT_EQ(CreateSurfaceSlot(kRefSlot, 1280, 720), 1);
   FillSurfaceSlot(kRefSlot, 0);
   std::vector<uint8_t> panel(size_t(kPanelW) * kPanelH, panelAlpha), button(size_t(kButtonW) * kButtonH, buttonAlpha);
-  BlendSurfaceRect(kRefSlot, kRefSlot, 721, 0, 270, 0, 270, 0, 0, kPanelW, kPanelH, 255, panel.data(), kBlendMask);
-  BlendSurfaceRect(kRefSlot, kRefSlot, 722, kYesX, 272, kYesX, 272, 0, 0, kButtonW, kButtonH, 255, button.data(),
-                   kBlendMask);
+  BlendSurfaceRect(kRefSlot, kRefSlot, ConfirmDialogFirstSlot, 0, 270, 0, 270, 0, 0, kPanelW, kPanelH, 255,
+                   panel.data(), kBlendMask);
+  BlendSurfaceRect(kRefSlot, kRefSlot, ConfirmDialogFirstSlot + 1, kYesX, 272, kYesX, 272, 0, 0, kButtonW, kButtonH,
+                   255, button.data(), kBlendMask);
   uint32_t v = GetPixel(kRefSlot, kYesX, 272);
   ReleaseSurfaceSlot(kRefSlot);
   return v;
@@ -53,7 +54,8 @@ TEST_F(DialogTest, OpenLoadsFramesMasksAndHitMapAndStartsTheFadeIn) {
   EXPECT_EQ(d.fading, 1);
   EXPECT_EQ(d.fadeDirection, 1);
   EXPECT_EQ(d.fadeStep, 1);
-  for (int32_t slot = 721; slot <= 725; ++slot) EXPECT_EQ(gSurfaceSlotSize[slot].Used, 1) << slot;
+  for (int32_t slot = ConfirmDialogFirstSlot; slot < ConfirmDialogFirstSlot + 5; ++slot)
+    EXPECT_EQ(gSurfaceSlotSize[slot].Used, 1) << slot;
   EXPECT_EQ(d.answered, 0);
 }
 
@@ -63,7 +65,7 @@ TEST_F(DialogTest, DialogSettingOffAnswersYesAtOnceWithoutLoading) {
   EXPECT_EQ(gConfirmDialogState.answer, kConfirmYes);
   EXPECT_EQ(gConfirmDialogState.answered, 1);
   EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
-  EXPECT_EQ(gSurfaceSlotSize[721].Used, 0);
+  EXPECT_EQ(gSurfaceSlotSize[ConfirmDialogFirstSlot].Used, 0);
 }
 
 TEST_F(DialogTest, FailedLoadsFreeEverythingAndAnswerNothing) {
@@ -78,7 +80,8 @@ TEST_F(DialogTest, FailedLoadsFreeEverythingAndAnswerNothing) {
   EXPECT_EQ(gConfirmDialogState.answered, 0);
   EXPECT_EQ(gConfirmDialogState.frameCount, 0);
   EXPECT_EQ(gConfirmDialogState.hitMap, nullptr);
-  for (int32_t slot = 721; slot <= 725; ++slot) EXPECT_EQ(gSurfaceSlotSize[slot].Used, 0) << slot;
+  for (int32_t slot = ConfirmDialogFirstSlot; slot < ConfirmDialogFirstSlot + 5; ++slot)
+    EXPECT_EQ(gSurfaceSlotSize[slot].Used, 0) << slot;
 }
 
 TEST_F(DialogTest, TypeFollowsTheLoadSlot) {
@@ -97,7 +100,7 @@ TEST_F(DialogTest, FadeInDrawsAtTenthStepsAndEndsPastStepTen) {
   ASSERT_EQ(OpenConfirmDialog(-1, kConfirmQuit), 1);
   DrawConfirmDialog(1);
   // 10 %: the panel mask 200 becomes 20; buttons 255 become 25.
-  EXPECT_EQ(GetPixel(FrameSlot, 0, 270), Expected(721, 0, 270, kPanelW, kPanelH, 20, 0, 270));
+  EXPECT_EQ(GetPixel(FrameSlot, 0, 270), Expected(ConfirmDialogFirstSlot, 0, 270, kPanelW, kPanelH, 20, 0, 270));
   EXPECT_EQ(GetPixel(FrameSlot, kYesX, 270 + kButtonY), ExpectedButton(20, 25));
   EXPECT_EQ(gConfirmDialogState.fadeStep, 2);
   EXPECT_EQ(gConfirmDialogState.fading, 1);
@@ -107,7 +110,7 @@ TEST_F(DialogTest, FadeInDrawsAtTenthStepsAndEndsPastStepTen) {
   DrawConfirmDialog(8);
   // 3 * 0.1 in floating point, truncated.
   EXPECT_EQ(GetPixel(FrameSlot, 0, 270),
-            Expected(721, 0, 270, kPanelW, kPanelH, uint8_t(kPanelAlpha * (3 * 0.1)), 0, 270));
+            Expected(ConfirmDialogFirstSlot, 0, 270, kPanelW, kPanelH, uint8_t(kPanelAlpha * (3 * 0.1)), 0, 270));
   EXPECT_EQ(gConfirmDialogState.fadeStep, 11);
   EXPECT_EQ(gConfirmDialogState.fading, 0);
   EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 1);
@@ -117,7 +120,8 @@ TEST_F(DialogTest, FadeInDrawsAtTenthStepsAndEndsPastStepTen) {
   gConfirmDialogState.answer = kConfirmNo;
   DrawConfirmDialog(1);
   EXPECT_EQ(gConfirmDialogState.redraw, 0);
-  EXPECT_EQ(GetPixel(FrameSlot, 0, 270), Expected(721, 0, 270, kPanelW, kPanelH, kPanelAlpha, 0, 270));
+  EXPECT_EQ(GetPixel(FrameSlot, 0, 270),
+            Expected(ConfirmDialogFirstSlot, 0, 270, kPanelW, kPanelH, kPanelAlpha, 0, 270));
   EXPECT_EQ(GetPixel(FrameSlot, kYesX, 272), render_test::Rgb(255, 0, 0));
   EXPECT_EQ(GetPixel(FrameSlot, kNoX, 272), render_test::Rgb(0, 255, 255));
   gConfirmDialogState.answer = kConfirmYes;
@@ -140,11 +144,11 @@ TEST_F(DialogTest, AnswerFadesOutThenFreesTheDialog) {
   DrawConfirmDialog(1);
   // 90 % on the first frame of the fade-out.
   EXPECT_EQ(GetPixel(FrameSlot, 0, 270),
-            Expected(721, 0, 270, kPanelW, kPanelH, uint8_t(kPanelAlpha * (1.0 - 0.1)), 0, 270));
-  EXPECT_EQ(gSurfaceSlotSize[721].Used, 1);
+            Expected(ConfirmDialogFirstSlot, 0, 270, kPanelW, kPanelH, uint8_t(kPanelAlpha * (1.0 - 0.1)), 0, 270));
+  EXPECT_EQ(gSurfaceSlotSize[ConfirmDialogFirstSlot].Used, 1);
   DrawConfirmDialog(10);
   EXPECT_EQ(d.fading, 0);
-  EXPECT_EQ(gSurfaceSlotSize[721].Used, 0);
+  EXPECT_EQ(gSurfaceSlotSize[ConfirmDialogFirstSlot].Used, 0);
   EXPECT_EQ(d.hitMap, nullptr);
   // Closed and not fading: nothing more is drawn.
   FillSurfaceSlot(FrameSlot, 0);
@@ -158,7 +162,7 @@ TEST_F(DialogTest, EffectSkipShowsAndRemovesWithoutFade) {
   EXPECT_EQ(gConfirmDialogState.fading, 0);
   AnswerConfirmDialog();
   EXPECT_EQ(gConfirmDialogState.fading, 0);
-  EXPECT_EQ(gSurfaceSlotSize[721].Used, 0);
+  EXPECT_EQ(gSurfaceSlotSize[ConfirmDialogFirstSlot].Used, 0);
 
   // While the script holds the input the fade runs even so.
   InputLock = 1;
@@ -171,7 +175,7 @@ TEST_F(DialogTest, YesToAPendingQuitClosesAtOnce) {
   ASSERT_EQ(OpenConfirmDialog(0, kConfirmQuit), 1);
   AnswerConfirmDialog();
   EXPECT_EQ(gConfirmDialogState.fading, 0);
-  EXPECT_EQ(gSurfaceSlotSize[721].Used, 0);
+  EXPECT_EQ(gSurfaceSlotSize[ConfirmDialogFirstSlot].Used, 0);
 }
 
 TEST_F(DialogTest, InputLockPausesAndResumesSoundsWhenTheyExist) {
@@ -211,8 +215,8 @@ TEST_F(DialogTest, HitMapGivesTheAnswerUnderThePoint) {
 
 TEST_F(DialogTest, FramesPastTheDialogRangeAreNotLoaded) {
   ASSERT_EQ(OpenConfirmDialog(0, kConfirmQuit), 1);
-  EXPECT_EQ(gSurfaceSlotSize[726].Used, 0);
-  EXPECT_EQ(gSurfaceSlotSize[720].Used, 0);
+  EXPECT_EQ(gSurfaceSlotSize[ConfirmDialogFirstSlot + 5].Used, 0);
+  EXPECT_EQ(gSurfaceSlotSize[ConfirmDialogFirstSlot - 1].Used, 0);
 }
 
 }  // namespace

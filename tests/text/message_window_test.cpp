@@ -311,15 +311,15 @@ class WindowButtonTest : public MessageWindowTest {
   void SetUp() override {
     MessageWindowTest::SetUp();
     Rect32 rects[4]{};
-    int32_t slots[4] = {1030, 1031, 1032, -1};
+    int32_t slots[4] = {MessageStyleFirstSlot + 6, MessageStyleFirstSlot + 7, MessageStyleFirstSlot + 8, -1};
     uint8_t* masks[4] = {mask_.data(), mask_.data(), mask_.data(), nullptr};
     for (int s = 0; s < 3; ++s) {
       rects[s] = {0, 0, 2, 2};
       ASSERT_EQ(CreateSurfaceSlot(slots[s], 2, 2), 1);
     }
-    FillSurfaceSlot(1030, 0x000040);
-    FillSurfaceSlot(1031, 0x004000);
-    FillSurfaceSlot(1032, 0x400000);
+    FillSurfaceSlot(slots[0], 0x000040);
+    FillSurfaceSlot(slots[1], 0x004000);
+    FillSurfaceSlot(slots[2], 0x400000);
     InitWindowButton(&button_, rects, slots, masks);
   }
   std::vector<uint8_t> mask_ = std::vector<uint8_t>(4, 255);

@@ -18,10 +18,11 @@ class TextFadeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     render_test::SetUpDevice(32, 1280, 720);
-    for (int32_t slot : {2, 3, 4}) ASSERT_EQ(CreateSurfaceSlot(slot, 912, 175), 1);
-    FillSurfaceSlot(2, 0);
-    FillSurfaceSlot(3, 0xFFFFFF);  // text: white
-    FillSurfaceSlot(4, 0x000000);  // background: black
+    for (int32_t slot : {MessageWindowSlot, MessageTextSlot, MessageWindowBaseSlot})
+      ASSERT_EQ(CreateSurfaceSlot(slot, 912, 175), 1);
+    FillSurfaceSlot(MessageWindowSlot, 0);
+    FillSurfaceSlot(MessageTextSlot, 0xFFFFFF);         // text: white
+    FillSurfaceSlot(MessageWindowBaseSlot, 0x000000);  // background: black
     coverage_.assign(912 * 175, 255);
     ResetTextFadeQueue();
   }
@@ -32,8 +33,10 @@ class TextFadeTest : public ::testing::Test {
   int32_t Queue(Rect32 r, int32_t speed = 0, int32_t instant = 0, int32_t direction = 0, int32_t screenClip = 0) {
     return QueueTextFadeRect(speed, r, instant, 0, direction, 0, 0, 0, 0, screenClip);
   }
-  int32_t Draw() { return DrawTextFade(2, 4, 3, coverage_.data(), 912); }
-  uint32_t Red(int32_t x, int32_t y) { return render_test::Split(GetPixel(2, x, y)).r; }
+  int32_t Draw() {
+    return DrawTextFade(MessageWindowSlot, MessageWindowBaseSlot, MessageTextSlot, coverage_.data(), 912);
+  }
+  uint32_t Red(int32_t x, int32_t y) { return render_test::Split(GetPixel(MessageWindowSlot, x, y)).r; }
   std::vector<uint8_t> coverage_;
 };
 
@@ -108,7 +111,7 @@ TEST_F(TextFadeTest, FinishFlagAndFadeOut) {
 
   Queue({20, 0, 30, 10}, 0, 0, /*direction=*/-1);
   gTextFadeQueue.entries[1].level = 1;
-  FillSurfaceSlot(2, 0xFFFFFF);
+  FillSurfaceSlot(MessageWindowSlot, 0xFFFFFF);
   EXPECT_EQ(Draw(), 1);
   EXPECT_EQ(Red(25, 5), 0u);  // the faded-out text is gone
 }
