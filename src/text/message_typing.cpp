@@ -581,7 +581,13 @@ void DrawMessageWindowText(int32_t frames, int32_t redrawAll, uint32_t elapsedMs
   int32_t px = 0, py = 0;
   GetMessageWindowPos(&px, &py);
   CopySlotRect(FrameSlot, px, py, MessageWindowSlot, Rect32{0, 0, kMessageTextPitch, kMessageTextRows}, false);
-  if (gMessageTypingLinks.updateWindowButtons) gMessageTypingLinks.updateWindowButtons(frames);
+  // The buttons over the window: in the states the engine gives them, or,
+  // while nothing gives them states, in their base state.
+  if (gMessageTypingLinks.updateWindowButtons) {
+    gMessageTypingLinks.updateWindowButtons(frames);
+  } else {
+    DrawWindowButtonsInBaseState();
+  }
   AdvanceTextFade(frames, elapsedMs);
   AdvanceWindowButtonFades(static_cast<uint32_t>(std::max(frames, 0)) * 15u);
 }

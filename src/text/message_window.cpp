@@ -331,7 +331,8 @@ void DrawMessageWindowZoom(int32_t frames) {
                      mask.data(), kBlendMask);
   }
   ReleaseSurfaceSlot(ScaledMessageWindowSlot);
-  DrawMessageWindowFadeStep(p);
+  // The buttons are not drawn while the window zooms: at their places they
+  // would stand as a row below the shrunk window.
   a.step += frames;
   if (a.step > steps) {
     EndAnimation();
@@ -443,6 +444,10 @@ void DrawWindowButton(WindowButton* button, int32_t newState, int32_t noFade1, i
       BlendSlotThroughScaledMask(im.slot, px + im.rect.left, py + im.rect.top, whole, im.mask, 1.0);
     }
   }
+}
+
+void DrawWindowButtonsInBaseState() {
+  for (WindowButton* b : gMessageWindowStyle.buttons) DrawWindowButton(b, 1, 1, 1);
 }
 
 void AdvanceWindowButtonFades(uint32_t elapsedMs) {

@@ -110,6 +110,8 @@ void InitWindowButton(WindowButton* button, const Rect32 rects[4], const int32_t
 void DrawWindowButton(WindowButton* button, int32_t newState, int32_t noFade1, int32_t noFade2);
 // Current brightness 0..255 of a state image while its fade runs.
 int32_t GetButtonImageBrightness(const ButtonStateImage& image);
+// Draws each of the ten buttons in its base state (normal), without fades.
+void DrawWindowButtonsInBaseState();
 // Advances the fades of every button's state images.
 void AdvanceWindowButtonFades(uint32_t elapsedMs);
 

@@ -1,6 +1,7 @@
 # The demo's first message appears in the message window, typed, with its
-# speaker's name and its red word; a click on the window brings the next
-# message into the same window.
+# speaker's name and its red word, and the window's ten buttons show at
+# their places; a click on the window brings the next message into the
+# same window.
 source "$(dirname "$0")/lib.sh"
 install_game
 # The window at the bottom centre of the picture: (184, 545), 912x175.
@@ -35,6 +36,20 @@ first_ok() {
   echo "window light $light, text dark $dark red $red, name dark $name" >&2
   [ "$light" -gt 80000 ] && [ "$dark" -gt 400 ] && [ "$red" -gt 40 ] && [ "$name" -gt 40 ]
 }
+# The ten buttons in their normal state: blue panels of 34x18 at
+# (500 + 40 (i - 1), 150) in the window, counted inside their gold edges.
+blue() {
+  convert "$1" -crop "$2" +repage -write mpr:a +delete \( mpr:a -channel B -separate +channel -threshold 55% \) \
+    \( mpr:a -channel R -separate +channel -threshold 40% -negate \) \
+    -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
+}
+buttons_ok() {
+  local i n
+  for i in $(seq 0 9); do
+    n=$(blue "$1" "26x10+$((504 + 40 * i))+154")
+    [ "$n" -gt 150 ] || { echo "button $((i + 1)): $n blue pixels" >&2; return 1; }
+  done
+}
 # The first message is typed out when it is complete and two pictures a
 # second apart agree.
 ok=0
@@ -47,6 +62,7 @@ for _ in $(seq 20); do
   mv "$WORK/next.png" "$WORK/first.png"
 done
 [ "$ok" = 1 ] || { echo "FAIL: the first message was not typed out in the window" >&2; exit 1; }
+buttons_ok "$WORK/next.png" || { echo "FAIL: the window's buttons do not show" >&2; exit 1; }
 
 xdotool mousemove --window "$wid" 640 300 click 1
 ok=0

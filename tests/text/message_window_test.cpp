@@ -21,6 +21,7 @@
 #include "tests/resources/archive_fixture.h"
 #include "tests/support/test_support.h"
 #include "text/message_state.h"
+#include "text/message_typing.h"
 #include "text/novel_page_state.h"
 #include "text/text_fade_queue.h"
 #include "tools/lib/archive_writer.h"
@@ -242,6 +243,27 @@ TEST_F(MessageWindowTest, ZoomDrawsTheScaledWindowCentred) {
   EXPECT_NE(GetPixel(FrameSlot, 105, 500 + 43 + 87), Rgb(0, 0, 0));
   EXPECT_EQ(gMessageWindowAnimation.step, 6);
   EXPECT_EQ(SlotSurface(ScaledMessageWindowSlot), nullptr);
+  // No buttons during the zoom: they would stand below the shrunk window.
+  for (int32_t k = 1; k < 34; ++k) EXPECT_EQ(GetPixel(FrameSlot, 100 + 10 * k + 3, 520 + 3), Rgb(0, 0, 0)) << k;
+}
+
+TEST_F(MessageWindowTest, ButtonsShowInTheirBaseStateWhileTheWindowIsShown) {
+  WriteStyle();
+  ASSERT_EQ(LoadMessageWindowStyle(0), 1);
+  FillSurfaceSlot(FrameSlot, 0);
+  gMessageWindowAnimation.shown = 1;
+  gMessageState.sizePercent = 100;
+  gMessageState.messageActive = 1;
+  gMessageState.windowDirty = 1;
+  DrawMessageWindowText(1, 0, 15);
+  // Button i shows its state-1 image (image i + 10); the other states' images
+  // are not drawn, so the window shows there.
+  for (int32_t i = 1; i <= kWindowButtonCount; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(GetPixel(FrameSlot, 100 + 10 * (i + 10) + 3, 520 + 3), Rgb(0, 0, 0xF0 + i + 10));
+    EXPECT_EQ(GetPixel(FrameSlot, 100 + 10 * i + 3, 520 + 3), Rgb(0xC0, 0, 0));
+    EXPECT_EQ(GetPixel(FrameSlot, 100 + 10 * (i + 20) + 3, 520 + 3), Rgb(0xC0, 0, 0));
+  }
 }
 
 TEST_F(MessageWindowTest, ShowAndHideRules) {
