@@ -50,7 +50,8 @@ function(brevalon_test name)
   if(NOT ARG_LIBS)
     set(ARG_LIBS brevalon_engine)
   endif()
-  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} brevalon_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(test_${name} PRIVATE ${ARG_LIBS} brevalon_testing brevalon_test_records_reset GTest::gtest
+    GTest::gmock GTest::gtest_main)
   gtest_discover_tests(test_${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
 endfunction()

@@ -11,44 +11,31 @@
 #include "app/display_config_io.h"
 #include "app/font_list.h"
 #include "app/save_folder.h"
+#include "core/engine_records.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
-#include "core/screen_mode_flags.h"
 #include "core/surface_roles.h"
-#include "core/variable_table.h"
 #include "core/work_buffers.h"
-#include "input/key_latches.h"
 #include "platform/random.h"
 #include "platform/text_codec.h"
 #include "render/image_to_slot.h"
 #include "render/surface_slots.h"
-#include "render/transition_state.h"
 #include "render/viewport.h"
 #include "resources/archive_choice.h"
 #include "resources/image_container.h"
 #include "save/global_save.h"
-#include "screens/confirm_dialog.h"
-#include "screens/system_screen_redraw.h"
 #include "screens/system_request_entry_points.h"
 #include "screens/system_requests.h"
-#include "text/keyword_states.h"
-#include "script/call_stack.h"
 #include "script/frame_presentation.h"
 #include "script/instruction_groups.h"
-#include "script/interpreter.h"
-#include "script/read_message_map.h"
 #include "script/script_loader.h"
-#include "script/script_state.h"
-#include "script/text_instructions.h"
-#include "script/tick_timers.h"
 #include "text/glyph_cache.h"
 #include "text/message_face.h"
 #include "text/message_state.h"
 #include "text/message_window.h"
 #include "text/message_typing.h"
 #include "text/message_window_links.h"
-#include "text/novel_page_state.h"
 #include "text/text_fade_queue.h"
 
 namespace {
@@ -217,29 +204,9 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
     return 0;
   }
 
-  ClearAllVariables();
-  ClearReadMessageMap();
-  std::memset(KeywordStates, 0, sizeof KeywordStates);
-  ResetTickTimers();
+  ResetGameRecords();
   ReadGlobalSave();
-
-  gMessageState = {};
-  gMessageState.sizePercent = 100;
-  ResetTextInstructions();
-  // The screen and effect holds: the choice flag, the transition, the
-  // camera and layer-motion waits and the screen effect among them.
-  ResetScreenModeFlags();
-  ResetTransitionState();
-  ResetCallStack();
-  ClearKeyLatches();
   platform::SeedRandomFromClock();
-  ResetConfirmDialog();
-  ResetSystemRequests();
-  ResetSystemScreenRedraw();
-
-  gNovelPageState = {};
-  ResetInterpreter();
-  ResetScriptState();
 
   if (!GlyphCache) GlyphCache = new GlyphCacheNode{};
   AddGlyphCacheFont(GetMessageFace(0));

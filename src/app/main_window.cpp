@@ -364,6 +364,15 @@ void OnRaiseRequest() {
   platform::RaiseWindow(MainWindow);
 }
 
+void ResetMainWindowRecords() {
+  PauseStartTime = 0;
+  InSizeMove = 0;
+  OwnDisplaySwitch = 0;
+  CursorVisible = 0;
+  gClockPauseOpen = false;
+  gWindowCreated = false;
+}
+
 void InstallWindowProcedure() {
   platform::WindowEventHandlers h;
   h.onActivate = OnActivate;

@@ -26,6 +26,9 @@ void CopyScriptInfoToClipboard();
 size_t FormatScriptInfo(char* out, size_t outSize);
 // Installs the handlers below into the platform's event pump.
 void InstallWindowProcedure();
+// The window's records at their start values (an open clock pause, a size
+// move, our own display switch, the shown cursor); the window itself stays.
+void ResetMainWindowRecords();
 
 // The window procedure's handlers, called by the pump (and by tests).
 void OnActivate(int state, bool minimised);

@@ -267,6 +267,16 @@ int QuitExitCode() { return gQuitCode; }
 
 void AddPumpPoller(PumpPoller poller) { gPollers.push_back(poller); }
 
+void ResetPumpState() {
+  gQuitPosted = gQuitTaken = false;
+  gQuitCode = 0;
+  gHandlers = {};
+  gPollers.clear();
+  if (!gVideoUp) return;
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
 namespace {
 
 void HandleWindowEvent(const SDL_WindowEvent& we) {

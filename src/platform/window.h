@@ -105,4 +105,8 @@ bool PumpMessages();
 using PumpPoller = void (*)();
 void AddPumpPoller(PumpPoller poller);
 
+// The pump as it starts: no posted quit or exit code, no pending events, no
+// handlers and no pollers. The window and the video stay as they are.
+void ResetPumpState();
+
 }  // namespace platform

@@ -39,8 +39,6 @@ class EngineStartTest : public ::testing::Test {
  protected:
   void SetUp() override {
     cwd_ = std::filesystem::current_path().string();
-    ResetShellGlobals();
-    gSettingsBlock = {};
     std::string error;
     ASSERT_NE(InstallSettingsKey(BREVALON_DEMO_DIR, true, true, &error), InstallResult::kError) << error;
     ASSERT_TRUE(LoadSettings());
@@ -170,7 +168,6 @@ TEST_F(EngineStartTest, TheSaveNamedOnTheCommandLineStartsTheGame) {
     ShutdownEngine();
     ASSERT_EQ(chdir(cwd_.c_str()), 0);
   }
-  ResetSystemRequestEntryHooks();
 }
 
 }  // namespace

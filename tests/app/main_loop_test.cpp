@@ -22,10 +22,6 @@ uint32_t SteppingClock() {
 class MainLoopTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetShellGlobals();
-    ResetTickTimers();
-    KeyboardState = {};
-    JoystickState = {};
     gNow = 100000;
     platform::SetClockSource(SteppingClock);
   }

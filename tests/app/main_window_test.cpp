@@ -28,9 +28,6 @@ void RecordShift(uint32_t interval, uint32_t extra) { gShifts.push_back(interval
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetShellGlobals();
-    gSettingsBlock = {};
-    InputLock = 0;
     gShifts.clear();
     SetClockShiftObserver(RecordShift);
     ASSERT_TRUE(platform::InitVideo());
@@ -174,7 +171,6 @@ TEST_F(MainWindowTest, DisplayChangeBelow16BitsAsksToQuitUnlessItIsOurOwn) {
   EXPECT_TRUE(platform::PumpMessages());
   EXPECT_EQ(WindowCloseState.CloseRequested, 1) << "the posted close raises the quit question";
   EXPECT_EQ(WindowCloseState.WindowDestroyed, 0);
-  platform::SetWindowEventHandlers({});
 }
 
 TEST_F(MainWindowTest, RunWhileInactiveNeedsDeactivePlayAndNoInputLock) {

@@ -26,17 +26,8 @@ class SettingsTest : public ::testing::Test {
   std::vector<platform::FakeMonitor> monitors{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, "A"},
                                               {{1920, 100, 3840, 1300}, {1920, 100, 3840, 1300}, "B"}};
 
-  void SetUp() override {
-    platform::SetFakeMonitors(&monitors);
-    gSettingsBlock = {};
-    ExclusiveMode = 0;
-    InputLock = 0;
-  }
-  void TearDown() override {
-    platform::SetFakeMonitors(nullptr);
-    gSettingsBlock = {};
-    InputLock = 0;
-  }
+  void SetUp() override { platform::SetFakeMonitors(&monitors); }
+  void TearDown() override { platform::SetFakeMonitors(nullptr); }
 
   // Writes values into the settings key, creating it.
   void PutValues(const std::vector<platform::RegValue>& values) {

@@ -93,7 +93,6 @@ TEST(RoundUpTo8, RoundsToTheNextMultiple) {
 }
 
 TEST(PostConfirmedClose, ConfirmsTheClose) {
-  ResetShellGlobals();
   PostConfirmedClose(nullptr);
   EXPECT_EQ(WindowCloseState.CloseConfirmed, 1);
 }

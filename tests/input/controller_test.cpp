@@ -11,7 +11,7 @@ using input_test::PadButtonEvent;
 class ControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    input_test::ResetInputGlobals();
+    input_test::UseInputTestDefaults();
     if (!pad_.ok()) GTEST_SKIP() << "no virtual controller support";
   }
   void TearDown() override { ReleaseInputDevices(); }
@@ -124,7 +124,7 @@ TEST_F(ControllerTest, EventsOfAnotherControllerAreIgnored) {
 }
 
 TEST(ControllerHeldAtStart, LeftAndRightWaitForTheStickAtRest) {
-  input_test::ResetInputGlobals();
+  input_test::UseInputTestDefaults();
   input_test::VirtualPad pad(-32768);
   if (!pad.ok()) GTEST_SKIP() << "no virtual controller support";
   gSettingsBlock.joyPadMode = 1;

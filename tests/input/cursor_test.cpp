@@ -17,7 +17,7 @@ namespace {
 class CursorTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    input_test::ResetInputGlobals();
+    input_test::UseInputTestDefaults();
     DestroyViewport();
     platform::SetPointerStub(&pointer_);
   }

@@ -12,7 +12,7 @@ using input_test::MouseButtonEvent;
 class InputDevicesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    input_test::ResetInputGlobals();
+    input_test::UseInputTestDefaults();
     ASSERT_EQ(CreateInputDevices(nullptr, 0), 1);
     StartInputTimer();
   }
@@ -120,13 +120,13 @@ TEST_F(InputDevicesTest, DiscardedSamplesAreNotReported) {
 }
 
 TEST(InputDevicesLifecycle, SamplingWithoutDevicesFails) {
-  input_test::ResetInputGlobals();
+  input_test::UseInputTestDefaults();
   ReleaseInputDevices();
   EXPECT_EQ(SampleInput(&KeyboardState, &JoystickState), 0);
 }
 
 TEST(InputDevicesLifecycle, ForceFeedbackPadMissingFailsCreation) {
-  input_test::ResetInputGlobals();
+  input_test::UseInputTestDefaults();
   gSettingsBlock.joyPadMode = 3;
   EXPECT_EQ(CreateInputDevices(nullptr, 1), 0);
   EXPECT_EQ(SampleInput(&KeyboardState, &JoystickState), 0);

@@ -14,7 +14,7 @@ namespace {
 class DispatcherTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    input_test::ResetInputGlobals();
+    input_test::UseInputTestDefaults();
     DestroyViewport();
     platform::SetPointerStub(&pointer_);
   }

@@ -2,43 +2,15 @@
 
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
-#include "input/cursor_auto_hide.h"
-#include "input/cursor_glide.h"
-#include "input/hit_regions.h"
-#include "input/input_devices.h"
-#include "input/input_dispatcher.h"
-#include "input/key_latches.h"
-#include "input/pointer_position.h"
 #include "app/main_window.h"
-#include "core/screen_mode_flags.h"
-#include "text/message_state.h"
 
 namespace input_test {
 
-void ResetInputGlobals() {
-  KeyboardState = {};
-  MouseState = {};
-  JoystickState = {};
-  MouseMode = 0;
-  CursorGlide = {};
-  ClientCursorPos = PictureCursorPos = LastClientCursorPos = Point32{0, 0};
-  CursorIdleTime = 0;
+void UseInputTestDefaults() {
   CursorVisible = 1;
-  CursorShape = 0;
   ClientWidth = 1280;
   ClientHeight = 720;
-  IgnoreMouseWheel = 0;
-  MouseButtonsSwapped = 0;
-  JoystickXHeldAtStart = 0;
-  ClearKeyLatches();
-  ClearHitRegions();
-  ResetScreenModeFlags();
-  gMessageState.windowHidden = 0;
-  gSettingsBlock.joyPadMode = 0;
-  gSettingsBlock.cursorHide = 0;
-  gSettingsBlock.cursorTime = 0;
   gSettingsBlock.dialog = 1;
-  gSettingsBlock.disableCursor = 0;
 }
 
 SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode) {

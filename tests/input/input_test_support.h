@@ -1,5 +1,5 @@
-// Shared set-up of the input tests: an open input source, default settings
-// and the input globals back at their start values.
+// Shared set-up of the input tests: SDL events for the input source, a
+// virtual controller, and the window the tests assume.
 #pragma once
 
 #include <SDL.h>
@@ -10,7 +10,9 @@
 
 namespace input_test {
 
-void ResetInputGlobals();
+// On top of the engine's reset: a shown cursor in a 1280x720 client area,
+// confirmation dialogs on.
+void UseInputTestDefaults();
 
 SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode);
 SDL_Event MouseButtonEvent(Uint32 type, Uint8 button);

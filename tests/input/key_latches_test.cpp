@@ -11,12 +11,9 @@ namespace {
 class KeyLatchesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    input_test::ResetInputGlobals();
-    ResetScriptLinks();
-    ResetTickTimers();
+    input_test::UseInputTestDefaults();
     InstallInputLinks();
   }
-  void TearDown() override { ResetScriptLinks(); }
   KeyboardStateRecord keyboard_;
   JoystickStateRecord joystick_;
 };

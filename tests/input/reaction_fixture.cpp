@@ -1,24 +1,12 @@
 #include "reaction_fixture.h"
 
 #include <algorithm>
-#include <cstring>
 
-#include "app/clock_pause.h"
-#include "core/screen_mode_flags.h"
-#include "core/shell_globals.h"
-#include "input/cursor_glide.h"
+#include "core/engine_records.h"
 #include "input/game_screen_reactions.h"
-#include "input/hit_regions.h"
 #include "input/input_dispatcher.h"
-#include "input/key_latches.h"
 #include "input/screen_entry_points.h"
-#include "input/skip_key.h"
-#include "movie/movie_player.h"
-#include "script/interpreter.h"
-#include "script/script_state.h"
-#include "script/tick_timers.h"
 #include "text/message_state.h"
-#include "text/novel_page_state.h"
 
 namespace reaction_test {
 
@@ -145,41 +133,15 @@ void InstallFakes() {
 }  // namespace
 
 void ReactionTest::SetUp() {
+  // The tables of cases run SetUp again before each case.
+  ResetEngineRecords();
   gCalls.clear();
   gWorld = FakeWorld{};
-  savedSettings_ = gSettingsBlock;
   gSettingsBlock.volume[2] = 800;
-  gSettingsBlock.mute[2] = 0;
-  gSettingsBlock.rButtonMode = 0;
-  gSettingsBlock.voiceSkip = 0;
-  gSettingsBlock.disableQuick = 0;
   gSettingsBlock.skipType = 1;
-  gSettingsBlock.autoSkip = 0;
-  std::memset(&gMessageState, 0, sizeof gMessageState);
-  gNovelPageState = NovelPageState{};
-  ResetScreenModeFlags();
-  gTickTimerState = TickTimerState{};
-  InputLock = 0;
-  ScriptSkippable = 0;
-  MovieMode = 0;
-  MouseMode = 0;
-  WindowActive = 1;
-  ClocksPaused = 0;
-  CursorGlide = CursorGlideRecord{};
-  ClearKeyLatches();
-  ClearHitRegions();
-  ResetGameScreenReactions();
+  // Only the fakes answer: no entry point of the build stays.
   gScreenEntryPoints = ScreenEntryPoints{};
   InstallFakes();
-}
-
-void ReactionTest::TearDown() {
-  ResetScreenEntryPoints();
-  ResetGameScreenReactions();
-  ClearKeyLatches();
-  ClearHitRegions();
-  gSettingsBlock = savedSettings_;
-  ClocksPaused = 0;
 }
 
 void ReactionTest::Keys(uint32_t pressed, uint32_t down, uint32_t released) {

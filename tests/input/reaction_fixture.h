@@ -58,16 +58,12 @@ int Count(const std::string& call);
 class ReactionTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  void TearDown() override;
 
   // One key pass: bits pressed this pass (and down), bits still down.
   void Keys(uint32_t pressed, uint32_t down = 0, uint32_t released = 0);
   void Pad(uint32_t pressed, uint32_t down = 0, uint32_t released = 0, int32_t x = 0, int32_t y = 0);
   // A message typed out and waiting for its click.
   void ShowTypedMessage();
-
- private:
-  SettingsBlock savedSettings_{};
 };
 
 // Keyboard bits.

@@ -72,8 +72,6 @@ uint32_t Px(uint32_t rgb) { return Rgb(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF)
 class ImageToSlot : public ::testing::TestWithParam<int32_t> {
  protected:
   void SetUp() override {
-    ClearFolderListingCache();
-    saved_ = gSettingsBlock;
     // Archives are looked up in the install folder.
     std::snprintf(gSettingsBlock.installDir, sizeof gSettingsBlock.installDir, "%s", dir_.path().c_str());
     std::snprintf(gSettingsBlock.installSrc, sizeof gSettingsBlock.installSrc, "%s", dir_.path().c_str());
@@ -97,16 +95,11 @@ class ImageToSlot : public ::testing::TestWithParam<int32_t> {
         {"m.msk", Container(ImageContainerKind::kIndexed8, {mask})},
     });
   }
-  void TearDown() override {
-    render_test::TearDownDevice();
-    ClearFolderListingCache();
-    gSettingsBlock = saved_;
-  }
+  void TearDown() override { render_test::TearDownDevice(); }
   void WriteArchivePics(const std::vector<ArchiveInputMember>& members) {
     archive_testing::WriteArchive(dir_.File("pics.arc"), members);
   }
 
-  SettingsBlock saved_{};
   testing_support::TempDir dir_;
   archive_testing::ScopedCurrentDir cwd_{dir_.path()};
 };

@@ -23,8 +23,6 @@ using render_test::SetPixel;
 class RendererDevice : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetShellGlobals();
-    gSettingsBlock = {};
     ASSERT_TRUE(platform::InitVideo());
     window_ = platform::CreateWindow("renderer test", 100, 100, kW, kH, platform::WindowStyle::kWindowed);
     ASSERT_NE(window_, nullptr);

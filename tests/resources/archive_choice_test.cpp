@@ -17,7 +17,6 @@ using testing_support::TempDir;
 class ArchiveChoiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearFolderListingCache();
     // The patch archive, stored in lower case on disk.
     WriteArchive(dir_.File("chip+.arc"), {{"patch.vip", "p"},
                                           {"twin.png", "t"},
@@ -25,7 +24,6 @@ class ArchiveChoiceTest : public ::testing::Test {
                                           {"apatch.vip", "cell"},
                                           {"table.tbl", "map"}});
   }
-  void TearDown() override { ClearFolderListingCache(); }
   TempDir dir_;
 };
 

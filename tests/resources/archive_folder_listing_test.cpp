@@ -13,8 +13,6 @@ using testing_support::WriteFile;
 
 class FolderListingTest : public ::testing::Test {
  protected:
-  void SetUp() override { ClearFolderListingCache(); }
-  void TearDown() override { ClearFolderListingCache(); }
   TempDir dir_;
 };
 

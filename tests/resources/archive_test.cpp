@@ -37,11 +37,7 @@ std::vector<ArchiveInputMember> SampleMembers() {
 
 class ArchiveTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ClearFolderListingCache();
-    WriteArchive(dir_.File("data.arc"), SampleMembers());
-  }
-  void TearDown() override { ClearFolderListingCache(); }
+  void SetUp() override { WriteArchive(dir_.File("data.arc"), SampleMembers()); }
 
   // Opens through OpenArchiveStream in the temp folder; returns the member
   // bytes, or "<missing>".

@@ -21,9 +21,6 @@ namespace {
 class GlobalSaveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearAllVariables();
-    ClearReadMessageMap();
-    std::fill(std::begin(KeywordStates), std::end(KeywordStates), 0);
     CreateSaveFolder();
     ASSERT_TRUE(gSaveFolderPath.usable);
     // A read in the fresh folder finds no file and forgets a file kept by
@@ -168,8 +165,6 @@ TEST(SaveFolder, UncreatableFolderIsReportedAndNothingIsSaved) {
 }
 
 TEST(ReadMessageMap, BitsAndCounters) {
-  ClearAllVariables();
-  ClearReadMessageMap();
   gReadMapScene = 2;
   MarkMessageRead(8, 0);
   MarkMessageRead(8, 0);

@@ -111,8 +111,6 @@ class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     gRecorder = &rec_;
-    ClearFolderListingCache();
-    saved_ = gSettingsBlock;
     std::snprintf(gSettingsBlock.installDir, sizeof gSettingsBlock.installDir, "%s", dir_.path().c_str());
     std::snprintf(gSettingsBlock.installSrc, sizeof gSettingsBlock.installSrc, "%s", dir_.path().c_str());
     gSettingsBlock.installType = 2;
@@ -124,38 +122,15 @@ class DialogTest : public ::testing::Test {
     ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
     FillSurfaceSlot(FrameSlot, 0);
     WritePictures(DialogMasks());
-
-    ResetConfirmDialog();
-    ResetSystemRequests();
-    ResetScreenModeFlags();
-    ResetScreenEntryPoints();
-    ResetSystemRequestEntryHooks();
-    ResetScriptLinks();
-    ResetInterpreter();
-    ResetShellGlobals();
-    gMessageState = {};
-    gInputLink = {};
-    ClocksPaused = 0;
     InstallSystemRequests();
     InstallHooks();
   }
 
   void TearDown() override {
+    // The dialog's pictures go while the device still stands.
     ResetConfirmDialog();
-    ResetSystemRequests();
-    ResetScreenModeFlags();
-    ResetScreenEntryPoints();
-    ResetSystemRequestEntryHooks();
-    ResetScriptLinks();
-    ResetInterpreter();
-    ResetShellGlobals();
-    gMessageState = {};
-    gInputLink = {};
-    ClocksPaused = 0;
     gSoundSystem = nullptr;
     render_test::TearDownDevice();
-    ClearFolderListingCache();
-    gSettingsBlock = saved_;
     gRecorder = nullptr;
   }
 
@@ -206,7 +181,6 @@ class DialogTest : public ::testing::Test {
   }
 
   Recorder rec_;
-  SettingsBlock saved_{};
   testing_support::TempDir dir_;
   archive_testing::ScopedCurrentDir cwd_{dir_.path()};
 };

@@ -32,17 +32,11 @@ class FramePresentationTest : public ::testing::Test {
   void SetUp() override {
     ShutdownRenderer();
     gRendererState = RendererState{};
-    ExclusiveMode = 0;
     ASSERT_EQ(SetUpSoftwareDevice(1280, 720, 32, 1), 1);
     ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
     ASSERT_EQ(CreateSurfaceSlot(ScreenSlotA, 1280, 720), 1);
-    ResetFrameDriverHooks();
-    ResetTransitionState();
   }
   void TearDown() override {
-    ExclusiveMode = 0;
-    ResetFrameDriverHooks();
-    ResetTransitionState();
     ShutdownRenderer();
     gRendererState = RendererState{};
   }

@@ -1,6 +1,6 @@
 // Helpers of the script tests: scripts made by the assembler from their
 // source, and a fixture that runs each test in a fresh folder with every
-// record of the script engine cleared.
+// record of the engine at its start value.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <string_view>
 #include <utility>
 
+#include "core/engine_records.h"
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
@@ -116,34 +117,17 @@ class ScriptTest : public ::testing::Test {
     char buf[4096];
     oldDir_ = getcwd(buf, sizeof buf) ? buf : "/";
     ASSERT_EQ(0, chdir(dir_.path().c_str()));
-    std::memset(&gSettingsBlock, 0, sizeof gSettingsBlock);
-    std::snprintf(gSettingsBlock.installDir, sizeof gSettingsBlock.installDir, "%s", dir_.path().c_str());
     ResetAll();
   }
   void TearDown() override {
-    ResetAll();
     if (chdir(oldDir_.c_str()) != 0) ADD_FAILURE() << "cannot return to " << oldDir_;
   }
-  static void ResetAll() {
-    ResetScriptState();
-    ResetCallStack();
-    ResetTickTimers();
-    ResetScriptLinks();
-    gMessageState = MessageState{};
-    gNovelPageState = NovelPageState{};
-    gMessageWindowAnimation = MessageWindowAnimation{};
-    gFacePictureState.composed = 0;
-    ResetTextFadeQueue();
-    gInputLink = InputLinkFields{};
-    ResetScreenModeFlags();
-    ResetFrameDriverHooks();
-    ResetTransitionState();
-    ResetSystemScreenRedraw();
-    ResetInterpreter();
+  // Every record of the engine at its start value, the opcode table as
+  // start-up fills it, and the test's folder as the installation folder.
+  void ResetAll() {
+    ResetEngineRecords();
     RegisterInstructionGroups();
-    ClearAllVariables();
-    WindowCloseState = WindowCloseStateRecord{};
-    MovieMode = 0;
+    std::snprintf(gSettingsBlock.installDir, sizeof gSettingsBlock.installDir, "%s", dir_.path().c_str());
   }
   void WriteScript(const std::string& name, const Source& source, int32_t t0 = 0, int32_t t1 = 0) {
     testing_support::WriteFile(dir_.File(name + ".vsc"), ScriptFileBytes(source, t0, t1));

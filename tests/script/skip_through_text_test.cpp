@@ -24,18 +24,6 @@ struct Case {
 
 class SkipThroughText : public ScriptTest {
  protected:
-  void SetUp() override {
-    ScriptTest::SetUp();
-    ClearReadMessageMap();
-    ResetTextInstructions();
-    ResetMessageTyping();
-  }
-  void TearDown() override {
-    ClearReadMessageMap();
-    ResetTextInstructions();
-    ScriptTest::TearDown();
-  }
-
   // Three messages of scene 1, then the script idles on a YIELD loop.
   void StartScript() {
     Start("t", R"(
@@ -75,8 +63,6 @@ TEST_F(SkipThroughText, WhichSkipGoesThroughUnreadText) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetAll();
-    ClearReadMessageMap();
-    ResetTextInstructions();
     gSettingsBlock.skipType = c.skipType;
     gSettingsBlock.autoSkip = c.autoSkip;
     gMessageState.sceneNumber = 1;

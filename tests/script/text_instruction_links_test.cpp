@@ -31,22 +31,12 @@ class TextInstructionLinksTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    ClearReadMessageMap();
-    ResetTextInstructions();
-    ResetMessageTyping();
-    gTextInstructionLinks = TextInstructionLinks{};
     gTextInstructionLinks.recordBacklog = RecordBacklog;
     gTextInstructionLinks.markBacklogVoiceAbsent = MarkVoiceAbsent;
     gTextInstructionLinks.countMessageLines = CountLines;
     gBacklogCalls.clear();
     gVoiceAbsentMarks = 0;
     gLineCounts = 0;
-  }
-  void TearDown() override {
-    gTextInstructionLinks = TextInstructionLinks{};
-    ClearReadMessageMap();
-    ResetTextInstructions();
-    ScriptTest::TearDown();
   }
   // Ends the message's wait as a click would.
   static void Click() {

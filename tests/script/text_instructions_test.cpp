@@ -31,19 +31,10 @@ class TextInstructionsTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    ClearReadMessageMap();
-    ResetTextInstructions();
-    ResetMessageTyping();
     gScriptLinks.fadeOutVoiceAndSwitchBank = CountVoiceFade;
     gScriptLinks.startCursorGlide = RecordGlide;
     gVoiceFades = 0;
     gGlideX = gGlideY = gGlideMs = 0;
-    gTextInstructionLinks = TextInstructionLinks{};
-  }
-  void TearDown() override {
-    ClearReadMessageMap();
-    ResetTextInstructions();
-    ScriptTest::TearDown();
   }
   // Runs a body of one message and ends its wait as a click would.
   void Run(const Source& source) {

@@ -38,35 +38,16 @@ int32_t VoicePlaying() { return gVoicePlaying; }
 class MessageTypingTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    savedSettings_ = gSettingsBlock;
     gSettingsBlock.msgPos[0] = 100;
     gSettingsBlock.msgPos[1] = 500;
     gSettingsBlock.msgAlpha = 11;
-    gSettingsBlock.msgSpeed = 0;
-    gSettingsBlock.effectSkip = 0;
-    gSettingsBlock.fontEdge = 0;
     render_test::SetUpDevice(32, 1280, 720);
     ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
-    gScreenModeFlags = ScreenModeFlags{};
-    gNovelPageState = NovelPageState{};
-    ResetMessageWindow();
-    ResetMessageTyping();
-    ResetTextFadeQueue();
-    ClearAllVariables();
-    ResetScriptLinks();
     gScriptLinks.isVoiceBankPlaying = VoicePlaying;
     gVoicePlaying = 0;
-    InputLock = 0;
-    savedAntialiased_ = AntialiasedText;
-    AntialiasedText = 1;
     gMessageWindowAnimation.shown = 1;
   }
-  void TearDown() override {
-    AntialiasedText = savedAntialiased_;
-    ResetScriptLinks();
-    render_test::TearDownDevice();
-    gSettingsBlock = savedSettings_;
-  }
+  void TearDown() override { render_test::TearDownDevice(); }
 
   // Puts a message on screen the way the text instruction does.
   void Start(const std::string& source) {
@@ -94,8 +75,6 @@ class MessageTypingTest : public ::testing::Test {
   int32_t Revealed() const { return gMessageState.revealedBytes; }
   uint8_t Coverage(int32_t x, int32_t y) const { return GetMessageTextCoverage()[y * kMessageTextPitch + x]; }
 
-  SettingsBlock savedSettings_{};
-  int savedAntialiased_ = 1;
   fake_glyphs::ScopedFakeGlyphs glyphs_;
   testing_support::ManualClock clock_;
 };

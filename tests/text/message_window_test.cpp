@@ -96,8 +96,6 @@ std::vector<ArchiveInputMember> StyleMembers(bool withHitMask = true, bool colou
 class MessageWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ClearFolderListingCache();
-    savedSettings_ = gSettingsBlock;
     std::snprintf(gSettingsBlock.installDir, sizeof gSettingsBlock.installDir, "%s", dir_.path().c_str());
     std::snprintf(gSettingsBlock.installSrc, sizeof gSettingsBlock.installSrc, "%s", dir_.path().c_str());
     gSettingsBlock.installType = 2;
@@ -107,27 +105,18 @@ class MessageWindowTest : public ::testing::Test {
     gSettingsBlock.effectSkip = 0;
     render_test::SetUpDevice(32, 1280, 720);
     ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
-    gMessageState = MessageState{};
-    gNovelPageState = NovelPageState{};
-    gScreenModeFlags = ScreenModeFlags{};
-    ResetMessageWindow();
-    ResetTextFadeQueue();
-    ClearAllVariables();
-    InputLock = 0;
   }
   void TearDown() override {
+    // The style's and the face's pictures go while the device still stands.
     FreeMessageWindowStyle();
     ResetMessageWindow();
     render_test::TearDownDevice();
-    ClearFolderListingCache();
-    gSettingsBlock = savedSettings_;
   }
   void WriteStyle(bool withHitMask = true, bool colourMask = false) {
     archive_testing::WriteArchive(dir_.File("CHIP.ARC"), StyleMembers(withHitMask, colourMask));
     ClearFolderListingCache();
   }
 
-  SettingsBlock savedSettings_{};
   testing_support::TempDir dir_;
   archive_testing::ScopedCurrentDir cwd_{dir_.path()};
 };

@@ -24,12 +24,8 @@ class TextFadeTest : public ::testing::Test {
     FillSurfaceSlot(MessageTextSlot, 0xFFFFFF);         // text: white
     FillSurfaceSlot(MessageWindowBaseSlot, 0x000000);  // background: black
     coverage_.assign(912 * 175, 255);
-    ResetTextFadeQueue();
   }
-  void TearDown() override {
-    ResetTextFadeQueue();
-    render_test::TearDownDevice();
-  }
+  void TearDown() override { render_test::TearDownDevice(); }
   int32_t Queue(Rect32 r, int32_t speed = 0, int32_t instant = 0, int32_t direction = 0, int32_t screenClip = 0) {
     return QueueTextFadeRect(speed, r, instant, 0, direction, 0, 0, 0, 0, screenClip);
   }

@@ -25,14 +25,8 @@ class InstallTest : public ::testing::Test {
   TempDir game;
   ScopedEnv env{"XDG_CONFIG_HOME", config.path().c_str()};
   std::vector<platform::FakeMonitor> monitors{{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}, "A"}};
-  void SetUp() override {
-    platform::SetFakeMonitors(&monitors);
-    gSettingsBlock = {};
-  }
-  void TearDown() override {
-    platform::SetFakeMonitors(nullptr);
-    gSettingsBlock = {};
-  }
+  void SetUp() override { platform::SetFakeMonitors(&monitors); }
+  void TearDown() override { platform::SetFakeMonitors(nullptr); }
 };
 
 TEST_F(InstallTest, CreatesTheKeyWithTheDefaults) {

@@ -1,0 +1,127 @@
+#include "core/engine_records.h"
+
+#include <cstring>
+
+#include "app/clock_pause.h"
+#include "app/main_window.h"
+#include "app/save_folder.h"
+#include "core/screen_mode_flags.h"
+#include "core/settings_block.h"
+#include "core/shell_globals.h"
+#include "core/variable_table.h"
+#include "input/cursor_auto_hide.h"
+#include "input/cursor_glide.h"
+#include "input/game_screen_reactions.h"
+#include "input/hit_regions.h"
+#include "input/input_devices.h"
+#include "input/input_dispatcher.h"
+#include "input/key_latches.h"
+#include "input/pointer_position.h"
+#include "input/screen_entry_points.h"
+#include "movie/movie_player.h"
+#include "resources/folder_listing.h"
+#include "platform/window.h"
+#include "render/transition_state.h"
+#include "screens/confirm_dialog.h"
+#include "screens/system_screen_redraw.h"
+#include "screens/system_request_entry_points.h"
+#include "screens/system_requests.h"
+#include "script/call_stack.h"
+#include "script/frame_driver.h"
+#include "script/interpreter.h"
+#include "script/read_message_map.h"
+#include "script/script_links.h"
+#include "script/script_state.h"
+#include "script/text_instructions.h"
+#include "script/tick_timers.h"
+#include "text/keyword_states.h"
+#include "text/message_state.h"
+#include "text/message_typing.h"
+#include "text/message_window.h"
+#include "text/novel_page_state.h"
+#include "text/text_fade_queue.h"
+#include "text/text_links.h"
+
+void ResetGameRecords() {
+  ClearAllVariables();
+  ClearReadMessageMap();
+  std::memset(KeywordStates, 0, sizeof KeywordStates);
+  ResetTickTimers();
+
+  gMessageState = {};
+  gMessageState.sizePercent = 100;
+  ResetTextInstructions();
+  // The screen and effect holds: the choice flag, the transition, the
+  // camera and layer-motion waits and the screen effect among them.
+  ResetScreenModeFlags();
+  ResetTransitionState();
+  ResetCallStack();
+  ClearKeyLatches();
+  ResetConfirmDialog();
+  ResetSystemRequests();
+  ResetSystemScreenRedraw();
+
+  gNovelPageState = {};
+  ResetInterpreter();
+  ResetScriptState();
+}
+
+namespace {
+
+void ResetShellRecords() {
+  platform::ResetPumpState();
+  ResetShellGlobals();
+  gSettingsBlock = {};
+  MsgPosHome[0] = MsgPosHome[1] = 0;
+  PreviousWndPos[0] = PreviousWndPos[1] = 0;
+  gSaveFolderPath = {};
+  ResetMainWindowRecords();
+  ClockPauseStart = 0;
+  ClocksPaused = 0;
+  MovieMode = 0;
+  ClearFolderListingCache();
+}
+
+void ResetInputRecords() {
+  KeyboardState = {};
+  MouseState = {};
+  JoystickState = {};
+  JoystickXHeldAtStart = 0;
+  MouseButtonsSwapped = 0;
+  MouseMode = 0;
+  CursorGlide = {};
+  ClientCursorPos = PictureCursorPos = LastClientCursorPos = Point32{0, 0};
+  CursorIdleTime = 0;
+  ClearHitRegions();
+  ResetGameScreenReactions();
+}
+
+void ResetTextRecords() {
+  ResetMessageWindow();
+  ResetMessageTyping();
+  ResetTextFadeQueue();
+}
+
+// Each table as the build makes it, before any Install...() fills it.
+void ResetHookTables() {
+  ResetScriptLinks();
+  ResetFrameDriverHooks();
+  gTextInstructionLinks = {};
+  gTextLinks = {};
+  gMessageWindowLinks = {};
+  gMessageTypingLinks = {};
+  ResetScreenEntryPoints();
+  ResetSystemRequestEntryHooks();
+}
+
+}  // namespace
+
+void ResetEngineRecords() {
+  // The hooks first, so that nothing a reset below calls reaches a test's
+  // or a screen's code that is gone.
+  ResetHookTables();
+  ResetShellRecords();
+  ResetGameRecords();
+  ResetTextRecords();
+  ResetInputRecords();
+}
