@@ -17,15 +17,22 @@ click() { xdotool mousemove --window "$wid" 640 300 click "$1"; }
 settle "$WORK/m1.png"
 [ "$(light "$WORK/m1.png")" -gt 80000 ] || { echo "FAIL: no message window" >&2; exit 1; }
 
+# Waits up to 10 s until the count of light pixels passes the test ($1 $2).
+wait_light() {
+  for _ in $(seq 50); do
+    alive
+    shoot "$WORK/w.png"
+    [ "$(light "$WORK/w.png")" "$1" "$2" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
 # The right button hides the window, and shows it again.
 click 3
-sleep 1
-shoot "$WORK/hidden.png"
-[ "$(light "$WORK/hidden.png")" -lt 5000 ] || { echo "FAIL: the right button did not hide the window" >&2; exit 1; }
+wait_light -lt 5000 || { echo "FAIL: the right button did not hide the window" >&2; exit 1; }
 click 3
-sleep 1
-shoot "$WORK/shown.png"
-[ "$(light "$WORK/shown.png")" -gt 80000 ] || { echo "FAIL: the right button did not show the window" >&2; exit 1; }
+wait_light -gt 80000 || { echo "FAIL: the right button did not show the window" >&2; exit 1; }
 
 # A click brings the next message.
 click 1
@@ -44,10 +51,18 @@ sleep 2
 shoot "$WORK/still.png"
 [ "$(changed "$WORK/round2.png" "$WORK/still.png")" -lt 20 ] || { echo "FAIL: the text moved on by itself" >&2; exit 1; }
 
-# Ctrl held skips the read text without a click.
+# Ctrl held skips the read text without a click: it is held until the text
+# changes (up to 15 s, a loaded machine may take its time), then released.
 xdotool keydown --window "$wid" Control_L
-sleep 1.5
+skipped=0
+for _ in $(seq 75); do
+  sleep 0.2
+  alive
+  shoot "$WORK/skipping.png"
+  if [ "$(changed "$WORK/round2.png" "$WORK/skipping.png")" -gt 1000 ]; then skipped=1; break; fi
+done
 xdotool keyup --window "$wid" Control_L
+[ "$skipped" = 1 ] || { echo "FAIL: Ctrl did not skip" >&2; exit 1; }
 settle "$WORK/skipped.png"
 alive
 [ "$(changed "$WORK/round2.png" "$WORK/skipped.png")" -gt 1000 ] || { echo "FAIL: Ctrl did not skip" >&2; exit 1; }
