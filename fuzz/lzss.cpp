@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "resources/lzss.h"
 
 namespace {
@@ -44,7 +45,7 @@ size_t RingDecode(const uint8_t* in, size_t size, uint8_t* out, size_t limit) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   // The first two bytes choose the output bound; the rest is the stream.
-  const size_t limit = static_cast<size_t>(data[0] | data[1] << 8) * 4;
+  const size_t limit = static_cast<size_t>(ByteReader(data, size).ReadU16()) * 4;
   std::vector<uint8_t> out(limit), model(limit);
   const size_t got = DecodeLzss(data + 2, size - 2, out.data(), out.size());
   if (got > limit) std::abort();

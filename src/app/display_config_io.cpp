@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/settings.h"
+#include "core/byte_order.h"
 #include "core/shell_globals.h"
 #include "platform/registry_store.h"
 
@@ -16,8 +17,7 @@ bool ReadDword(const platform::RegKey* key, const char* name, int32_t* out) {
   std::vector<uint8_t> data;
   if (!platform::RegQueryValue(key, name, &type, &data)) return false;
   if (type != platform::kRegDword || data.size() != 4) return false;
-  *out = static_cast<int32_t>(static_cast<uint32_t>(data[0]) | static_cast<uint32_t>(data[1]) << 8 |
-                              static_cast<uint32_t>(data[2]) << 16 | static_cast<uint32_t>(data[3]) << 24);
+  *out = ByteReader(data.data(), data.size()).ReadI32();
   return true;
 }
 

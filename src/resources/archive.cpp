@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "core/byte_order.h"
 #include "core/settings_block.h"
 #include "platform/text_codec.h"
 #include "resources/folder_listing.h"
@@ -51,11 +52,6 @@ bool IsPlainName(const char* name) {
     if (*p == '.' && p[1] == '.') return false;
   }
   return true;
-}
-
-uint32_t ReadU32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
 
 // Table reads go straight to the descriptor (pread), so the stream's own
@@ -134,7 +130,7 @@ bool FindArchiveMember(FILE* f, uint64_t fileSize, const char* memberName, uint3
   unsigned char head[4 + kTypeBlock * kArchiveTypeEntrySize];
   const uint64_t headBytes = fileSize < sizeof head ? fileSize : sizeof head;
   if (headBytes < 4 || !ReadAt(fd, 0, head, static_cast<size_t>(headBytes))) return false;
-  const uint64_t typeCount = ReadU32(head);
+  const uint64_t typeCount = ByteReader(head, static_cast<size_t>(headBytes)).ReadU32();
   if (4 + typeCount * kArchiveTypeEntrySize > fileSize) return false;
 
   ArchiveTypeEntry type{};
@@ -153,8 +149,10 @@ bool FindArchiveMember(FILE* f, uint64_t fileSize, const char* memberName, uint3
     if (std::memchr(raw, '\0', 4) == nullptr) return false;  // unterminated extension
     std::memcpy(type.extension, raw, 4);
     if (EqualsIgnoringCase(type.extension, wantedExt)) {
-      type.memberCount = ReadU32(raw + 4);
-      type.tableOffset = ReadU32(raw + 8);
+      ByteReader entry(raw, kArchiveTypeEntrySize);
+      entry.Skip(sizeof type.extension);
+      type.memberCount = entry.ReadU32();
+      type.tableOffset = entry.ReadU32();
       typeFound = true;
       break;
     }
@@ -183,8 +181,10 @@ bool FindArchiveMember(FILE* f, uint64_t fileSize, const char* memberName, uint3
 
     const int order = CompareArchiveKey(memberName, key);
     if (order == 0) {
-      const uint32_t memberSize = ReadU32(raw + 13);
-      const uint32_t memberOffset = ReadU32(raw + 17);
+      ByteReader entry(raw, kArchiveMemberEntrySize);
+      entry.Skip(sizeof(ArchiveMemberEntry::name));
+      const uint32_t memberSize = entry.ReadU32();
+      const uint32_t memberOffset = entry.ReadU32();
       if (static_cast<uint64_t>(memberOffset) + memberSize > fileSize) return false;
       if (fseeko(f, static_cast<off_t>(memberOffset), SEEK_SET) != 0) return false;
       *size = memberSize;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/byte_order.h"
 #include "core/settings_block.h"
 #include "resources/lzss.h"
 #include "resources/png_image.h"
@@ -91,19 +92,6 @@ bool OpenImageMember(const char* fileName, const char* archiveName, OpenedMember
   return true;
 }
 
-uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-void PutU16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void PutU32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 struct ContainerHeader {
   uint32_t magic = 0;
   uint16_t frameCount = 0;
@@ -113,9 +101,10 @@ struct ContainerHeader {
 bool ReadHeader(ImageSource& s, ContainerHeader* h) {
   uint8_t raw[kImageHeaderSize];
   if (!s.Read(raw, sizeof raw)) return false;
-  h->magic = ReadU32(raw);
-  h->frameCount = ReadU16(raw + 4);
-  h->bitDepth = ReadU16(raw + 6);
+  ByteReader r(raw, sizeof raw);
+  h->magic = r.ReadU32();
+  h->frameCount = r.ReadU16();
+  h->bitDepth = r.ReadU16();
   return true;
 }
 
@@ -125,15 +114,14 @@ bool ReadTable(ImageSource& s, uint16_t frameCount, std::vector<ImageInfo>* tabl
   std::vector<uint8_t> raw(bytes);
   if (!s.Read(raw.data(), bytes)) return false;
   table->resize(frameCount);
-  for (uint32_t i = 0; i < frameCount; ++i) {
-    const uint8_t* p = raw.data() + i * kImageInfoSize;
-    ImageInfo& e = (*table)[i];
-    e.width = ReadU32(p);
-    e.height = ReadU32(p + 4);
-    e.offsetX = static_cast<int32_t>(ReadU32(p + 8));
-    e.offsetY = static_cast<int32_t>(ReadU32(p + 12));
-    e.colorKeyed = ReadU32(p + 16);
-    e.packedSize = ReadU32(p + 20);
+  ByteReader r(raw.data(), raw.size());
+  for (ImageInfo& e : *table) {
+    e.width = r.ReadU32();
+    e.height = r.ReadU32();
+    e.offsetX = r.ReadI32();
+    e.offsetY = r.ReadI32();
+    e.colorKeyed = r.ReadU32();
+    e.packedSize = r.ReadU32();
   }
   return true;
 }
@@ -445,7 +433,9 @@ int LoadLzssFile(const char* fileName, const char* archiveName, uint8_t* output,
   if (output == nullptr || !OpenImageMember(fileName, archiveName, &m)) return 0;
   uint8_t header[12];
   if (!m.source.Read(header, sizeof header)) return 0;
-  const uint32_t packedSize = ReadU32(header + 8);
+  ByteReader r(header, sizeof header);
+  r.Skip(8);
+  const uint32_t packedSize = r.ReadU32();
   if (packedSize > m.source.Remaining()) return 0;
   std::vector<uint8_t> packed(packedSize);
   if (!m.source.Read(packed.data(), packed.size())) return 0;
@@ -661,18 +651,18 @@ int WriteImageHeader(FILE* out, const ImageHeader& header) {
   if (out == nullptr || (header.frameCount != 0 && header.entries == nullptr)) return 0;
   if (std::fseek(out, 0, SEEK_SET) != 0) return 0;
   std::vector<uint8_t> raw(kImageHeaderSize + static_cast<size_t>(header.frameCount) * kImageInfoSize);
-  PutU32(raw.data(), header.magic);
-  PutU16(raw.data() + 4, header.frameCount);
-  PutU16(raw.data() + 6, header.bitDepth);
+  ByteWriter w(raw.data(), raw.size());
+  w.WriteU32(header.magic);
+  w.WriteU16(header.frameCount);
+  w.WriteU16(header.bitDepth);
   for (uint32_t i = 0; i < header.frameCount; ++i) {
-    uint8_t* p = raw.data() + kImageHeaderSize + i * kImageInfoSize;
     const ImageInfo& e = header.entries[i];
-    PutU32(p, e.width);
-    PutU32(p + 4, e.height);
-    PutU32(p + 8, static_cast<uint32_t>(e.offsetX));
-    PutU32(p + 12, static_cast<uint32_t>(e.offsetY));
-    PutU32(p + 16, e.colorKeyed);
-    PutU32(p + 20, e.packedSize);
+    w.WriteU32(e.width);
+    w.WriteU32(e.height);
+    w.WriteI32(e.offsetX);
+    w.WriteI32(e.offsetY);
+    w.WriteU32(e.colorKeyed);
+    w.WriteU32(e.packedSize);
   }
   return std::fwrite(raw.data(), 1, raw.size(), out) == raw.size() ? 1 : 0;
 }

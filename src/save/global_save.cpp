@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/save_folder.h"
+#include "core/byte_order.h"
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
 #include "platform/files.h"
@@ -27,18 +28,6 @@ constexpr size_t kCounterCount = 1000;
 constexpr size_t kKeywordsOffset = 1012004;
 constexpr size_t kKeywordsSize = 257;
 static_assert(kKeywordsOffset + kKeywordsSize == kGlobalSaveSize);
-
-void Put32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
-
-uint32_t Get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
 
 // Set when "save000" exists but could not be read, or could not be moved
 // aside: this run must not replace it.
@@ -84,32 +73,35 @@ int KeepUnreadableFile() {
 std::string GlobalSavePath() { return gSaveFolderPath.folder + "/save000"; }
 
 void EncodeGlobalSave(const GlobalSaveBlocks& b, uint8_t* image) {
-  Put32(image + kPlayTimeOffset, *b.playTimeTotal);
-  for (size_t i = 0; i < kGlobalVariableCount; ++i) {
-    uint16_t v = static_cast<uint16_t>(b.globalVariables[i]);
-    image[kVariablesOffset + 2 * i] = static_cast<uint8_t>(v);
-    image[kVariablesOffset + 2 * i + 1] = static_cast<uint8_t>(v >> 8);
-  }
-  std::memcpy(image + kReadMapOffset, b.readMap, kReadMapSize);
-  for (size_t i = 0; i < kCounterCount; ++i) {
-    Put32(image + kMessageCountersOffset + 4 * i, static_cast<uint32_t>(b.messageCounters[i]));
-    Put32(image + kChoiceCountersOffset + 4 * i, static_cast<uint32_t>(b.choiceCounters[i]));
-  }
-  std::memcpy(image + kKeywordsOffset, b.keywordStates, kKeywordsSize);
+  ByteWriter w(image, kGlobalSaveSize);
+  w.Seek(kPlayTimeOffset);
+  w.WriteU32(*b.playTimeTotal);
+  w.Seek(kVariablesOffset);
+  for (size_t i = 0; i < kGlobalVariableCount; ++i) w.WriteI16(b.globalVariables[i]);
+  w.Seek(kReadMapOffset);
+  w.WriteBytes(b.readMap, kReadMapSize);
+  w.Seek(kMessageCountersOffset);
+  for (size_t i = 0; i < kCounterCount; ++i) w.WriteI32(b.messageCounters[i]);
+  w.Seek(kChoiceCountersOffset);
+  for (size_t i = 0; i < kCounterCount; ++i) w.WriteI32(b.choiceCounters[i]);
+  w.Seek(kKeywordsOffset);
+  w.WriteBytes(b.keywordStates, kKeywordsSize);
 }
 
 void DecodeGlobalSave(const uint8_t* image, const GlobalSaveBlocks& b) {
-  *b.playTimeTotal = Get32(image + kPlayTimeOffset);
-  for (size_t i = 0; i < kGlobalVariableCount; ++i) {
-    uint16_t v = static_cast<uint16_t>(image[kVariablesOffset + 2 * i] | image[kVariablesOffset + 2 * i + 1] << 8);
-    b.globalVariables[i] = static_cast<int16_t>(v);
-  }
-  std::memcpy(b.readMap, image + kReadMapOffset, kReadMapSize);
-  for (size_t i = 0; i < kCounterCount; ++i) {
-    b.messageCounters[i] = static_cast<int32_t>(Get32(image + kMessageCountersOffset + 4 * i));
-    b.choiceCounters[i] = static_cast<int32_t>(Get32(image + kChoiceCountersOffset + 4 * i));
-  }
-  std::memcpy(b.keywordStates, image + kKeywordsOffset, kKeywordsSize);
+  ByteReader r(image, kGlobalSaveSize);
+  r.Seek(kPlayTimeOffset);
+  *b.playTimeTotal = r.ReadU32();
+  r.Seek(kVariablesOffset);
+  for (size_t i = 0; i < kGlobalVariableCount; ++i) b.globalVariables[i] = r.ReadI16();
+  r.Seek(kReadMapOffset);
+  r.ReadBytes(b.readMap, kReadMapSize);
+  r.Seek(kMessageCountersOffset);
+  for (size_t i = 0; i < kCounterCount; ++i) b.messageCounters[i] = r.ReadI32();
+  r.Seek(kChoiceCountersOffset);
+  for (size_t i = 0; i < kCounterCount; ++i) b.choiceCounters[i] = r.ReadI32();
+  r.Seek(kKeywordsOffset);
+  r.ReadBytes(b.keywordStates, kKeywordsSize);
 }
 
 int WriteGlobalSave() {

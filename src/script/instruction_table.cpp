@@ -4,6 +4,8 @@
 #include <initializer_list>
 #include <strings.h>
 
+#include "core/byte_order.h"
+
 namespace {
 
 using K = OperandKind;
@@ -237,10 +239,10 @@ bool ReadOperand(const uint8_t* body, size_t size, size_t* pos, OperandKind kind
     *pos += len + 1;
     return true;
   }
-  size_t n = OperandKindSize(kind);
-  if (*pos > size || size - *pos < n) return false;
-  uint32_t raw = 0;
-  for (size_t i = 0; i < n; ++i) raw |= static_cast<uint32_t>(body[*pos + i]) << (8 * i);
+  ByteReader r(body, size);
+  r.Seek(*pos);
+  const uint32_t raw = r.ReadUInt(OperandKindSize(kind));
+  if (r.Failed()) return false;
   out->raw = raw;
   switch (kind) {
     case OperandKind::I8: out->value = static_cast<int8_t>(raw); break;
@@ -251,7 +253,7 @@ bool ReadOperand(const uint8_t* body, size_t size, size_t* pos, OperandKind kind
     case OperandKind::SkipOffset: out->value = static_cast<int32_t>(raw); break;
     default: out->value = static_cast<int32_t>(raw); break;
   }
-  *pos += n;
+  *pos = r.Position();
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/byte_order.h"
 #include "platform/text_codec.h"
 #include "resources/archive.h"
 #include "script/script_state.h"
@@ -20,11 +21,6 @@ constexpr uint32_t kTrailerSize = 8;
 uint8_t RotateRight3(uint8_t stored) { return static_cast<uint8_t>((stored >> 3) | (stored << 5)); }
 
 bool ReadExact(FILE* file, void* out, size_t size) { return size == 0 || std::fread(out, 1, size, file) == size; }
-
-int32_t ReadI32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                              (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24));
-}
 
 bool IsSkippableName(const char* name) {
   for (const char* const* entry = SkippableScripts; *entry; ++entry) {
@@ -116,8 +112,9 @@ int32_t LoadScript(const char* requested) {
   std::memset(gScriptState.name, 0, sizeof gScriptState.name);
   std::memcpy(gScriptState.name, name, std::strlen(name));
   gScriptState.size = static_cast<int32_t>(bodySize);
-  gScriptState.trailer[0] = ReadI32(trailer);
-  gScriptState.trailer[1] = ReadI32(trailer + 4);
+  ByteReader trailerReader(trailer, sizeof trailer);
+  gScriptState.trailer[0] = trailerReader.ReadI32();
+  gScriptState.trailer[1] = trailerReader.ReadI32();
   gScriptState.buffer = body;
   gScriptState.position = body;
   ScriptSkippable = IsSkippableName(name) ? 1 : 0;

@@ -7,6 +7,7 @@
 
 #include "app/display_dialog.h"
 #include "app/settings.h"
+#include "core/byte_order.h"
 #include "core/shell_globals.h"
 #include "platform/monitors.h"
 #include "platform/registry_store.h"
@@ -45,7 +46,7 @@ class DisplayDialogModelTest : public ::testing::Test {
     uint32_t type = 0;
     std::vector<uint8_t> d;
     bool ok = platform::RegQueryValue(key, name, &type, &d) && d.size() == 4;
-    if (ok) *value = d[0] | d[1] << 8 | d[2] << 16 | d[3] << 24;
+    if (ok) *value = ByteReader(d.data(), d.size()).ReadI32();
     platform::RegCloseKey(key);
     return ok;
   }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/byte_order.h"
 #include "core/settings_block.h"
 #include "tests/resources/archive_fixture.h"
 
@@ -166,7 +167,9 @@ constexpr size_t kMembers = 4 + 12;
 constexpr size_t kMid = kMembers + 21;
 
 void PutU32(std::string* b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) (*b)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  ByteWriter w(b->data(), b->size());
+  w.Seek(at);
+  w.WriteU32(v);
 }
 
 TEST_F(ArchiveTest, CorruptTablesFailCleanly) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/byte_order.h"
 #include "resources/lzss.h"
 #include "tests/support/test_support.h"
 #include "tools/lib/image_writer.h"
@@ -37,12 +38,16 @@ std::string Build(ImageContainerKind kind, const std::vector<ImageWriterFrame>& 
 const uint8_t* Data(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
 uint32_t U32At(const std::string& s, size_t at) {
-  uint32_t v;
-  std::memcpy(&v, s.data() + at, 4);
-  return v;
+  ByteReader r(s.data(), s.size());
+  r.Seek(at);
+  return r.ReadU32();
 }
 
-void PutU32At(std::string& s, size_t at, uint32_t v) { std::memcpy(s.data() + at, &v, 4); }
+void PutU32At(std::string& s, size_t at, uint32_t v) {
+  ByteWriter w(s.data(), s.size());
+  w.Seek(at);
+  w.WriteU32(v);
+}
 
 TEST(ImageContainer, HeaderAndTableFields) {
   const std::string file = Build(ImageContainerKind::kColour24,

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/byte_order.h"
 #include "resources/archive.h"
 #include "resources/folder_listing.h"
 #include "tests/support/test_support.h"
@@ -19,9 +20,9 @@ using testing_support::TempDir;
 using testing_support::WriteFile;
 
 uint32_t U32(const std::string& b, size_t at) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(b[at + i])) << (8 * i);
-  return v;
+  ByteReader r(b.data(), b.size());
+  r.Seek(at);
+  return r.ReadU32();
 }
 
 TEST(ArchiveWriterTest, LaysOutTypesTablesAndData) {
@@ -116,7 +117,9 @@ TEST(ArchiveWriterTest, TableReaderRejectsCorruptArchives) {
     if (c.cut != 0) {
       bytes.resize(c.cut);
     } else {
-      for (int i = 0; i < 4; ++i) bytes[c.at + i] = static_cast<char>((c.value >> (8 * i)) & 0xFF);
+      ByteWriter w(bytes.data(), bytes.size());
+      w.Seek(c.at);
+      w.WriteU32(c.value);
     }
     std::vector<ArchiveListedMember> listed;
     EXPECT_FALSE(ReadArchiveTable(bytes, &listed, &error)) << c.what;

@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "core/byte_order.h"
 #include "platform/text_codec.h"
 #include "resources/archive.h"
 
@@ -24,16 +25,6 @@ std::string LowerAscii(std::string s) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   return s;
-}
-
-void PutU32(std::string* out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) (*out)[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-uint32_t GetU32(const std::string& b, size_t at) {
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<uint8_t>(b[at + i])) << (8 * i);
-  return v;
 }
 
 bool Fail(std::string* error, const std::string& message) {
@@ -106,22 +97,31 @@ bool BuildArchive(const std::vector<ArchiveInputMember>& members, std::string* o
   if (total > UINT32_MAX) return Fail(error, "archive would exceed 4 GiB");
 
   std::string bytes(static_cast<size_t>(tableBytes), '\0');
-  bytes.reserve(static_cast<size_t>(total));
-  PutU32(&bytes, 0, static_cast<uint32_t>(types.size()));
+  ByteWriter table(bytes.data(), bytes.size());
+  table.WriteU32(static_cast<uint32_t>(types.size()));
   size_t typeAt = 4;
   size_t memberAt = 4 + kArchiveTypeEntrySize * types.size();
+  uint64_t dataAt = tableBytes;
   for (const auto& [ext, list] : types) {
-    std::memcpy(&bytes[typeAt], ext.data(), ext.size());
-    PutU32(&bytes, typeAt + 4, static_cast<uint32_t>(list.size()));
-    PutU32(&bytes, typeAt + 8, static_cast<uint32_t>(memberAt));
+    table.Seek(typeAt);
+    table.WriteBytes(ext.data(), ext.size());
+    table.Seek(typeAt + sizeof(ArchiveTypeEntry::extension));
+    table.WriteU32(static_cast<uint32_t>(list.size()));
+    table.WriteU32(static_cast<uint32_t>(memberAt));
     typeAt += kArchiveTypeEntrySize;
     for (const PendingMember& m : list) {
-      std::memcpy(&bytes[memberAt], m.base.data(), m.base.size());
-      PutU32(&bytes, memberAt + 13, static_cast<uint32_t>(m.data->size()));
-      PutU32(&bytes, memberAt + 17, static_cast<uint32_t>(bytes.size()));
-      bytes += *m.data;
+      table.Seek(memberAt);
+      table.WriteBytes(m.base.data(), m.base.size());
+      table.Seek(memberAt + sizeof(ArchiveMemberEntry::name));
+      table.WriteU32(static_cast<uint32_t>(m.data->size()));
+      table.WriteU32(static_cast<uint32_t>(dataAt));
+      dataAt += m.data->size();
       memberAt += kArchiveMemberEntrySize;
     }
+  }
+  bytes.reserve(static_cast<size_t>(total));
+  for (const auto& [ext, list] : types) {
+    for (const PendingMember& m : list) bytes += *m.data;
   }
   *out = std::move(bytes);
   return true;
@@ -132,7 +132,8 @@ bool ReadArchiveTable(const std::string& bytes, std::vector<ArchiveListedMember>
   out->clear();
   const uint64_t fileSize = bytes.size();
   if (fileSize < 4) return Fail(error, "archive shorter than its type count");
-  const uint64_t typeCount = GetU32(bytes, 0);
+  ByteReader r(bytes.data(), bytes.size());
+  const uint64_t typeCount = r.ReadU32();
   if (4 + typeCount * kArchiveTypeEntrySize > fileSize) {
     return Fail(error, "type table runs past the end of the archive");
   }
@@ -140,8 +141,9 @@ bool ReadArchiveTable(const std::string& bytes, std::vector<ArchiveListedMember>
     const size_t at = static_cast<size_t>(4 + t * kArchiveTypeEntrySize);
     if (std::memchr(&bytes[at], '\0', 4) == nullptr) return Fail(error, "unterminated extension");
     const std::string ext(bytes.c_str() + at);
-    const uint64_t count = GetU32(bytes, at + 4);
-    const uint64_t table = GetU32(bytes, at + 8);
+    r.Seek(at + sizeof(ArchiveTypeEntry::extension));
+    const uint64_t count = r.ReadU32();
+    const uint64_t table = r.ReadU32();
     if (table + count * kArchiveMemberEntrySize > fileSize) {
       return Fail(error, "member table of type \"" + ext + "\" runs past the end of the archive");
     }
@@ -150,8 +152,9 @@ bool ReadArchiveTable(const std::string& bytes, std::vector<ArchiveListedMember>
       if (std::memchr(&bytes[m], '\0', 13) == nullptr) return Fail(error, "unterminated member name");
       ArchiveListedMember listed;
       listed.name = std::string(bytes.c_str() + m) + "." + ext;
-      listed.size = GetU32(bytes, m + 13);
-      listed.offset = GetU32(bytes, m + 17);
+      r.Seek(m + sizeof(ArchiveMemberEntry::name));
+      listed.size = r.ReadU32();
+      listed.offset = r.ReadU32();
       if (uint64_t{listed.offset} + listed.size > fileSize) {
         return Fail(error, "member " + listed.name + " runs past the end of the archive");
       }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/byte_order.h"
 #include "resources/image_container.h"
 #include "resources/lzss.h"
 #include "tools/lib/png_writer.h"
@@ -97,9 +98,9 @@ bool WriteImageContainerFile(const std::string& path, ImageContainerKind kind,
 std::string BuildLzssFile(uint32_t firstWord, uint32_t secondWord, const std::vector<uint8_t>& body) {
   std::vector<uint8_t> coded;
   CompressLzssToBuffer(body.data(), body.size(), coded);
-  std::string out;
-  for (uint32_t v : {firstWord, secondWord, static_cast<uint32_t>(coded.size())})
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(v >> (8 * i)));
+  std::string out(12, '\0');
+  ByteWriter head(out.data(), out.size());
+  for (uint32_t v : {firstWord, secondWord, static_cast<uint32_t>(coded.size())}) head.WriteU32(v);
   out.append(reinterpret_cast<const char*>(coded.data()), coded.size());
   return out;
 }

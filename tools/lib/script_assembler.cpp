@@ -7,6 +7,7 @@
 #include <map>
 #include <strings.h>
 
+#include "core/byte_order.h"
 #include "platform/text_codec.h"
 #include "script/instruction_table.h"
 
@@ -639,8 +640,7 @@ bool Assembler::EncodeValue(const OperandSpec& spec, const Value& v, const Item&
                     std::to_string(hi));
     return false;
   }
-  uint64_t bits = static_cast<uint64_t>(n);
-  for (size_t k = 0; k < size; ++k) out->push_back(static_cast<uint8_t>(bits >> (8 * k)));
+  ByteWriter(out).WriteUInt(static_cast<uint32_t>(n), size);
   return true;
 }
 
@@ -733,10 +733,9 @@ std::string BuildScriptFile(const AssembledScript& script, bool scramble) {
   std::string file;
   file.reserve(script.body.size() + 8);
   for (uint8_t b : script.body) file += static_cast<char>(scramble ? ScrambleScriptByte(b) : b);
-  for (int32_t v : script.trailer) {
-    uint32_t u = static_cast<uint32_t>(v);
-    for (int k = 0; k < 4; ++k) file += static_cast<char>(u >> (8 * k));
-  }
+  file.resize(script.body.size() + 8);
+  ByteWriter trailer(file.data() + script.body.size(), 8);
+  for (int32_t v : script.trailer) trailer.WriteI32(v);
   return file;
 }
 
@@ -751,11 +750,8 @@ bool SplitScriptFile(std::string_view file, bool scrambled, AssembledScript* out
     auto b = static_cast<uint8_t>(file[i]);
     out->body[i] = scrambled ? DescrambleScriptByte(b) : b;
   }
-  for (int k = 0; k < 2; ++k) {
-    uint32_t u = 0;
-    for (int j = 0; j < 4; ++j) u |= static_cast<uint32_t>(static_cast<uint8_t>(file[bodySize + 4 * k + j])) << (8 * j);
-    out->trailer[k] = static_cast<int32_t>(u);
-  }
+  ByteReader trailer(file.data() + bodySize, 8);
+  for (int32_t& v : out->trailer) v = trailer.ReadI32();
   return true;
 }
 
