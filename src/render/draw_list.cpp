@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/soft_surface.h"
+#include "render/image_filters.h"
 #include "render/renderer_state.h"
 
 namespace {
@@ -95,5 +96,29 @@ void RunBlitList(const BlitCommand* list) {
     if (item->DestRect->bottom > dh) s.bottom -= item->DestRect->bottom - dh;
     if (!SlotSurface(item->Source) || !SlotSurface(item->Dest)) continue;
     CopySlotRect(item->Dest, x, y, item->Source, s, (item->Flags & kBlitSourceColourKey) != 0);
+  }
+}
+
+void ClipScaledBlit(Rect32* s, Rect32* d, int32_t dw, int32_t dh) {
+  if (d->left < 0) { s->left -= d->left; d->left = 0; }
+  if (d->top < 0) { s->top -= d->top; d->top = 0; }
+  if (d->right > dw) { s->right -= d->right - dw; d->right = dw; }
+  if (d->bottom > dh) { s->bottom -= d->bottom - dh; d->bottom = dh; }
+}
+
+void RunScaledBlitList(const BlitCommand* list) {
+  if (!list) return;
+  for (const BlitCommand* item = list; item->Dest != kBlitListEnd; ++item) {
+    if (!item->SourceRect || !item->DestRect) continue;
+    Rect32 s = *item->SourceRect;
+    Rect32 d = *item->DestRect;
+    int32_t dw = 0, dh = 0;
+    if (!GetSlotTargetSize(item->Dest, &dw, &dh)) continue;
+    ClipScaledBlit(&s, &d, dw, dh);
+    platform::SoftSurface* source = SlotSurface(item->Source);
+    platform::SoftSurface* dest = SlotSurface(item->Dest);
+    if (!source || !dest) continue;
+    // Rectangles still outside their surfaces, or empty, draw nothing.
+    ScaleBlitSurface(s, dest, source, d, nullptr, nullptr, 0);
   }
 }

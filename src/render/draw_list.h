@@ -20,6 +20,13 @@ struct BlitCommand {
 };
 
 void RunBlitList(const BlitCommand* list);
+// The same list resampled: each source rectangle is scaled into its
+// destination rectangle (no smoothing, no masks); `Flags` is not read. A
+// destination rectangle reaching past the destination is cut, and its
+// source rectangle by the same number of pixels.
+void RunScaledBlitList(const BlitCommand* list);
+// The scaled list's cut of one item against a destination of dw x dh.
+void ClipScaledBlit(Rect32* sourceRect, Rect32* destRect, int32_t dw, int32_t dh);
 
 // Copies a rectangle of one slot to (x, y) of another, clipped to both
 // surfaces, keyed by the source's colour key when `keyed`. 1 when it ran.

@@ -8,6 +8,8 @@
 #include "platform/presenter.h"
 #include "platform/soft_surface.h"
 #include "platform/window.h"
+#include "render/draw_list.h"
+#include "render/image_filters.h"
 #include "render/image_to_slot.h"
 #include "render/renderer_state.h"
 #include "render/surface_slots.h"
@@ -162,44 +164,26 @@ int ScaleFrameToBackBuffer(int32_t slot) {
   platform::SoftSurface* back = gRendererState.BackBuffer;
   platform::SoftSurface* src = SlotSurface(slot);
   if (!back || !src || src == back || back->bitsPerPixel != src->bitsPerPixel) return 0;
-  Rect32 crop{0, 0, 1280, 720};
+  const Rect32 frame{0, 0, 1280, 720};
+  if (back->width == frame.right && back->height == frame.bottom) {
+    return CopySlotRect(BackBufferSlot, 0, 0, slot, frame, false);
+  }
+  Rect32 crop = frame;
   Rect32 d{0, 0, back->width, back->height};
   if (gViewport) {
     crop = gViewport->Crop;
     d = GetViewportScreenRect(*gViewport);
   }
+  if (!FillSurfaceColour(back, 0)) return 0;
+  // A picture larger than the screen (no scaling on a small screen) shows
+  // its middle: the rectangles are cut as the scaled draw list cuts them.
+  ClipScaledBlit(&crop, &d, back->width, back->height);
+  if (crop.left < 0) { d.left -= crop.left; crop.left = 0; }
+  if (crop.top < 0) { d.top -= crop.top; crop.top = 0; }
   if (crop.right > src->width) crop.right = src->width;
   if (crop.bottom > src->height) crop.bottom = src->height;
-  if (crop.left < 0) crop.left = 0;
-  if (crop.top < 0) crop.top = 0;
-  int32_t bp = 0, sp = 0;
-  uint8_t* bb = platform::LockSoftSurface(back, &bp);
-  if (!bb) return 0;
-  uint8_t* sb = platform::LockSoftSurface(src, &sp);
-  if (!sb) {
-    platform::UnlockSoftSurface(back);
-    return 0;
-  }
-  const int32_t bpp = back->bytesPerPixel;
-  std::memset(bb, 0, static_cast<size_t>(bp) * back->height);
-  const int64_t dw = int64_t{d.right} - d.left, dh = int64_t{d.bottom} - d.top;
-  const int64_t cw = int64_t{crop.right} - crop.left, ch = int64_t{crop.bottom} - crop.top;
-  if (dw > 0 && dh > 0 && cw > 0 && ch > 0) {
-    const int32_t y0 = d.top < 0 ? 0 : d.top, y1 = d.bottom > back->height ? back->height : d.bottom;
-    const int32_t x0 = d.left < 0 ? 0 : d.left, x1 = d.right > back->width ? back->width : d.right;
-    for (int32_t y = y0; y < y1; ++y) {
-      int64_t sy = crop.top + (int64_t{y - d.top} * ch) / dh;
-      const uint8_t* srow = sb + static_cast<size_t>(sy) * sp;
-      uint8_t* drow = bb + static_cast<size_t>(y) * bp;
-      for (int32_t x = x0; x < x1; ++x) {
-        int64_t sx = crop.left + (int64_t{x - d.left} * cw) / dw;
-        std::memcpy(drow + static_cast<size_t>(x) * bpp, srow + static_cast<size_t>(sx) * bpp, bpp);
-      }
-    }
-  }
-  platform::UnlockSoftSurface(src);
-  platform::UnlockSoftSurface(back);
-  return 1;
+  if (crop.left >= crop.right || crop.top >= crop.bottom || d.left >= d.right || d.top >= d.bottom) return 1;
+  return ScaleBlitSurface(crop, back, src, d, nullptr, nullptr, 0);
 }
 
 int PresentFrame(platform::Window* window) {

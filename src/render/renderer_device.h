@@ -28,6 +28,7 @@ int SetUpSoftwareDevice(int32_t width, int32_t height, int32_t bitsPerPixel, int
 // the back buffer as it is.
 void DrawFrameTextureQuad(int32_t slot);
 
-// Scales the viewport's crop of a slot's picture into the viewport
-// rectangle of the back buffer, black around it (nearest sample). 1 or 0.
+// Software scaling ("UseCV"): the viewport's crop of a slot's 1280x720
+// picture resampled into the viewport rectangle of the back buffer, black
+// around it; a 1280x720 back buffer takes the picture as it is. 1 or 0.
 int ScaleFrameToBackBuffer(int32_t slot);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/soft_surface.h"
+#include "render/pixel_access.h"
 #include "render/pixel_format.h"
 #include "render/renderer_state.h"
 
@@ -22,41 +23,6 @@ void CopyName(char (&to)[260], const char* from) {
   if (n >= sizeof to) n = sizeof to - 1;
   std::memcpy(to, from, n);
   to[n] = '\0';
-}
-
-void StorePixel(uint8_t* p, int32_t bytesPerPixel, uint32_t value) {
-  switch (bytesPerPixel) {
-    case 2: {
-      uint16_t v = static_cast<uint16_t>(value);
-      std::memcpy(p, &v, 2);
-      break;
-    }
-    case 3:
-      p[0] = static_cast<uint8_t>(value);
-      p[1] = static_cast<uint8_t>(value >> 8);
-      p[2] = static_cast<uint8_t>(value >> 16);
-      break;
-    default:
-      std::memcpy(p, &value, 4);
-      break;
-  }
-}
-
-uint32_t LoadPixel(const uint8_t* p, int32_t bytesPerPixel) {
-  switch (bytesPerPixel) {
-    case 2: {
-      uint16_t v;
-      std::memcpy(&v, p, 2);
-      return v;
-    }
-    case 3:
-      return p[0] | (p[1] << 8) | (p[2] << 16);
-    default: {
-      uint32_t v;
-      std::memcpy(&v, p, 4);
-      return v;
-    }
-  }
 }
 
 // The planar-to-pixel conversion of the uploads.
@@ -80,6 +46,8 @@ void FillRect(platform::SoftSurface* s, uint8_t* base, int32_t pitch, const Rect
   }
 }
 
+}  // namespace
+
 int FillSurfaceRect(platform::SoftSurface* s, Rect32 r, uint32_t colour) {
   if (!s) return 0;
   if (r.left < 0) r.left = 0;
@@ -93,8 +61,6 @@ int FillSurfaceRect(platform::SoftSurface* s, Rect32 r, uint32_t colour) {
   platform::UnlockSoftSurface(s);
   return 1;
 }
-
-}  // namespace
 
 void ClearSurfaceSlotTables() {
   std::memset(gSurfaceSlotSize, 0, sizeof gSurfaceSlotSize);

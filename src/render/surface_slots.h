@@ -42,6 +42,9 @@ void ReleaseSurfaceSlot(int32_t slot);
 void FillSurfaceSlot(int32_t slot, uint32_t colour);
 int FillSurfaceColour(platform::SoftSurface* surface, uint32_t colour);
 void ClearSurfaceRect(int32_t slot, const Rect32& rect);
+// Fills the part of the rectangle inside the surface; 0 without a surface
+// or when the lock fails.
+int FillSurfaceRect(platform::SoftSurface* surface, Rect32 rect, uint32_t colour);
 int GetSurfaceSize(int32_t slot, int32_t* width, int32_t* height);
 
 // Planes are blue, green, red, each width x height bytes, rows from the top.

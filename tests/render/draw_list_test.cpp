@@ -88,6 +88,46 @@ TEST_P(DrawList, OverlappingCopyInsideOneSlot) {
   for (int x = 0; x < 10; ++x) EXPECT_EQ(GetPixel(200, x + 2, 0), Ramp(x));
 }
 
+TEST_P(DrawList, ScaledListCutsBothRectanglesAtTheDestinationEdges) {
+  // Same-size items copy exactly at every depth; the cut moves the source
+  // by as many pixels as the destination lost.
+  struct Row {
+    const char* name;
+    Rect32 s, d;
+    int32_t firstX, firstSource, lastX, lastSource;
+  };
+  const Row rows[] = {
+      {"left of the destination", {0, 0, 20, 1}, {-10, 0, 10, 1}, 0, 10, 9, 19},
+      {"beyond the right edge", {0, 0, 40, 1}, {20, 0, 60, 1}, 20, 0, 39, 19},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    FillSurfaceSlot(201, 0x00FFFFFF);
+    BlitCommand list[] = {{201, 200, &row.s, &row.d, kBlitSourceColourKey}, {kBlitListEnd, 0, nullptr, nullptr, 0}};
+    RunScaledBlitList(list);
+    EXPECT_EQ(GetPixel(201, row.firstX, 0), Ramp(row.firstSource));
+    EXPECT_EQ(GetPixel(201, row.lastX, 0), Ramp(row.lastSource));
+    if (row.firstX > 0) EXPECT_EQ(GetPixel(201, row.firstX - 1, 0), White());
+    if (row.lastX < 39) EXPECT_EQ(GetPixel(201, row.lastX + 1, 0), White());
+  }
+}
+
+TEST_P(DrawList, ScaledListResamplesAndSkipsWhatCannotDraw) {
+  // Twice the size without smoothing: every source pixel twice (the 16/24
+  // path); at 32 bits the library's cubic filter, so only the ends are
+  // compared there.
+  Rect32 s{0, 0, 10, 1}, d{0, 0, 20, 2};
+  Rect32 empty{5, 0, 5, 1}, outside{0, 0, 70, 1};
+  BlitCommand list[] = {{201, 200, &s, &d, 0},        {201, 200, &empty, &d, 0}, {201, 200, &outside, &d, 0},
+                        {201, 1999, &s, &d, 0},       {kBlitListEnd, 0, nullptr, nullptr, 0}};
+  RunScaledBlitList(list);
+  if (GetParam() != 32) {
+    for (int x = 0; x < 20; ++x) EXPECT_EQ(GetPixel(201, x, 0), Ramp(x / 2)) << x;
+  }
+  EXPECT_EQ(GetPixel(201, 0, 1), Ramp(0));
+  EXPECT_EQ(GetPixel(201, 20, 0), White());
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, DrawList, ::testing::Values(16, 24, 32));
 
 }  // namespace
