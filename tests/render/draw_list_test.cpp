@@ -107,8 +107,12 @@ TEST_P(DrawList, ScaledListCutsBothRectanglesAtTheDestinationEdges) {
     RunScaledBlitList(list);
     EXPECT_EQ(GetPixel(201, row.firstX, 0), Ramp(row.firstSource));
     EXPECT_EQ(GetPixel(201, row.lastX, 0), Ramp(row.lastSource));
-    if (row.firstX > 0) EXPECT_EQ(GetPixel(201, row.firstX - 1, 0), White());
-    if (row.lastX < 39) EXPECT_EQ(GetPixel(201, row.lastX + 1, 0), White());
+    if (row.firstX > 0) {
+      EXPECT_EQ(GetPixel(201, row.firstX - 1, 0), White());
+    }
+    if (row.lastX < 39) {
+      EXPECT_EQ(GetPixel(201, row.lastX + 1, 0), White());
+    }
   }
 }
 

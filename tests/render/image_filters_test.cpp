@@ -212,7 +212,9 @@ TEST_P(FixedPointFilters, SameSizeSmoothingBlendsWithTheRightAndLowerNeighbours)
           const uint32_t expected =
               CombineFourSamples(word(x, y), word(x1, y), word(x, y1), word(x1, y1), fx, fy, sse);
           EXPECT_EQ(GetPixel(kDest, x, y), FromWord(expected)) << x << "," << y;
-          if (masks) EXPECT_EQ(destMask[y * 8 + x], expected >> 24) << x << "," << y;
+          if (masks) {
+            EXPECT_EQ(destMask[y * 8 + x], expected >> 24) << x << "," << y;
+          }
         }
       }
     }
