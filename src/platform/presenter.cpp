@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,17 @@ int gTextureWidth = 0, gTextureHeight = 0;
 Uint32 gTextureFormat = 0;
 PresentCapture* gCapture = nullptr;
 
+// What the texture holds and where it was drawn at the last present.
+struct ShownPicture {
+  uint64_t surface = 0;  // the surface's id
+  Rect source, dest;
+};
+ShownPicture gShown;
+
+bool SameRect(const Rect& a, const Rect& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
 Uint32 SdlFormatOf(int bitsPerPixel) {
   switch (bitsPerPixel) {
     case 16: return SDL_PIXELFORMAT_RGB565;
@@ -30,6 +42,7 @@ Uint32 SdlFormatOf(int bitsPerPixel) {
 
 void DestroyTexture() {
   if (gTexture) SDL_DestroyTexture(gTexture);
+  gShown = {};
   gTexture = nullptr;
   gTextureWidth = gTextureHeight = 0;
   gTextureFormat = 0;
@@ -146,6 +159,7 @@ void ReleasePresenterOf(Window* window) {
 
 bool PresentBlack() {
   if (!gRenderer) return false;
+  gShown = {};
   SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
   SDL_RenderClear(gRenderer);
   TakeCapture();
@@ -154,21 +168,49 @@ bool PresentBlack() {
 }
 
 bool PresentSurface(const SoftSurface* surface, const Rect& source, const Rect& dest) {
+  return PresentSurfaceChanges(surface, source, dest, nullptr, 0);
+}
+
+bool PresentSurfaceChanges(const SoftSurface* surface, const Rect& source, const Rect& dest, const Rect* changed,
+                           int32_t count) {
   if (!gRenderer || !surface || !surface->pixels) return false;
   Rect s = source;
   if (s.left < 0) s.left = 0;
   if (s.top < 0) s.top = 0;
   if (s.right > surface->width) s.right = surface->width;
   if (s.bottom > surface->height) s.bottom = surface->height;
+  const bool drawsPicture = s.Width() > 0 && s.Height() > 0 && dest.Width() > 0 && dest.Height() > 0;
+  const Uint32 format = SdlFormatOf(surface->bitsPerPixel);
+  // The texture holds the last picture shown: only the changed parts of
+  // the same picture, shown the same way, need uploading.
+  const bool whole = !changed || !drawsPicture || !gTexture || gShown.surface != surface->id ||
+                     !SameRect(gShown.source, s) || !SameRect(gShown.dest, dest) || gTextureWidth != s.Width() ||
+                     gTextureHeight != s.Height() || gTextureFormat != format;
+  if (!whole && count == 0) return true;
+  gShown = {};
   SDL_SetRenderDrawColor(gRenderer, 0, 0, 0, 255);
   if (SDL_RenderClear(gRenderer) != 0) return false;
-  if (s.Width() > 0 && s.Height() > 0 && dest.Width() > 0 && dest.Height() > 0) {
-    if (!EnsureTexture(s.Width(), s.Height(), SdlFormatOf(surface->bitsPerPixel))) return false;
-    const uint8_t* first =
-        surface->pixels + static_cast<size_t>(s.top) * surface->pitch + static_cast<size_t>(s.left) * surface->bytesPerPixel;
-    if (SDL_UpdateTexture(gTexture, nullptr, first, surface->pitch) != 0) return false;
+  if (drawsPicture) {
+    if (!EnsureTexture(s.Width(), s.Height(), format)) return false;
+    const int32_t bpp = surface->bytesPerPixel;
+    auto upload = [&](const Rect& r) {
+      const uint8_t* first =
+          surface->pixels + static_cast<size_t>(r.top) * surface->pitch + static_cast<size_t>(r.left) * bpp;
+      SDL_Rect inTexture{r.left - s.left, r.top - s.top, r.Width(), r.Height()};
+      return SDL_UpdateTexture(gTexture, &inTexture, first, surface->pitch) == 0;
+    };
+    if (whole) {
+      if (!upload(s)) return false;
+    } else {
+      for (int32_t i = 0; i < count; ++i) {
+        const Rect r{std::max(changed[i].left, s.left), std::max(changed[i].top, s.top),
+                     std::min(changed[i].right, s.right), std::min(changed[i].bottom, s.bottom)};
+        if (r.Width() > 0 && r.Height() > 0 && !upload(r)) return false;
+      }
+    }
     SDL_Rect d{dest.left, dest.top, dest.Width(), dest.Height()};
     if (SDL_RenderCopy(gRenderer, gTexture, nullptr, &d) != 0) return false;
+    gShown = {surface->id, s, dest};
   }
   TakeCapture();
   SDL_RenderPresent(gRenderer);

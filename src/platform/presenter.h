@@ -29,6 +29,14 @@ bool PresentBlack();
 // linear filtering; an equal size is copied pixel for pixel.
 bool PresentSurface(const SoftSurface* surface, const Rect& source, const Rect& dest);
 
+// The same when the picture shown last was this surface's `source` drawn
+// into `dest` and only the `count` rectangles `changed` (surface pixels)
+// differ from it: only they are uploaded, and with none nothing is shown
+// anew. Otherwise (another picture, another placement, a texture made
+// again) the whole source is uploaded.
+bool PresentSurfaceChanges(const SoftSurface* surface, const Rect& source, const Rect& dest, const Rect* changed,
+                           int32_t count);
+
 // Drops the textures (after a renderer reset); the next present makes
 // them again.
 void ResetPresenterTextures();

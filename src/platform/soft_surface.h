@@ -20,6 +20,22 @@ struct FreePixels {
   void operator()(uint8_t* block) const;
 };
 
+// A rectangle of a surface: left and top inside, right and bottom past it.
+struct SurfaceArea {
+  int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// Areas written, for the change tracking of the frame: at most kSize of
+// them; a further area widens the last one into the bounding box of both,
+// so that the areas always cover everything written.
+struct WriteLog {
+  static constexpr int32_t kSize = 8;
+  int32_t count = 0;
+  SurfaceArea areas[kSize];
+};
+// Adds an area (an empty one adds nothing; one inside a logged area too).
+void AddToWriteLog(WriteLog* log, const SurfaceArea& area);
+
 struct SoftSurface {
   int32_t width = 0;
   int32_t height = 0;
@@ -32,6 +48,9 @@ struct SoftSurface {
   int32_t lockCount = 0;
   bool failLocks = false;     // test hook: every lock of this surface fails
   bool lost = false;          // the contents are gone until restored
+  uint64_t id = 0;            // unique among all surfaces ever made
+  uint64_t generation = 0;    // takes a value never used before at every write
+  WriteLog writes;            // where it was written since the log was last taken
 };
 
 // Largest side a surface may have; bigger requests fail.
@@ -47,8 +66,16 @@ void DestroySoftSurface(SoftSurface* surface);
 void GetSurfaceChannelMasks(int32_t bitsPerPixel, uint32_t* red, uint32_t* green, uint32_t* blue);
 
 // Start of the pixels and the pitch; null when the lock fails (null
-// surface, lost surface, or a failure requested by a test).
+// surface, lost surface, or a failure requested by a test). The caller may
+// write anywhere: the whole surface counts as written.
 uint8_t* LockSoftSurface(SoftSurface* surface, int32_t* pitch);
+// The same for a caller that only reads, or that marks what it writes.
+uint8_t* LockSoftSurfaceToRead(SoftSurface* surface, int32_t* pitch);
+// Records a write of the area (clipped to the surface).
+void MarkSoftSurfaceWritten(SoftSurface* surface, const SurfaceArea& area);
+// The areas written since the last call (or the surface's making), and an
+// empty log from now on.
+WriteLog TakeSoftSurfaceWrites(SoftSurface* surface);
 void UnlockSoftSurface(SoftSurface* surface);
 
 bool IsSoftSurfaceLost(const SoftSurface* surface);

@@ -19,7 +19,7 @@ struct LockSet {
         return bases[i];
       }
     }
-    uint8_t* base = platform::LockSoftSurface(s, pitch);
+    uint8_t* base = platform::LockSoftSurfaceToRead(s, pitch);
     if (!base) return nullptr;
     surfaces[count] = s;
     bases[count] = base;
@@ -81,6 +81,7 @@ int BlendSurfaceRect(int32_t destSlot, int32_t fromSlot, int32_t toSlot, int32_t
   if (!tb) return 0;
   uint8_t* db = locks.Lock(dest, &dp);
   if (!db) return 0;
+  platform::MarkSoftSurfaceWritten(dest, {destX, destY, destX + width, destY + height});
 
   const int32_t bpp = dest->bytesPerPixel;
   BlendJob job{};

@@ -36,9 +36,9 @@ int CopySlotRect(int32_t destSlot, int32_t x, int32_t y, int32_t sourceSlot, con
   if (s.left >= s.right || s.top >= s.bottom || x >= dest->width || y >= dest->height) return 0;
 
   int32_t dp = 0, sp = 0;
-  uint8_t* db = platform::LockSoftSurface(dest, &dp);
+  uint8_t* db = platform::LockSoftSurfaceToRead(dest, &dp);
   if (!db) return 0;
-  uint8_t* sb = dest == src ? db : platform::LockSoftSurface(src, &sp);
+  uint8_t* sb = dest == src ? db : platform::LockSoftSurfaceToRead(src, &sp);
   if (dest == src) sp = dp;
   if (!sb) {
     platform::UnlockSoftSurface(dest);
@@ -46,6 +46,7 @@ int CopySlotRect(int32_t destSlot, int32_t x, int32_t y, int32_t sourceSlot, con
   }
   const int32_t bpp = dest->bytesPerPixel;
   const int32_t w = s.right - s.left, h = s.bottom - s.top;
+  platform::MarkSoftSurfaceWritten(dest, {x, y, x + w, y + h});
   // Overlapping copies inside one surface run away from the overlap.
   const bool upward = dest == src && y > s.top;
   const bool leftward = dest == src && y == s.top && x > s.left;

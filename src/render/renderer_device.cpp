@@ -1,5 +1,6 @@
 #include "render/renderer_device.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/display_config_io.h"
@@ -20,6 +21,93 @@ namespace {
 
 // Software scaling of the finished frame, from the display record at set-up.
 int32_t gSoftwareScaling = 0;
+
+// The frame steps' report for the next present.
+struct PresentChanges {
+  bool reported = false;
+  int32_t slot = 0;
+  platform::WriteLog areas;
+};
+PresentChanges gPresentChanges;
+
+// A copy of the part of the picture on screen that came from a slot, kept
+// to tell which reported areas really differ from what is shown.
+struct ShownCopy {
+  platform::SoftSurface* pixels = nullptr;  // the crop's size
+  uint64_t of = 0;                          // the id of the slot's surface
+  Rect32 crop{};
+};
+ShownCopy gShownCopy;
+
+void DropShownCopy() {
+  platform::DestroySoftSurface(gShownCopy.pixels);
+  gShownCopy = {};
+}
+
+bool SameRect(const Rect32& a, const Rect32& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// Copies rows [top, bottom) of columns [left, right) of `picture` into the
+// shown copy (crop coordinates).
+void CopyIntoShown(const platform::SoftSurface* picture, const Rect32& r) {
+  const int32_t bpp = picture->bytesPerPixel;
+  for (int32_t y = r.top; y < r.bottom; ++y) {
+    std::memcpy(gShownCopy.pixels->pixels + static_cast<size_t>(y - gShownCopy.crop.top) * gShownCopy.pixels->pitch +
+                    static_cast<size_t>(r.left - gShownCopy.crop.left) * bpp,
+                picture->pixels + static_cast<size_t>(y) * picture->pitch + static_cast<size_t>(r.left) * bpp,
+                static_cast<size_t>(r.right - r.left) * bpp);
+  }
+}
+
+// After a whole present of `picture`'s crop: the copy holds all of it.
+void TakeShownCopy(platform::SoftSurface* picture, const Rect32& crop) {
+  const int32_t w = crop.right - crop.left, h = crop.bottom - crop.top;
+  if (!gShownCopy.pixels || gShownCopy.pixels->width != w || gShownCopy.pixels->height != h ||
+      gShownCopy.pixels->bitsPerPixel != picture->bitsPerPixel) {
+    DropShownCopy();
+    if (w <= 0 || h <= 0) return;
+    gShownCopy.pixels = platform::CreateSoftSurface(w, h, picture->bitsPerPixel);
+    if (!gShownCopy.pixels) return;
+  }
+  gShownCopy.of = picture->id;
+  gShownCopy.crop = crop;
+  CopyIntoShown(picture, crop);
+}
+
+// Narrows each reported area (inside the crop) to the rows that differ from
+// the shown copy, brings the copy up to date, and returns how many areas
+// are left in `out`.
+int32_t ChangedAgainstShown(const platform::SoftSurface* picture, const PresentChanges& changes,
+                            platform::Rect* out) {
+  const int32_t bpp = picture->bytesPerPixel;
+  const Rect32& crop = gShownCopy.crop;
+  int32_t n = 0;
+  for (int32_t i = 0; i < changes.areas.count; ++i) {
+    const platform::SurfaceArea& a = changes.areas.areas[i];
+    Rect32 r{a.left, a.top, a.right, a.bottom};
+    r.left = std::max(r.left, crop.left);
+    r.top = std::max(r.top, crop.top);
+    r.right = std::min(r.right, crop.right);
+    r.bottom = std::min(r.bottom, crop.bottom);
+    if (r.left >= r.right || r.top >= r.bottom) continue;
+    const size_t bytes = static_cast<size_t>(r.right - r.left) * bpp;
+    auto rowDiffers = [&](int32_t y) {
+      return std::memcmp(gShownCopy.pixels->pixels + static_cast<size_t>(y - crop.top) * gShownCopy.pixels->pitch +
+                             static_cast<size_t>(r.left - crop.left) * bpp,
+                         picture->pixels + static_cast<size_t>(y) * picture->pitch + static_cast<size_t>(r.left) * bpp,
+                         bytes) != 0;
+    };
+    int32_t top = r.top, bottom = r.bottom;
+    while (top < bottom && !rowDiffers(top)) ++top;
+    while (bottom > top && !rowDiffers(bottom - 1)) --bottom;
+    if (top == bottom) continue;
+    const Rect32 differs{r.left, top, r.right, bottom};
+    CopyIntoShown(picture, differs);
+    out[n++] = {differs.left, differs.top, differs.right, differs.bottom};
+  }
+  return n;
+}
 
 void ClearRendererState() {
   gRendererState = RendererState{};
@@ -114,6 +202,8 @@ int InitRendererFullScreen(platform::Window* window, int bitsPerPixel, int recre
 }
 
 void ShutdownRenderer() {
+  DropShownCopy();
+  gPresentChanges = {};
   platform::DestroyPresenter();
   gRendererState.HasPresenter = 0;
   for (auto& s : gRendererState.Surfaces) {
@@ -160,6 +250,17 @@ int RestoreLostSurfaces() {
 
 void DrawFrameTextureQuad(int32_t slot) { gRendererState.PresentSlot = slot; }
 
+void ReportPresentChanges(int32_t slot, const platform::WriteLog& areas) {
+  if (gPresentChanges.reported && gPresentChanges.slot == slot) {
+    // The passes since the last present add up.
+    for (int32_t i = 0; i < areas.count; ++i) platform::AddToWriteLog(&gPresentChanges.areas, areas.areas[i]);
+    return;
+  }
+  gPresentChanges.reported = true;
+  gPresentChanges.slot = slot;
+  gPresentChanges.areas = areas;
+}
+
 int ScaleFrameToBackBuffer(int32_t slot) {
   platform::SoftSurface* back = gRendererState.BackBuffer;
   platform::SoftSurface* src = SlotSurface(slot);
@@ -190,8 +291,10 @@ int PresentFrame(platform::Window* window) {
   if (!gRendererState.Initialised || !gRendererState.HasPresenter || !gRendererState.BackBuffer || !window) return 0;
   int32_t cw = 0, ch = 0;
   platform::GetClientSize(window, &cw, &ch);
+  bool repaired = false;
   if (gRendererState.IsWindowed && !FullScreenMode && !platform::IsWindowMinimised(window) &&
       (cw < ClientWidth || ch < ClientHeight)) {
+    repaired = true;
     // The client area shrank behind our back: put the window back at its
     // previous position with the presentation size.
     gSettingsBlock.wndPos[0] = PreviousWndPos[0];
@@ -203,6 +306,8 @@ int PresentFrame(platform::Window* window) {
     platform::ShowWindow(window);
   }
   const int32_t slot = gRendererState.PresentSlot;
+  const PresentChanges changes = gPresentChanges;
+  gPresentChanges.reported = false;
   platform::SoftSurface* picture = slot >= 0 ? SlotSurface(slot) : nullptr;
   if (picture && gSoftwareScaling && gRendererState.BitsPerPixel == 32) {
     ScaleFrameToBackBuffer(slot);
@@ -215,8 +320,26 @@ int PresentFrame(platform::Window* window) {
       crop = gViewport->Crop;
       d = GetViewportScreenRect(*gViewport);
     }
-    return platform::PresentSurface(picture, ToRect(crop), ToRect(d)) ? 1 : 0;
+    crop.left = std::max(crop.left, 0);
+    crop.top = std::max(crop.top, 0);
+    crop.right = std::min(crop.right, picture->width);
+    crop.bottom = std::min(crop.bottom, picture->height);
+    if (!repaired && changes.reported && changes.slot == slot && gShownCopy.pixels && gShownCopy.of == picture->id &&
+        SameRect(gShownCopy.crop, crop)) {
+      platform::Rect differs[platform::WriteLog::kSize];
+      const int32_t n = ChangedAgainstShown(picture, changes, differs);
+      if (platform::PresentSurfaceChanges(picture, ToRect(crop), ToRect(d), differs, n)) return 1;
+      DropShownCopy();
+      return 0;
+    }
+    if (!platform::PresentSurface(picture, ToRect(crop), ToRect(d))) {
+      DropShownCopy();
+      return 0;
+    }
+    TakeShownCopy(picture, crop);
+    return 1;
   }
+  DropShownCopy();
   platform::SoftSurface* back = gRendererState.BackBuffer;
   platform::Rect source{0, 0, cw < back->width ? cw : back->width, ch < back->height ? ch : back->height};
   return platform::PresentSurface(back, source, source) ? 1 : 0;

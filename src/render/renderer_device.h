@@ -7,6 +7,7 @@
 
 namespace platform {
 struct Window;
+struct WriteLog;
 }
 
 int InitRendererWindowed(platform::Window* window, int recreate);
@@ -27,6 +28,14 @@ int SetUpSoftwareDevice(int32_t width, int32_t height, int32_t bitsPerPixel, int
 // software into the back buffer when "UseCV" is on at 32 bits), or with -1
 // the back buffer as it is.
 void DrawFrameTextureQuad(int32_t slot);
+
+// What changed in a slot's picture since the last present, as the frame
+// steps of a pass tracked it (slot pixels). The next PresentFrame, when it
+// shows that slot through the presenter, uploads only what differs there
+// from the picture on screen, and shows nothing anew when nothing does.
+// Without such a report (or after any other present) PresentFrame uploads
+// and shows the whole picture.
+void ReportPresentChanges(int32_t slot, const platform::WriteLog& areas);
 
 // Software scaling ("UseCV"): the viewport's crop of a slot's 1280x720
 // picture resampled into the viewport rectangle of the back buffer, black

@@ -55,8 +55,9 @@ int FillSurfaceRect(platform::SoftSurface* s, Rect32 r, uint32_t colour) {
   if (r.right > s->width) r.right = s->width;
   if (r.bottom > s->height) r.bottom = s->height;
   int32_t pitch = 0;
-  uint8_t* base = platform::LockSoftSurface(s, &pitch);
+  uint8_t* base = platform::LockSoftSurfaceToRead(s, &pitch);
   if (!base) return 0;
+  platform::MarkSoftSurfaceWritten(s, {r.left, r.top, r.right, r.bottom});
   if (r.left < r.right && r.top < r.bottom) FillRect(s, base, pitch, r, ColourWordToPixel(gRendererState.Pixel, colour));
   platform::UnlockSoftSurface(s);
   return 1;
@@ -114,12 +115,13 @@ int UploadPlanarImage(const uint8_t* planes, int32_t slot, int32_t width, int32_
   platform::SoftSurface* s = gRendererState.Surfaces[slot];
   if (!s) return 0;
   int32_t pitch = 0;
-  uint8_t* base = platform::LockSoftSurface(s, &pitch);
+  uint8_t* base = platform::LockSoftSurfaceToRead(s, &pitch);
   if (!base) return 0;
   if (s->width < width || s->height < height) {
     platform::UnlockSoftSurface(s);
     return 0;
   }
+  platform::MarkSoftSurfaceWritten(s, {0, 0, width, height});
   const PixelFormatInfo& pf = gRendererState.Pixel;
   const size_t planeSize = static_cast<size_t>(width) * height;
   const uint8_t* bp = planes;

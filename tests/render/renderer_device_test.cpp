@@ -149,6 +149,51 @@ TEST_F(RendererDevice, FramePictureIsFittedIntoTheViewport) {
   EXPECT_EQ(Shown(10, 40), 0x800000u);
 }
 
+// With the changes of a pass reported, a present uploads only what differs
+// from the picture on screen, and shows nothing anew when nothing does.
+TEST_F(RendererDevice, ReportedChangesShowOnlyWhatDiffersFromTheScreen) {
+  ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
+  if (gRendererState.BitsPerPixel != 32) GTEST_SKIP() << "desktop is not 32 bits";
+  ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
+  FillSurfaceSlot(FrameSlot, 0x00203040);
+  CreateViewport(kAspectNoScaling, kW, kH, 2048, 2048);  // the window shows (480, 270) onward
+  DrawFrameTextureQuad(FrameSlot);
+  ASSERT_EQ(PresentFrame(window_), 1);  // nothing reported: the whole picture
+  ASSERT_TRUE(capture_.taken);
+  auto report = [](std::initializer_list<platform::SurfaceArea> areas) {
+    platform::WriteLog log;
+    for (const platform::SurfaceArea& a : areas) platform::AddToWriteLog(&log, a);
+    ReportPresentChanges(FrameSlot, log);
+  };
+  auto presents = [&] {
+    capture_.taken = false;
+    EXPECT_EQ(PresentFrame(window_), 1);
+    return capture_.taken;
+  };
+  // Nothing changed, or a reported area holds what is shown already.
+  report({});
+  EXPECT_FALSE(presents());
+  report({{500, 300, 600, 400}});
+  EXPECT_FALSE(presents());
+  // A pixel changed inside a reported area; one outside every report is
+  // not uploaded.
+  SetPixel(FrameSlot, 510, 310, 0x00ABCDEF);
+  SetPixel(FrameSlot, 700, 310, 0x00FEDCBA);
+  report({{500, 300, 600, 400}});
+  EXPECT_TRUE(presents());
+  EXPECT_EQ(Shown(30, 40), 0xABCDEFu);
+  EXPECT_EQ(Shown(220, 40), 0x403020u);  // the fill's colour word is 0x00BBGGRR
+  // Reports of passes without a present add up.
+  SetPixel(FrameSlot, 520, 320, 0x00111111);
+  report({{520, 320, 521, 321}});
+  report({});
+  EXPECT_TRUE(presents());
+  EXPECT_EQ(Shown(40, 50), 0x111111u);
+  // A present without a report shows everything again.
+  EXPECT_TRUE(presents());
+  EXPECT_EQ(Shown(220, 40), 0xFEDCBAu);
+}
+
 TEST_F(RendererDevice, SoftwareScalingDrawsIntoTheBackBuffer) {
   ASSERT_EQ(InitRendererWindowed(window_, 0), 1);
   if (gRendererState.BitsPerPixel != 32) GTEST_SKIP() << "desktop is not 32 bits";

@@ -6,10 +6,13 @@
 
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "core/shell_globals.h"
 #include "core/surface_roles.h"
 #include "platform/soft_surface.h"
+#include "render/blend_blit.h"
+#include "render/draw_list.h"
 #include "render/renderer_device.h"
 #include "render/renderer_state.h"
 #include "render/transition_state.h"
@@ -88,6 +91,45 @@ TEST_F(FramePresentationTest, TheShownMemberOfThePairIsCopied) {
   ReleaseSurfaceSlot(ScreenSlotB);
 }
 
+// Each copy of the shown screen leaves the frame equal to it, however the
+// frame was drawn over since the last copy, and whether the screen changed.
+TEST_F(FramePresentationTest, EveryCopyLeavesTheFrameEqualToTheShownScreen) {
+  ASSERT_EQ(CreateSurfaceSlot(2036, 172, 172), 1);
+  FillSurfaceSlot(2036, 0x00FFFFFF);
+  std::vector<uint8_t> mask(172 * 172, 200);
+  struct Draw {
+    const char* name;
+    void (*draw)(const uint8_t* mask);
+  };
+  const Draw draws[] = {
+      {"nothing", [](const uint8_t*) {}},
+      {"a copy", [](const uint8_t*) { CopySlotRect(FrameSlot, 100, 500, 2036, Rect32{0, 0, 172, 172}, false); }},
+      {"a blend", [](const uint8_t* m) {
+         BlendSurfaceRect(FrameSlot, FrameSlot, 2036, 1200, 650, 1200, 650, 0, 0, 172, 172, 0, m, kBlendMask);
+       }},
+      {"copies in many places", [](const uint8_t*) {
+         for (int32_t i = 0; i < 12; ++i)
+           CopySlotRect(FrameSlot, i * 100, i * 50, 2036, Rect32{0, 0, 20, 20}, false);
+       }},
+      {"a fill", [](const uint8_t*) { FillSurfaceSlot(FrameSlot, 0x00FFFFFF); }},
+      {"a change of the shown screen", [](const uint8_t*) { FillSurfaceSlot(ScreenSlotA, 0x00112233); }},
+  };
+  FillSurfaceSlot(ScreenSlotA, 0x00336699);
+  ASSERT_EQ(CopyShownToFrame(FramePass{}), 1);
+  for (const Draw& d : draws) {
+    SCOPED_TRACE(d.name);
+    d.draw(mask.data());
+    ASSERT_EQ(CopyShownToFrame(FramePass{}), 1);
+    const platform::SoftSurface* frame = SlotSurface(FrameSlot);
+    const platform::SoftSurface* shown = SlotSurface(ScreenSlotA);
+    for (int32_t y = 0; y < 720; ++y)
+      ASSERT_EQ(std::memcmp(frame->pixels + static_cast<size_t>(y) * frame->pitch,
+                            shown->pixels + static_cast<size_t>(y) * shown->pitch, 1280 * 4),
+                0)
+          << "row " << y;
+  }
+}
+
 TEST_F(FramePresentationTest, NoShownScreenLeavesTheFrame) {
   ReleaseSurfaceSlot(ScreenSlotA);
   FillSurfaceSlot(FrameSlot, 0x00FFFFFF);
@@ -95,13 +137,18 @@ TEST_F(FramePresentationTest, NoShownScreenLeavesTheFrame) {
   EXPECT_EQ(PixelAt(FrameSlot, 10, 10), 0xFFFFFFu);
 }
 
-TEST_F(FramePresentationTest, FrameGoesIntoTheTextureAndTheTextureIsShown) {
+// The frame surface is presented itself; the frame texture is drawn and
+// shown only while the 3D pass builds the frame in it.
+TEST_F(FramePresentationTest, TheFrameIsShownItselfAndTheTextureOnlyForThe3DPass) {
   ASSERT_EQ(CreateSurfaceSlot(FrameTextureSlot, 2048, 2048), 1);
   Install(false);
   FillSurfaceSlot(FrameSlot, 0x000000FF);
-  EXPECT_EQ(CopyFrameTexture(FramePass{}), 1);
-  EXPECT_EQ(PixelAt(FrameTextureSlot, 1279, 719), PixelAt(FrameSlot, 0, 0));
-  EXPECT_EQ(PixelAt(FrameTextureSlot, 1280, 720), 0u);  // outside the picture: still black
+  EXPECT_EQ(CopyFrameTexture(FramePass{}), 0);
+  EXPECT_EQ(PixelAt(FrameTextureSlot, 640, 360), 0u);
+  PresentFrameTexture(FramePass{});
+  EXPECT_EQ(gRendererState.PresentSlot, FrameSlot);
+  EXPECT_EQ(FramePresentationSlot(), FrameSlot);
+  gFrameDriverHooks.chipShatterRunning = [](const FramePass&) { return 1; };
   PresentFrameTexture(FramePass{});
   EXPECT_EQ(gRendererState.PresentSlot, FrameTextureSlot);
   EXPECT_EQ(FramePresentationSlot(), FrameTextureSlot);
@@ -110,6 +157,7 @@ TEST_F(FramePresentationTest, FrameGoesIntoTheTextureAndTheTextureIsShown) {
 TEST_F(FramePresentationTest, TextureTooSmallForThePictureShowsTheFrameItself) {
   ASSERT_EQ(CreateSurfaceSlot(FrameTextureSlot, 1024, 512), 1);
   Install(false);
+  gFrameDriverHooks.chipShatterRunning = [](const FramePass&) { return 1; };
   FillSurfaceSlot(FrameSlot, 0x000000FF);
   EXPECT_EQ(CopyFrameTexture(FramePass{}), 0);
   EXPECT_EQ(PixelAt(FrameTextureSlot, 0, 0), 0u);
@@ -120,6 +168,7 @@ TEST_F(FramePresentationTest, TextureTooSmallForThePictureShowsTheFrameItself) {
 TEST_F(FramePresentationTest, SoftwareScalingAt32BitsShowsTheFrameSurface) {
   ASSERT_EQ(CreateSurfaceSlot(FrameTextureSlot, 2048, 2048), 1);
   Install(true);
+  gFrameDriverHooks.chipShatterRunning = [](const FramePass&) { return 1; };
   FillSurfaceSlot(FrameSlot, 0x000000FF);
   EXPECT_EQ(CopyFrameTexture(FramePass{}), 0);
   EXPECT_EQ(PixelAt(FrameTextureSlot, 0, 0), 0u);
@@ -130,12 +179,11 @@ TEST_F(FramePresentationTest, SoftwareScalingAt32BitsShowsTheFrameSurface) {
 TEST_F(FramePresentationTest, EachPassReadsTheDisplayRecordAgain) {
   ASSERT_EQ(CreateSurfaceSlot(FrameTextureSlot, 2048, 2048), 1);
   Install(false);
+  gFrameDriverHooks.chipShatterRunning = [](const FramePass&) { return 1; };
   WriteDisplayRecord(true);
-  EXPECT_EQ(CopyFrameTexture(FramePass{}), 0);
   PresentFrameTexture(FramePass{});
   EXPECT_EQ(gRendererState.PresentSlot, FrameSlot);
   WriteDisplayRecord(false);
-  EXPECT_EQ(CopyFrameTexture(FramePass{}), 1);
   PresentFrameTexture(FramePass{});
   EXPECT_EQ(gRendererState.PresentSlot, FrameTextureSlot);
 }
