@@ -300,3 +300,29 @@ TEST_F(RendererDevice, ShrunkenWindowIsPutBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SoftwareScaling, UnscaledPictureShowsItsMiddleAndAFullSizeBufferTakesItAsItIs) {
+  struct Row {
+    const char* name;
+    int32_t width, height;
+    int32_t frameX, frameY;  // what the back buffer's top-left shows
+  };
+  const Row rows[] = {{"no scaling on a smaller screen", 640, 360, 320, 180}, {"1280x720", 1280, 720, 0, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    render_test::SetUpDevice(32, row.width, row.height);
+    ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
+    for (int32_t x = 0; x < 1280; x += 7) SetPixel(FrameSlot, x, row.frameY, 0x00010203u * static_cast<uint32_t>(x % 80));
+    CreateViewport(kAspectNoScaling, row.width, row.height, 2048, 2048);
+    ASSERT_EQ(ScaleFrameToBackBuffer(FrameSlot), 1);
+    for (int32_t x = 0; x < row.width; ++x) {
+      EXPECT_EQ(GetPixel(BackBufferSlot, x, 0), GetPixel(FrameSlot, row.frameX + x, row.frameY)) << x;
+    }
+    DestroyViewport();
+    render_test::TearDownDevice();
+  }
+}
+
+}  // namespace
