@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/display_config_io.h"
+#include "app/font_check.h"
 #include "app/font_list.h"
 #include "app/save_folder.h"
 #include "core/engine_records.h"
@@ -215,6 +216,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
                  config.fullScreen ? config.sizeFullHeight : config.sizeWindowHeight, config.backBufferWidth,
                  config.backBufferHeight);
   BuildFontList();
+  WarnWhenNoJapaneseFont();
 
   if (startFromSave) {
     int32_t number = 0, kind = 0;

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/text_codec.h"
 
@@ -38,11 +39,19 @@ struct FaceFile {
   double halfUnits = 0;   // advance of a half-width character
 };
 
+// What a face name resolved to: the face file and its family (null and
+// empty when no face fits).
+struct ResolvedFace {
+  FaceFile* file = nullptr;
+  std::string family;
+};
+
 struct FontSystem {
   FT_Library library = nullptr;
   bool initialised = false;
+  // Opened files by path and index; a file that is no usable face stays null.
   std::map<std::pair<std::string, int>, std::unique_ptr<FaceFile>> files;
-  std::map<std::string, std::pair<std::string, int>> resolved;  // face name -> file and index
+  std::map<std::string, ResolvedFace> resolved;  // by face name
 };
 
 FontSystem& System() {
@@ -72,32 +81,51 @@ std::string FaceNameUtf8(const char* faceCp932) {
   return Cp932ToUtf8(name);
 }
 
-// Matches a family name against the Japanese faces; file and index.
-bool MatchFace(const std::string& familyUtf8, std::string* file, int* index, std::string* family) {
+// Characters a face must have to draw Japanese text: kana, a kanji and the
+// full stop.
+constexpr FcChar32 kJapaneseProbe[] = {0x3042, 0x30A2, 0x6F22, 0x3002};
+
+// One font file that fontconfig offers for a face name.
+struct FaceCandidate {
+  std::string file;
+  int index = 0;
+  std::string family;
+};
+
+// fontconfig's matches for a family name among the Japanese outline faces,
+// best first, keeping only those whose character set holds Japanese text:
+// the first match is not always one (a named Latin face comes first).
+std::vector<FaceCandidate> MatchFaces(const std::string& familyUtf8) {
+  std::vector<FaceCandidate> candidates;
   FcPattern* pattern = FcPatternCreate();
-  if (pattern == nullptr) return false;
+  if (pattern == nullptr) return candidates;
   if (!familyUtf8.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(familyUtf8.c_str()));
   FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
   FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
   FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcFontSet* set = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
   FcPatternDestroy(pattern);
-  if (match == nullptr) return false;
-  FcChar8* path = nullptr;
-  int idx = 0;
-  bool ok = FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path != nullptr;
-  if (ok) {
-    *file = reinterpret_cast<const char*>(path);
-    if (FcPatternGetInteger(match, FC_INDEX, 0, &idx) != FcResultMatch) idx = 0;
-    *index = idx;
-    FcChar8* fam = nullptr;
-    if (family != nullptr && FcPatternGetString(match, FC_FAMILY, 0, &fam) == FcResultMatch && fam != nullptr)
-      *family = reinterpret_cast<const char*>(fam);
+  if (set == nullptr) return candidates;
+  for (int i = 0; i < set->nfont; ++i) {
+    FcPattern* font = set->fonts[i];
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch || charset == nullptr) continue;
+    bool japanese = true;
+    for (FcChar32 c : kJapaneseProbe) japanese = japanese && FcCharSetHasChar(charset, c);
+    FcChar8* path = nullptr;
+    if (!japanese || FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch || path == nullptr) continue;
+    FaceCandidate candidate;
+    candidate.file = reinterpret_cast<const char*>(path);
+    if (FcPatternGetInteger(font, FC_INDEX, 0, &candidate.index) != FcResultMatch) candidate.index = 0;
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch && family != nullptr)
+      candidate.family = reinterpret_cast<const char*>(family);
+    candidates.push_back(std::move(candidate));
   }
-  FcPatternDestroy(match);
-  return ok;
+  FcFontSetDestroy(set);
+  return candidates;
 }
 
 std::string LookupName(const std::string& faceUtf8) {
@@ -105,21 +133,14 @@ std::string LookupName(const std::string& faceUtf8) {
   return alias != nullptr ? alias : faceUtf8;
 }
 
-FaceFile* OpenFaceFile(const std::string& faceUtf8) {
-  FontSystem& sys = System();
-  if (sys.library == nullptr) return nullptr;
-  auto it = sys.resolved.find(faceUtf8);
-  if (it == sys.resolved.end()) {
-    std::string file;
-    int index = 0;
-    if (!MatchFace(LookupName(faceUtf8), &file, &index, nullptr)) return nullptr;
-    it = sys.resolved.emplace(faceUtf8, std::make_pair(file, index)).first;
-  }
-  auto& slot = sys.files[it->second];
-  if (slot) return slot.get();
+// Opens a font file as a face for the engine's text: scalable, with a
+// Unicode map and Japanese glyphs; null when it is none.
+std::unique_ptr<FaceFile> LoadFaceFile(FT_Library library, const FaceCandidate& candidate) {
   FT_Face face = nullptr;
-  if (FT_New_Face(sys.library, it->second.first.c_str(), it->second.second, &face) != 0) return nullptr;
-  if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 || !FT_IS_SCALABLE(face)) {
+  if (FT_New_Face(library, candidate.file.c_str(), candidate.index, &face) != 0) return nullptr;
+  bool usable = FT_Select_Charmap(face, FT_ENCODING_UNICODE) == 0 && FT_IS_SCALABLE(face);
+  for (FcChar32 c : kJapaneseProbe) usable = usable && FT_Get_Char_Index(face, c) != 0;
+  if (!usable) {
     FT_Done_Face(face);
     return nullptr;
   }
@@ -138,8 +159,35 @@ FaceFile* OpenFaceFile(const std::string& faceUtf8) {
   FT_UInt zero = FT_Get_Char_Index(face, '0');
   if (zero != 0 && FT_Load_Glyph(face, zero, FT_LOAD_NO_SCALE) == 0 && face->glyph->advance.x > 0)
     file->halfUnits = static_cast<double>(face->glyph->advance.x);
-  slot = std::move(file);
-  return slot.get();
+  return file;
+}
+
+// The face for a face name: the first of fontconfig's matches that opens
+// and has Japanese glyphs, found once per name (a name without one stays
+// without). Null when no face of the system draws Japanese text.
+const ResolvedFace* ResolveFace(const std::string& faceUtf8) {
+  FontSystem& sys = System();
+  if (sys.library == nullptr) return nullptr;
+  auto it = sys.resolved.find(faceUtf8);
+  if (it == sys.resolved.end()) {
+    ResolvedFace resolved;
+    for (const FaceCandidate& candidate : MatchFaces(LookupName(faceUtf8))) {
+      auto& slot = sys.files[std::make_pair(candidate.file, candidate.index)];
+      if (!slot) slot = LoadFaceFile(sys.library, candidate);
+      if (slot) {
+        resolved.file = slot.get();
+        resolved.family = candidate.family;
+        break;
+      }
+    }
+    it = sys.resolved.emplace(faceUtf8, std::move(resolved)).first;
+  }
+  return it->second.file != nullptr ? &it->second : nullptr;
+}
+
+FaceFile* OpenFaceFile(const std::string& faceUtf8) {
+  const ResolvedFace* resolved = ResolveFace(faceUtf8);
+  return resolved != nullptr ? resolved->file : nullptr;
 }
 
 }  // namespace
@@ -228,11 +276,11 @@ int32_t RenderGlyphGray8(Font* font, uint32_t code, GlyphMetrics* metrics, uint8
 }
 
 std::string ResolveFontFamily(const char* faceCp932) {
-  std::string file, family;
-  int index = 0;
-  if (!MatchFace(LookupName(FaceNameUtf8(faceCp932)), &file, &index, &family)) return {};
-  return family;
+  const ResolvedFace* resolved = ResolveFace(FaceNameUtf8(faceCp932));
+  return resolved != nullptr ? resolved->family : std::string();
 }
+
+bool HasJapaneseTextFont(const char* faceCp932) { return ResolveFace(FaceNameUtf8(faceCp932)) != nullptr; }
 
 std::vector<JapaneseFontFace> ListJapaneseFontFaces() {
   System();

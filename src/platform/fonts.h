@@ -35,8 +35,9 @@ struct Font;
 
 // A font of the face (code page 932, at most 31 bytes count) with the given
 // cell height and half-width cell width (0: the face's own proportion). An
-// unknown face falls back to the best Japanese face, as font creation by
-// name does. Null only when no usable font exists at all.
+// unknown face, or one without Japanese glyphs, falls back to the best
+// Japanese face, as font creation by name does. Null only when no usable
+// font exists at all.
 Font* OpenFont(const char* faceCp932, int32_t width, int32_t height);
 void CloseFont(Font* font);
 void GetFontMetrics(const Font* font, TextMetrics* out);
@@ -49,8 +50,14 @@ void GetFontMetrics(const Font* font, TextMetrics* out);
 // only advances. -1 on failure.
 int32_t RenderGlyphGray8(Font* font, uint32_t code, GlyphMetrics* metrics, uint8_t* buffer, uint32_t bufferSize);
 
-// The family (UTF-8) that a face name resolves to; empty when none.
+// The family (UTF-8) that a face name resolves to; empty when none. A face
+// name resolves along fontconfig's Japanese matches to the first face that
+// has Japanese glyphs.
 std::string ResolveFontFamily(const char* faceCp932);
+
+// Whether a face name resolves to a face that draws Japanese text (false
+// when no face of the system does: the text would show nothing).
+bool HasJapaneseTextFont(const char* faceCp932);
 
 // The alias of a default face name (UTF-8), or null: "ＭＳ ゴシック" gives
 // "IPAGothic", "ＭＳ 明朝" gives "IPAMincho".

@@ -13,3 +13,11 @@ if(TARGET demo)
     endforeach()
   endif()
 endif()
+
+# Without a face that draws Japanese the engine says so and goes on.
+if(TARGET demo)
+  add_test(NAME e2e_text_no_japanese_font
+    COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/text_no_japanese_font.sh
+      $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
+  set_tests_properties(e2e_text_no_japanese_font PROPERTIES TIMEOUT 60)
+endif()

@@ -26,6 +26,21 @@ TEST(Fonts, UnknownFacesFallBackToAJapaneseFace) {
   EXPECT_EQ(platform::OpenFont(LoadResourceText(1), -1, 24), nullptr);
 }
 
+TEST(Fonts, AFaceWithoutJapaneseGlyphsFallsBackAlongTheJapaneseMatches) {
+  // fontconfig ranks a named Latin face first, even when Japanese is asked
+  // for; its text would show nothing. "あ" has ink in the face taken.
+  platform::Font* font = platform::OpenFont("DejaVu Sans", 12, 24);
+  ASSERT_NE(font, nullptr);
+  platform::GlyphMetrics gm = {};
+  EXPECT_GT(platform::RenderGlyphGray8(font, 0x82A0u, &gm, nullptr, 0), 0);
+  platform::CloseFont(font);
+  const std::string family = platform::ResolveFontFamily("DejaVu Sans");
+  EXPECT_FALSE(family.empty());
+  EXPECT_NE(family, "DejaVu Sans");
+  EXPECT_TRUE(platform::HasJapaneseTextFont("DejaVu Sans"));
+  EXPECT_TRUE(platform::HasJapaneseTextFont(LoadResourceText(1)));
+}
+
 TEST(Fonts, CellMetricsFollowTheRequestedSize) {
   for (auto [w, h] : {std::pair{12, 24}, {10, 20}, {9, 18}, {15, 30}}) {
     platform::Font* font = platform::OpenFont(LoadResourceText(1), w, h);
