@@ -15,5 +15,5 @@ extern TransitionState gTransitionState;
 // next composition goes into the other.
 void ExchangeScreenSlots();
 
-// Shown slot 9, compose slot 10, as at engine start.
+// Shown ScreenSlotA, compose ScreenSlotB, as at engine start.
 void ResetTransitionState();

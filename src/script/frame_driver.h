@@ -26,7 +26,7 @@ struct FramePass {
   uint32_t elapsedMs;         // time since the last pass
   uint32_t now;               // the pass's clock
   int32_t skipKeyHeld;        // the skip key is held down
-  int32_t movieNoRewind;      // system variable 977: a movie keeps its position
+  int32_t movieNoRewind;      // kVarMovieNoRewind: a movie keeps its position
   int32_t messageWindowHeld;  // see MessageWindowHeld
 };
 

@@ -260,7 +260,7 @@ TEST_F(FrameDriverTest, MessageWindowHeldOnlyWhileSomethingHoldsIt) {
 }
 
 TEST_F(FrameDriverTest, WindowTextIsRedrawnWhenAHoldingScreenEffectEnds) {
-  SetVariable(996, 1);
+  SetVariable(kVarKeepWindowShown, 1);
   gScreenModeFlags.ScreenEffectKind = 1;
   gScreenModeFlags.ScreenEffectCount = 2;
   RunFrameUpdate(15, 100, 0);
