@@ -24,22 +24,25 @@ bool Inside(const Rect32& r, const SoftSurface* s) {
 }
 
 // Both surfaces locked, the source first; released in reverse order. One
-// surface used as both is locked once.
+// surface used as both is locked once. Only the destination rectangle
+// counts as written.
 class SurfacePair {
  public:
-  SurfacePair(SoftSurface* source, SoftSurface* dest) : source_(source), dest_(dest) {
-    sourceBase_ = platform::LockSoftSurface(source, &sourcePitch_);
+  SurfacePair(SoftSurface* source, SoftSurface* dest, const Rect32& written) : source_(source), dest_(dest) {
+    sourceBase_ = platform::LockSoftSurfaceToRead(source, &sourcePitch_);
     if (!sourceBase_) return;
     if (dest == source) {
       destBase_ = sourceBase_;
       destPitch_ = sourcePitch_;
-      return;
+    } else {
+      destBase_ = platform::LockSoftSurfaceToRead(dest, &destPitch_);
+      if (!destBase_) {
+        platform::UnlockSoftSurface(source);
+        sourceBase_ = nullptr;
+        return;
+      }
     }
-    destBase_ = platform::LockSoftSurface(dest, &destPitch_);
-    if (!destBase_) {
-      platform::UnlockSoftSurface(source);
-      sourceBase_ = nullptr;
-    }
+    platform::MarkSoftSurfaceWritten(dest, {written.left, written.top, written.right, written.bottom});
   }
   ~SurfacePair() {
     if (!sourceBase_) return;
@@ -439,7 +442,7 @@ int ScaleBlitSurface(const Rect32& sourceRect, SoftSurface* dest, SoftSurface* s
   if (!dest || !source || dest->bitsPerPixel != source->bitsPerPixel) return 0;
   if (!Inside(sourceRect, source) || !Inside(destRect, dest)) return 0;
   if (!destMask || !sourceMask) destMask = nullptr, sourceMask = nullptr;
-  SurfacePair locks(source, dest);
+  SurfacePair locks(source, dest, destRect);
   if (!locks.Locked()) return 0;
   if (dest->bitsPerPixel == 32) return ScaleBlit32(locks, dest, source, sourceRect, destRect, destMask, sourceMask);
   return ScaleBlitFixed(locks, dest, source, sourceRect, destRect, destMask, sourceMask, smoothing != 0);
@@ -459,7 +462,7 @@ int RotateZoomSurface(const Rect32& destRect, int32_t destSlot, int32_t sourceSl
   if (!dest || !source || dest->bitsPerPixel != source->bitsPerPixel || !Inside(destRect, dest)) return 0;
   if (!RotationArgumentsUsable(zoom, angle, destCentreX, destCentreY, sourceCentreX, sourceCentreY)) return 0;
   if (!destMask || !sourceMask) destMask = nullptr, sourceMask = nullptr;
-  SurfacePair locks(source, dest);
+  SurfacePair locks(source, dest, destRect);
   if (!locks.Locked()) return 0;
   if (dest->bitsPerPixel == 32) {
     return Rotate32(locks, dest, source, destRect, destMask, sourceMask, zoom, angle, destCentreX, destCentreY,

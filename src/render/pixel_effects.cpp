@@ -55,8 +55,9 @@ int ForEachPixel(int32_t slot, Rect32* rect, Apply apply) {
   platform::SoftSurface* s = SlotSurface(slot);
   if (!rect || !s || !ClampEffectRect(rect, s)) return 0;
   int32_t pitch = 0;
-  uint8_t* base = platform::LockSoftSurface(s, &pitch);
+  uint8_t* base = platform::LockSoftSurfaceToRead(s, &pitch);
   if (!base) return 0;
+  platform::MarkSoftSurfaceWritten(s, {rect->left, rect->top, rect->right, rect->bottom});
   const int32_t bpp = s->bytesPerPixel;
   for (int32_t y = rect->top; y < rect->bottom; ++y) {
     uint8_t* p = base + static_cast<size_t>(y) * pitch + static_cast<size_t>(rect->left) * bpp;
@@ -121,7 +122,7 @@ int CaptureThumbnail(uint8_t** block) {
   const size_t n = static_cast<size_t>(w) * h;
   auto* planes = static_cast<uint8_t*>(std::malloc(n * 3));
   int32_t pitch = 0;
-  const uint8_t* base = planes ? platform::LockSoftSurface(small, &pitch) : nullptr;
+  const uint8_t* base = planes ? platform::LockSoftSurfaceToRead(small, &pitch) : nullptr;
   if (!base) {
     std::free(planes);
     platform::DestroySoftSurface(small);

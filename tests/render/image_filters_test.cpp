@@ -162,6 +162,21 @@ TEST_P(ImageFilters, ShrinkingAUniformPictureKeepsItsColourAndMask) {
   }
 }
 
+TEST_P(ImageFilters, OnlyTheDestinationRectangleCountsAsWritten) {
+  Make(16, 16, 16, 16);
+  platform::TakeSoftSurfaceWrites(SlotSurface(kSource));
+  platform::TakeSoftSurfaceWrites(SlotSurface(kDest));
+  ASSERT_EQ(ScaleBlitSlots(kDest, kSource, {2, 3, 10, 7}, {0, 0, 16, 16}, nullptr, nullptr, 1), 1);
+  ASSERT_EQ(RotateZoomSurface({2, 3, 10, 7}, kDest, kSource, nullptr, nullptr, 1, 2.0, 30.0, 4, 2, 8, 8), 1);
+  EXPECT_EQ(platform::TakeSoftSurfaceWrites(SlotSurface(kSource)).count, 0);
+  platform::WriteLog written = platform::TakeSoftSurfaceWrites(SlotSurface(kDest));
+  ASSERT_EQ(written.count, 1);
+  EXPECT_EQ(written.areas[0].left, 2);
+  EXPECT_EQ(written.areas[0].top, 3);
+  EXPECT_EQ(written.areas[0].right, 10);
+  EXPECT_EQ(written.areas[0].bottom, 7);
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, ImageFilters, ::testing::Values(16, 24, 32));
 
 // The fixed-point paths decide every pixel: references from the formulas.
