@@ -20,6 +20,7 @@
 #include "core/work_buffers.h"
 #include "platform/random.h"
 #include "platform/text_codec.h"
+#include "render/deferred_pictures.h"
 #include "render/image_to_slot.h"
 #include "render/surface_slots.h"
 #include "render/viewport.h"
@@ -80,8 +81,11 @@ constexpr FixedPicture kWeatherPictures[] = {
 
 constexpr uint32_t kWeatherBufferSizes[3] = {19952, 1192, 234136};
 
+// The fixed pictures are not drawn by the first frame: each is checked now
+// (its member and header) and decoded when its slot is first used, or in
+// the main loop's spare time after the first frame.
 bool LoadPicture(const char* name, int32_t slot) {
-  return LoadImageToSlot(name, slot, 1, ResolveImageArchive(name), 0) != 0;
+  return DeferImageToSlot(name, slot, ResolveImageArchive(name)) != 0;
 }
 
 bool LoadMask(const char* name, AlignedBuffer* mask) {

@@ -20,6 +20,7 @@
 #include "platform/message_box.h"
 #include "platform/single_instance.h"
 #include "platform/window.h"
+#include "render/deferred_pictures.h"
 #include "render/renderer_device.h"
 #include "save/autosave.h"
 #include "script/frame_driver.h"
@@ -115,6 +116,8 @@ bool RunMainLoopIteration(uint32_t* prevPassTime) {
     if (MainWindow && (RunWhileInactive || WindowActive || !(FullScreenMode && ExclusiveMode))) {
       PresentFrame(MainWindow);
     }
+    // Pictures whose decoding start-up left for later: one a pass.
+    LoadNextDeferredPicture();
     RunAutosave();
 
     for (;;) {

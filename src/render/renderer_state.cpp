@@ -5,6 +5,7 @@
 #endif
 
 #include "platform/soft_surface.h"
+#include "render/deferred_pictures.h"
 #include "render/surface_slots.h"
 
 RendererState gRendererState{};
@@ -36,6 +37,8 @@ void BuildMmxColourMasks() {
 platform::SoftSurface* SlotSurface(int32_t slot) {
   if (slot == BackBufferSlot) return gRendererState.BackBuffer;
   if (slot < 0 || slot >= kSurfaceSlotCount) return nullptr;
+  // A picture left for its first use is loaded now.
+  if (!gRendererState.Surfaces[slot] && gRendererState.Initialised) LoadDeferredPicture(slot);
   return gRendererState.Surfaces[slot];
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/soft_surface.h"
 #include "render/pixel_access.h"
+#include "render/deferred_pictures.h"
 #include "render/pixel_format.h"
 #include "render/renderer_state.h"
 
@@ -64,12 +65,14 @@ int FillSurfaceRect(platform::SoftSurface* s, Rect32 r, uint32_t colour) {
 }
 
 void ClearSurfaceSlotTables() {
+  ForgetAllDeferredPictures();
   std::memset(gSurfaceSlotSize, 0, sizeof gSurfaceSlotSize);
   std::memset(gSurfaceSlotSource, 0, sizeof gSurfaceSlotSource);
 }
 
 int CreateSurfaceSlot(int32_t slot, int32_t width, int32_t height) {
   if (!ValidSlot(slot) || !gRendererState.Initialised) return 0;
+  ForgetDeferredPicture(slot);
   platform::SoftSurface*& surface = gRendererState.Surfaces[slot];
   if (surface) {
     if (surface->width == width && surface->height == height) return 1;
@@ -85,6 +88,7 @@ int CreateSurfaceSlot(int32_t slot, int32_t width, int32_t height) {
 }
 
 void ReleaseSurfaceSlot(int32_t slot) {
+  ForgetDeferredPicture(slot);
   if (!ValidSlot(slot) || !gRendererState.Surfaces[slot]) return;
   platform::DestroySoftSurface(gRendererState.Surfaces[slot]);
   gRendererState.Surfaces[slot] = nullptr;

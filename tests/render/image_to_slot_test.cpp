@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/settings_block.h"
+#include "render/deferred_pictures.h"
 #include "render_fixture.h"
 #include "resources/folder_listing.h"
 #include "resources/image_container.h"
@@ -122,6 +123,43 @@ TEST_P(ImageToSlot, WholeFrameSizesTheSlotAndRemembersItsSource) {
   EXPECT_EQ(LoadImageToSlot("missing.vip", 51, 1, "pics.arc", 0), 0);
   EXPECT_EQ(LoadImageToSlot("a.vip", 51, 2, "pics.arc", 0), 0);
   EXPECT_EQ(LoadImageToSlot("a.vip", 5000, 1, "pics.arc", 0), 0);
+}
+
+// A deferred picture is checked at once and decoded at the first lookup of
+// its slot, or by the spare-time loader; a slot made or released by anyone
+// else forgets it.
+TEST_P(ImageToSlot, DeferredPictureIsCheckedNowAndDecodedAtFirstUse) {
+  WriteArchivePics({
+      {"a.vip", Container(ImageContainerKind::kColour24, {ColourFrame(4, 2, 0x102030, 0x405060)})},
+      {"odd.vip", Container(ImageContainerKind::kColour24, {ColourFrame(3, 2, 0x112233, 0x112233)})},
+      {"cut.vip", Container(ImageContainerKind::kColour24, {ColourFrame(4, 2, 0x102030, 0x405060)}).substr(0, 20)},
+      {"bad.vip", std::string("VAPF") + std::string(40, '\0')},
+  });
+  for (const char* name : {"missing.vip", "odd.vip", "cut.vip", "bad.vip"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(DeferImageToSlot(name, 60, "pics.arc"), 0);
+    EXPECT_EQ(SlotSurface(60), nullptr);
+  }
+  EXPECT_EQ(DeferImageToSlot("a.vip", 5000, "pics.arc"), 0);
+
+  ASSERT_EQ(DeferImageToSlot("a.vip", 60, "pics.arc"), 1);
+  EXPECT_EQ(gRendererState.Surfaces[60], nullptr);  // nothing decoded yet
+  ASSERT_NE(SlotSurface(60), nullptr);
+  EXPECT_EQ(GetPixel(60, 1, 0), Px(0x405060));
+  EXPECT_STREQ(gSurfaceSlotSource[60].FileName, "a.vip");
+
+  ASSERT_EQ(DeferImageToSlot("a.vip", 61, "pics.arc"), 1);
+  ASSERT_EQ(DeferImageToSlot("a.vip", 62, "pics.arc"), 1);
+  ASSERT_EQ(DeferImageToSlot("a.vip", 63, "pics.arc"), 1);
+  ReleaseSurfaceSlot(62);
+  ASSERT_EQ(CreateSurfaceSlot(63, 6, 6), 1);
+  EXPECT_TRUE(LoadNextDeferredPicture());
+  EXPECT_NE(gRendererState.Surfaces[61], nullptr);
+  EXPECT_FALSE(LoadNextDeferredPicture());
+  EXPECT_EQ(SlotSurface(62), nullptr);
+  int32_t w = 0, h = 0;
+  ASSERT_EQ(GetSurfaceSize(63, &w, &h), 1);
+  EXPECT_EQ(w, 6);
 }
 
 TEST_P(ImageToSlot, PngTwinReplacesTheFirstFrameOnly) {
