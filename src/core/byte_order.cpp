@@ -50,11 +50,8 @@ bool ByteWriter::Seek(size_t position) {
 uint8_t* ByteWriter::Reserve(size_t count) {
   if (grow_ != nullptr) {
     if (count > grow_->size() - position_) grow_->resize(position_ + count);
-    uint8_t* p = grow_->data() + position_;
-    position_ += count;
-    return p;
-  }
-  if (count > size_ - position_) {
+    data_ = grow_->data();
+  } else if (count > size_ - position_) {
     failed_ = true;
     return nullptr;
   }
@@ -74,6 +71,6 @@ bool ByteWriter::WriteBytes(const void* data, size_t count) {
   if (count == 0) return true;
   uint8_t* p = Reserve(count);
   if (p == nullptr) return false;
-  if (count > 0) std::memcpy(p, data, count);
+  std::memcpy(p, data, count);
   return true;
 }

@@ -78,7 +78,7 @@ class ByteWriter {
   // (and failed) when a fixed buffer has no room.
   uint8_t* Reserve(size_t count);
 
-  uint8_t* data_ = nullptr;
+  uint8_t* data_ = nullptr;  // with `grow_`: its data as of the last write
   size_t size_ = 0;
   std::vector<uint8_t>* grow_ = nullptr;
   size_t position_ = 0;
