@@ -20,6 +20,7 @@
 #include "resources/lzss.h"
 #include "tools/lib/archive_writer.h"
 #include "tools/lib/image_writer.h"
+#include "tools/lib/ogg_writer.h"
 #include "tools/lib/png_writer.h"
 #include "tools/lib/script_assembler.h"
 
@@ -167,6 +168,32 @@ Seeds MessageTextSeeds() {
 
 }  // namespace
 
+// Short Ogg Vorbis streams, mono and stereo, with and without loop tags.
+Seeds OggMemberSeeds() {
+  Seeds seeds;
+  struct Kind {
+    int channels, rate;
+    size_t frames;
+    OggComments comments;
+  };
+  const Kind kinds[] = {
+      {2, 44100, 3000, {{"LOOPSTART", "1000"}, {"LOOPLENGTH", "1500"}}},
+      {1, 22050, 2000, {{"LOOPSTART", "500"}}},
+      {2, 48000, 1200, {}},
+  };
+  for (const Kind& k : kinds) {
+    std::vector<int16_t> pcm(k.frames * k.channels);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>((i * 389) % 20000 - 10000);
+    std::string out, error;
+    if (EncodeOggVorbis(pcm.data(), k.frames, k.channels, k.rate, k.comments, &out, &error)) {
+      seeds.push_back(out);
+    } else {
+      std::fprintf(stderr, "ogg: %s\n", error.c_str());
+    }
+  }
+  return seeds;
+}
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s <output folder> <demo script folder>\n", argv[0]);
@@ -181,6 +208,7 @@ int main(int argc, char** argv) {
       {"reg_file", RegFileSeeds},
       {"script_file", [&] { return ScriptSeeds(argv[2]); }},
       {"message_text", MessageTextSeeds},
+      {"ogg_member", OggMemberSeeds},
   };
   int status = 0;
   for (const auto& [name, make] : targets) {
