@@ -7,8 +7,12 @@
 
 #include "core/shell_services.h"
 #include "platform/text_codec.h"
+#include "test_support.h"
 
 namespace {
+
+// The faces are compared by their English names.
+const bool kEnglishFaceNames = testing_support::FixFontLanguage("en");
 
 TEST(Fonts, DefaultFaceNamesResolveToTheIpaFaces) {
   EXPECT_EQ(platform::ResolveFontFamily(LoadResourceText(1)), "IPAGothic");

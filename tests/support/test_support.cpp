@@ -60,6 +60,8 @@ MessageCapture::MessageCapture(int answer) {
 MessageCapture::~MessageCapture() { platform::SetMessageBoxHook(nullptr); }
 const std::vector<CapturedMessage>& MessageCapture::messages() const { return gMessages; }
 
+bool FixFontLanguage(const char* language) { return setenv("FC_LANG", language, 1) == 0; }
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream ss;

@@ -62,6 +62,13 @@ class MessageCapture {
   const std::vector<CapturedMessage>& messages() const;
 };
 
+// Face names: fontconfig names each face in the language of the locale
+// ("IPAゴシック" under ja_JP) and reads that language once per process. A
+// test program whose tests compare face names fixes the language before its
+// first test: `const bool kFontNames = testing_support::FixFontLanguage("en");`
+// at namespace scope.
+bool FixFontLanguage(const char* language);
+
 std::string ReadFile(const std::string& path);
 void WriteFile(const std::string& path, const std::string& data);
 

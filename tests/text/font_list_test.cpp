@@ -10,8 +10,12 @@
 #include "core/settings_block.h"
 #include "core/shell_services.h"
 #include "platform/fonts.h"
+#include "test_support.h"
 
 namespace {
+
+// The faces are compared by their English names.
+const bool kEnglishFaceNames = testing_support::FixFontLanguage("en");
 
 std::vector<std::string> Names() {
   std::vector<std::string> names;
@@ -21,18 +25,8 @@ std::vector<std::string> Names() {
 
 class FontListTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    savedUseDefault_ = gSettingsBlock.useDefaultFont;
-    std::memcpy(savedName_, gSettingsBlock.fontName, sizeof savedName_);
-    FreeFontList();
-  }
-  void TearDown() override {
-    FreeFontList();
-    gSettingsBlock.useDefaultFont = savedUseDefault_;
-    std::memcpy(gSettingsBlock.fontName, savedName_, sizeof savedName_);
-  }
-  int32_t savedUseDefault_;
-  char savedName_[1024];
+  void SetUp() override { FreeFontList(); }
+  void TearDown() override { FreeFontList(); }
 };
 
 TEST_F(FontListTest, FiltersTheFaces) {
