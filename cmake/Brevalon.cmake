@@ -3,13 +3,16 @@
 set(BREVALON_INCLUDE_DIRS ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR})
 set_property(GLOBAL PROPERTY BREVALON_ENGINE_LIBS "")
 
-# brevalon_subsystem(<name> [DEPS libs...] [KERNELS files...])
+# brevalon_subsystem(<name> [DEPS libs...] [PRIVATE_DEPS libs...] [KERNELS files...])
 # Builds every .cpp of the calling folder into the static library
 # brevalon_<name>. DEPS are linked publicly (other brevalon_* libraries or
-# imported targets). KERNELS are compiled with -O3 in optimised builds, where
-# g++ vectorises the pixel and codec loops.
+# imported targets). PRIVATE_DEPS are linked privately: the library's own
+# sources see their headers, the libraries that link it only their code (the
+# platform's wall around SDL, GTK, FreeType and fontconfig). KERNELS are
+# compiled with -O3 in optimised builds, where g++ vectorises the pixel and
+# codec loops.
 function(brevalon_subsystem name)
-  cmake_parse_arguments(ARG "" "" "DEPS;KERNELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;KERNELS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
   if(NOT sources)
@@ -19,6 +22,9 @@ function(brevalon_subsystem name)
   target_include_directories(brevalon_${name} PUBLIC ${BREVALON_INCLUDE_DIRS})
   if(ARG_DEPS)
     target_link_libraries(brevalon_${name} PUBLIC ${ARG_DEPS})
+  endif()
+  if(ARG_PRIVATE_DEPS)
+    target_link_libraries(brevalon_${name} PRIVATE ${ARG_PRIVATE_DEPS})
   endif()
   foreach(k IN LISTS ARG_KERNELS)
     set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${k} PROPERTIES

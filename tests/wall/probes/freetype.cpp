@@ -1,0 +1,2 @@
+// Must not compile outside src/platform: FreeType is behind the platform wall.
+#include <ft2build.h>
