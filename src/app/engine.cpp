@@ -12,6 +12,7 @@
 #include "app/font_check.h"
 #include "app/font_list.h"
 #include "app/save_folder.h"
+#include "core/call_entry.h"
 #include "core/engine_records.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
@@ -27,17 +28,14 @@
 #include "resources/archive_choice.h"
 #include "resources/image_container.h"
 #include "save/global_save.h"
-#include "screens/system_request_entry_points.h"
+#include "save/save_entry_points.h"
 #include "screens/system_requests.h"
-#include "script/frame_presentation.h"
-#include "script/instruction_groups.h"
 #include "script/script_loader.h"
 #include "text/glyph_cache.h"
 #include "text/message_face.h"
 #include "text/message_state.h"
-#include "text/message_window.h"
 #include "text/message_typing.h"
-#include "text/message_window_links.h"
+#include "text/message_window.h"
 #include "text/text_fade_queue.h"
 
 namespace {
@@ -173,7 +171,8 @@ bool ParseSaveTitle(const char* startName, int32_t* number, int32_t* kind) {
 // Starts the game from slot save n (kind 0) or autosave n (kind 1) through
 // the save subsystem's entry; 0 while none is installed.
 int LoadGame(int32_t number, int32_t kind) {
-  return kind == 1 ? LoadGameFromAutosaveEntry(number) : LoadGameFromSlotEntry(number);
+  return kind == 1 ? CallEntry(gSaveEntryPoints.loadGameFromAutosave, number)
+                   : CallEntry(gSaveEntryPoints.loadGameFromSlot, number);
 }
 
 }  // namespace
@@ -182,10 +181,6 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   std::string installDir = platform::Cp932ToUtf8(gSettingsBlock.installDir);
   if (chdir(installDir.c_str()) != 0) return 0;
   CreateSaveFolder();
-  InstallMessageWindowLinks();
-  InstallFramePresentation();
-  InstallSystemRequests();
-  RegisterInstructionGroups();
 
   DisplayConfig config;
   LoadDisplayConfig(&config);

@@ -6,6 +6,7 @@
 #include "app/display_config_io.h"
 #include "app/display_dialog.h"
 #include "app/engine.h"
+#include "app/engine_wiring.h"
 #include "app/main_window.h"
 #include "app/settings.h"
 #include "core/settings_block.h"
@@ -159,7 +160,7 @@ int WinMain(const char* commandLine) {
   DisplayConfig config;
   LoadDisplayConfig(&config);
   gSettingsBlock.displayMode = config.fullScreen != 0 ? 1 : 0;
-  InstallWindowProcedure();
+  WireEngine();
   if (!CreateMainWindow()) {
     platform::QuitVideo();
     return kExitFailure;

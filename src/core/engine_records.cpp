@@ -17,14 +17,19 @@
 #include "input/input_dispatcher.h"
 #include "input/key_latches.h"
 #include "input/pointer_position.h"
-#include "input/screen_entry_points.h"
+#include "input/game_screen_links.h"
+#include "input/input_entry_points.h"
+#include "movie/movie_entry_points.h"
 #include "movie/movie_player.h"
 #include "resources/folder_listing.h"
 #include "platform/window.h"
+#include "render/render_entry_points.h"
 #include "render/transition_state.h"
+#include "save/save_entry_points.h"
+#include "scene/scene_entry_points.h"
 #include "screens/confirm_dialog.h"
+#include "screens/screens_entry_points.h"
 #include "screens/system_screen_redraw.h"
-#include "screens/system_request_entry_points.h"
 #include "screens/system_requests.h"
 #include "script/call_stack.h"
 #include "script/frame_driver.h"
@@ -34,13 +39,14 @@
 #include "script/script_state.h"
 #include "script/text_instructions.h"
 #include "script/tick_timers.h"
+#include "sound/sound_entry_points.h"
 #include "text/keyword_states.h"
 #include "text/message_state.h"
 #include "text/message_typing.h"
 #include "text/message_window.h"
 #include "text/novel_page_state.h"
+#include "text/text_entry_points.h"
 #include "text/text_fade_queue.h"
-#include "text/text_links.h"
 
 void ResetGameRecords() {
   ClearAllVariables();
@@ -102,16 +108,19 @@ void ResetTextRecords() {
   ResetTextFadeQueue();
 }
 
-// Each table as the build makes it, before any Install...() fills it.
+// Each table as the build makes it, before WireEngine fills it.
 void ResetHookTables() {
   ResetScriptLinks();
   ResetFrameDriverHooks();
-  gTextInstructionLinks = {};
-  gTextLinks = {};
-  gMessageWindowLinks = {};
-  gMessageTypingLinks = {};
-  ResetScreenEntryPoints();
-  ResetSystemRequestEntryHooks();
+  gGameScreenLinks = {};
+  gInputEntryPoints = {};
+  gSceneEntryPoints = {};
+  gSoundEntryPoints = {};
+  gSaveEntryPoints = {};
+  gRenderEntryPoints = {};
+  gTextEntryPoints = {};
+  gScreensEntryPoints = {};
+  gMovieEntryPoints = {};
 }
 
 }  // namespace

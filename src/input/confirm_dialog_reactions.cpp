@@ -1,8 +1,10 @@
 #include "input/confirm_dialog_reactions.h"
 
+#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "input/key_bits.h"
-#include "input/screen_entry_points.h"
+#include "input/input_entry_points.h"
+#include "input/system_sound.h"
 #include "screens/confirm_dialog.h"
 #include "screens/system_requests.h"
 
@@ -24,7 +26,7 @@ void Cancel() {
 }
 
 // The reactions of the other screens that were installed before.
-ScreenEntryPoints gOtherScreens;
+InputEntryPoints gOtherScreens;
 
 void RouteKeys(ReactionScreen screen, platform::Window* window, uint32_t now, const KeyboardStateRecord* keyboard,
                const JoystickStateRecord* joystick) {
@@ -57,11 +59,6 @@ void RouteRightClick(ReactionScreen screen) {
     return;
   }
   CallEntry(gOtherScreens.screenRightClick, screen);
-}
-
-void RaiseLoadRequest(int32_t slot) {
-  gSystemRequestFlags.loadRequest = 1;
-  gSystemRequestFlags.loadSlot = slot;
 }
 
 }  // namespace
@@ -105,7 +102,7 @@ void HandleConfirmDialogRightClick() {
 }
 
 void InstallConfirmDialogReactions() {
-  ScreenEntryPoints& e = gScreenEntryPoints;
+  InputEntryPoints& e = gInputEntryPoints;
   if (e.screenKeys != RouteKeys) {
     gOtherScreens.screenKeys = e.screenKeys;
     gOtherScreens.screenHover = e.screenHover;
@@ -116,5 +113,4 @@ void InstallConfirmDialogReactions() {
   e.screenHover = RouteHover;
   e.screenClick = RouteClick;
   e.screenRightClick = RouteRightClick;
-  e.raiseLoadRequest = RaiseLoadRequest;
 }

@@ -3,26 +3,37 @@
 #include <cstdlib>
 
 #include "app/clock_pause.h"
+#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "core/variable_table.h"
 #include "input/cursor_glide.h"
+#include "input/game_screen_links.h"
 #include "input/hit_regions.h"
-#include "input/key_bits.h"
 #include "input/input_dispatcher.h"
+#include "input/input_entry_points.h"
+#include "input/key_bits.h"
 #include "input/key_latches.h"
-#include "input/screen_entry_points.h"
 #include "input/skip_key.h"
+#include "input/system_sound.h"
+#include "movie/movie_entry_points.h"
 #include "movie/movie_player.h"
 #include "platform/clock.h"
+#include "render/render_entry_points.h"
+#include "render/transition_state.h"
 #include "render/viewport.h"
+#include "save/save_entry_points.h"
+#include "scene/scene_entry_points.h"
+#include "screens/screens_entry_points.h"
 #include "script/call_stack.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
 #include "script/tick_timers.h"
+#include "sound/sound_entry_points.h"
 #include "text/message_state.h"
 #include "text/novel_page_state.h"
+#include "text/text_entry_points.h"
 
 int32_t HoveredWindowButton = 0;
 int32_t FreeScrollEnabled = 0;
@@ -51,7 +62,6 @@ constexpr int32_t kConfirmYesY = 356;
 constexpr int32_t kBacklogChoiceEntry = 2;
 constexpr int32_t kHurryImmuneKind = 2;
 
-ScreenEntryPoints& E() { return gScreenEntryPoints; }
 ScreenModeFlags& F() { return gScreenModeFlags; }
 MessageState& M() { return gMessageState; }
 
@@ -75,18 +85,20 @@ struct KeyPass {
 };
 
 bool SkipRunning() { return M().skipMode || M().readSkipMode; }
-bool Restricted() { return CallEntry(E().isSystemMenuRestricted) != 0; }
-bool AnySaveExists() { return CallEntry(E().anySaveExists) != 0; }
-bool WindowAnimating() { return CallEntry(E().isMessageWindowAnimating) != 0; }
-bool ChoicePanelSliding() { return CallEntry(E().isChoiceSidePanelSliding) != 0; }
-bool SelectMapLoaded() { return CallEntry(E().isSelectMapLoaded) != 0; }
+bool Restricted() { return CallEntry(gScreensEntryPoints.isSystemMenuRestricted) != 0; }
+bool AnySaveExists() { return CallEntry(gSaveEntryPoints.anySaveExists) != 0; }
+bool WindowAnimating() { return CallEntry(gGameScreenLinks.isMessageWindowAnimating) != 0; }
+bool ChoicePanelSliding() { return CallEntry(gTextEntryPoints.isChoiceSidePanelSliding) != 0; }
+bool SelectMapLoaded() { return CallEntry(gScreensEntryPoints.isSelectMapLoaded) != 0; }
 
-void FadeOutVoice() { CallEntry(E().fadeOutVoiceAndSwitchBank, -1); }
-int32_t OpenConfirm(int32_t answer, int32_t type) { return CallEntry(E().openConfirmDialog, answer, type); }
-bool TextFadeActive() { return CallEntry(E().isTextFadeActive) != 0; }
+void FadeOutVoice() { CallEntry(gSoundEntryPoints.fadeOutVoiceAndSwitchBank, -1); }
+int32_t OpenConfirm(int32_t answer, int32_t type) {
+  return CallEntry(gGameScreenLinks.openConfirmDialog, answer, type);
+}
+bool TextFadeActive() { return CallEntry(gGameScreenLinks.isTextFadeActive) != 0; }
 
 void ScreenKeys(ReactionScreen screen, platform::Window* window, uint32_t now, const KeyPass& keys) {
-  CallEntry(E().screenKeys, screen, window, now, &keys.kb, &keys.pad);
+  CallEntry(gInputEntryPoints.screenKeys, screen, window, now, &keys.kb, &keys.pad);
 }
 
 void EndScreenEffect() {
@@ -124,7 +136,7 @@ void AdvanceMessage(AdvanceBy by) {
     return;
   }
   if (TextFadeActive()) {
-    CallEntry(E().finishTextFade);
+    CallEntry(gGameScreenLinks.finishTextFade);
     return;
   }
   if (!m.textFadeOut) {
@@ -143,26 +155,26 @@ void AdvanceMessage(AdvanceBy by) {
 }
 
 void StopWaitedSoundEffectsIfPlaying() {
-  if (CallEntry(E().pollSoundEffectChannels)) CallEntry(E().stopWaitedSoundEffects);
+  if (CallEntry(gSoundEntryPoints.pollSoundEffectChannels)) CallEntry(gSoundEntryPoints.stopWaitedSoundEffects);
 }
 
 void ChooseRow(int32_t row, platform::Window* window) {
-  CallEntry(E().recordBacklog, kBacklogChoiceEntry, static_cast<const char*>(nullptr), row, 0, 0);
+  CallEntry(gScreensEntryPoints.recordBacklog, kBacklogChoiceEntry, static_cast<const char*>(nullptr), row, 0, 0);
   PlaySystemSound(kSoundDecide);
-  if (CallEntry(E().executeChoiceAction, row, window)) {
+  if (CallEntry(gInputEntryPoints.executeChoiceAction, row, window)) {
     F().ChoiceActive = 0;
     M().messageActive = 0;
   }
 }
 
 int32_t ChoiceRows() {
-  const int32_t count = CallEntry(E().choiceRowCount);
+  const int32_t count = CallEntry(gGameScreenLinks.choiceRowCount);
   return count < 0 ? 0 : count;
 }
-bool RowShown(int32_t row) { return CallEntry(E().isChoiceRowShown, row) != 0; }
-bool RowHovered(int32_t row) { return CallEntry(E().isChoiceRowHovered, row) != 0; }
-void SetRowHovered(int32_t row, int32_t hovered) { CallEntry(E().setChoiceRowHovered, row, hovered); }
-void SetPanelRedraw() { CallEntry(E().setChoicePanelRedraw, 1); }
+bool RowShown(int32_t row) { return CallEntry(gGameScreenLinks.isChoiceRowShown, row) != 0; }
+bool RowHovered(int32_t row) { return CallEntry(gGameScreenLinks.isChoiceRowHovered, row) != 0; }
+void SetRowHovered(int32_t row, int32_t hovered) { CallEntry(gGameScreenLinks.setChoiceRowHovered, row, hovered); }
+void SetPanelRedraw() { CallEntry(gGameScreenLinks.setChoicePanelRedraw, 1); }
 
 // The offered row under a point, or -1.
 int32_t OfferedRowAt(int32_t x, int32_t y) {
@@ -234,7 +246,7 @@ void MoveChoiceHighlightDown() {
     PlaySystemSound(kSoundMove);
     return;
   }
-  const bool redrawPending = CallEntry(E().choicePanelRedraw) != 0;
+  const bool redrawPending = CallEntry(gGameScreenLinks.choicePanelRedraw) != 0;
   SetRowHovered(h, 0);
   const int32_t count = ChoiceRows();
   for (int32_t row = h + 1; row < count; ++row) {
@@ -272,15 +284,16 @@ void MoveSpanOverPicture(int32_t* lo, int32_t* hi, int32_t delta, int32_t limit,
 void ScrollBackgroundView(int32_t dx, int32_t dy) {
   Rect32 view{};
   int32_t width = 0, height = 0;
-  if (!CallEntry(E().getBackgroundView, &view, &width, &height)) return;
+  if (!CallEntry(gSceneEntryPoints.getBackgroundView, &view, &width, &height)) return;
   if (dy) MoveSpanOverPicture(&view.top, &view.bottom, dy, height, kPictureHeight);
   if (dx) MoveSpanOverPicture(&view.left, &view.right, dx, width, kPictureWidth);
-  CallEntry(E().setBackgroundView, view);
-  CallEntry(E().composeSceneAndExchange);
+  CallEntry(gSceneEntryPoints.setBackgroundView, view);
+  CallEntry(gSceneEntryPoints.composeScene, 0);
+  ExchangeScreenSlots();
 }
 
 void EndMovieByInput() {
-  CallEntry(E().renderFinalMovieFrame, static_cast<int32_t>(GetVariable(kVarMovieNoRewind)));
+  CallEntry(gMovieEntryPoints.renderFinalMovieFrame, static_cast<int32_t>(GetVariable(kVarMovieNoRewind)));
   CloseMovie();
   MovieMode = 0;
 }
@@ -289,7 +302,7 @@ void EndMovieByInput() {
 // over the system backdrop.
 void AskQuickLoad(int32_t slot, bool byButton) {
   PlaySystemSound(kSoundDecide);
-  CallEntry(E().raiseLoadRequest, slot);
+  CallEntry(gGameScreenLinks.raiseLoadRequest, slot);
   const int32_t opened = OpenConfirm(byButton ? -1 : 0, kConfirmLoadQuickSave);
   if (byButton) {
     if (opened) StartCursorGlide(kConfirmYesX, kConfirmYesY, kGlideMs);
@@ -297,19 +310,19 @@ void AskQuickLoad(int32_t slot, bool byButton) {
     return;
   }
   PauseClocks();
-  CallEntry(E().markSystemBackdrop);
-  CallEntry(E().drawSystemBackdrop);
-  CallEntry(E().startTransition, kBackdropTransition, kBackdropTransitionMs);
+  CallEntry(gScreensEntryPoints.markSystemBackdropStale);
+  CallEntry(gScreensEntryPoints.drawSystemBackdrop);
+  CallEntry(gRenderEntryPoints.startTransition, kBackdropTransition, kBackdropTransitionMs);
 }
 
 // The newest quick save's slot when it exists, else -1.
 int32_t NewestQuickSave() {
-  const int32_t slot = CallEntry(E().findNewestQuickSave);
-  if (slot < 0 || !CallEntry(E().saveSlotExists, slot)) return -1;
+  const int32_t slot = CallEntry(gSaveEntryPoints.findNewestQuickSave);
+  if (slot < 0 || !CallEntry(gSaveEntryPoints.saveSlotExists, slot)) return -1;
   return slot;
 }
 
-int32_t SettingsPageToOpen() { return CallEntry(E().settingsScreenPage) + 1; }
+int32_t SettingsPageToOpen() { return CallEntry(gScreensEntryPoints.settingsScreenPage) + 1; }
 
 // The game screen's keys. Returns when the pass ends early.
 void GameScreenKeys(platform::Window* window, uint32_t now, const KeyPass& keys) {
@@ -319,10 +332,11 @@ void GameScreenKeys(platform::Window* window, uint32_t now, const KeyPass& keys)
   const bool decide = keys.Decide();
 
   // Moves and zooms are cut short; the pass goes on.
-  if (decide && CallEntry(E().isLayerMotionCuttable, m.messageActive)) CallEntry(E().cutAllLayerMotion);
+  if (decide && CallEntry(gSceneEntryPoints.isLayerMotionCuttable, m.messageActive))
+    CallEntry(gSceneEntryPoints.cutAllLayerMotion);
 
   if (f.TransitionActive && !SkipRunning() && decide) {
-    CallEntry(E().cutTransition);
+    CallEntry(gRenderEntryPoints.cutTransition);
     return;
   }
 
@@ -333,10 +347,14 @@ void GameScreenKeys(platform::Window* window, uint32_t now, const KeyPass& keys)
   }
 
   if (SelectMapLoaded()) {
-    if (keys.UpHeld()) CallEntry(E().setSelectMapFocus, CallEntry(E().moveSelectMapFocusUp));
-    if (keys.LeftHeld()) CallEntry(E().setSelectMapFocus, CallEntry(E().moveSelectMapFocusLeft));
-    if (keys.DownHeld()) CallEntry(E().setSelectMapFocus, CallEntry(E().moveSelectMapFocusDown));
-    if (keys.RightHeld()) CallEntry(E().setSelectMapFocus, CallEntry(E().moveSelectMapFocusRight));
+    if (keys.UpHeld())
+      CallEntry(gScreensEntryPoints.setSelectMapFocus, CallEntry(gScreensEntryPoints.moveSelectMapFocusUp));
+    if (keys.LeftHeld())
+      CallEntry(gScreensEntryPoints.setSelectMapFocus, CallEntry(gScreensEntryPoints.moveSelectMapFocusLeft));
+    if (keys.DownHeld())
+      CallEntry(gScreensEntryPoints.setSelectMapFocus, CallEntry(gScreensEntryPoints.moveSelectMapFocusDown));
+    if (keys.RightHeld())
+      CallEntry(gScreensEntryPoints.setSelectMapFocus, CallEntry(gScreensEntryPoints.moveSelectMapFocusRight));
     int32_t event = 0;
     if (keys.PadPressed(kPad8)) event = 2;
     if (keys.PadPressed(kPad9)) event = 3;
@@ -344,7 +362,7 @@ void GameScreenKeys(platform::Window* window, uint32_t now, const KeyPass& keys)
     if (keys.PadPressed(kPadSkip)) event = 5;
     if (decide) event = 1;
     if (keys.Cancel()) event = -1;
-    CallEntry(E().setSelectMapInputEvent, event);
+    CallEntry(gScreensEntryPoints.setSelectMapInputEvent, event);
   }
 
   if (f.ChoiceActive) {
@@ -353,7 +371,8 @@ void GameScreenKeys(platform::Window* window, uint32_t now, const KeyPass& keys)
       if (keys.UpHeld()) MoveChoiceHighlightUp();
       if (keys.DownHeld()) MoveChoiceHighlightDown();
     }
-    if (keysOnRows && CallEntry(E().backlogEntryCount) >= 1 && (keys.KeyPressed(kKeyF7) || keys.PadPressed(kPad15))) {
+    if (keysOnRows && CallEntry(gScreensEntryPoints.backlogEntryCount) >= 1 &&
+        (keys.KeyPressed(kKeyF7) || keys.PadPressed(kPad15))) {
       PlaySystemSound(kSoundDecide);
       m.skipOverChoice = m.skipOverChoice ? 0 : 1;
     }
@@ -372,28 +391,28 @@ void GameScreenKeys(platform::Window* window, uint32_t now, const KeyPass& keys)
     }
     if ((keys.KeyPressed(kKeyF1) || keys.PadPressed(kPad7)) && !m.voiceSync) {
       PlaySystemSound(kSoundDecide);
-      CallEntry(E().openSettingsScreen, SettingsPageToOpen(), 0);
+      CallEntry(gScreensEntryPoints.openSettingsScreen, SettingsPageToOpen(), 0);
       return;
     }
     if ((keys.KeyPressed(kKeyF2) || keys.PadPressed(kPad8)) && !restricted && !m.voiceSync) {
       PlaySystemSound(kSoundDecide);
-      CallEntry(E().openSaveLoadScreen, kSaveLoadSave, kOpenedByKeys);
+      CallEntry(gSaveEntryPoints.openSaveLoadScreen, kSaveLoadSave, kOpenedByKeys);
       return;
     }
     if ((keys.KeyPressed(kKeyF3) || keys.PadPressed(kPad9)) && !restricted && !m.voiceSync && AnySaveExists()) {
       PlaySystemSound(kSoundDecide);
-      CallEntry(E().openSaveLoadScreen, kSaveLoadLoad, kOpenedByKeys);
+      CallEntry(gSaveEntryPoints.openSaveLoadScreen, kSaveLoadLoad, kOpenedByKeys);
       return;
     }
     if (keys.KeyPressed(kKeyF12) && !m.voiceSync) {
       PlaySystemSound(kSoundDecide);
-      CallEntry(E().clearSettingsCloseDisabled);
-      CallEntry(E().openShortcutMenu);
+      CallEntry(gScreensEntryPoints.clearSettingsCloseDisabled);
+      CallEntry(gScreensEntryPoints.openShortcutMenu);
       return;
     }
     if ((keys.KeyPressed(kKeyPageUp) || keys.PadPressed(kPad12)) && !m.voiceSync) {
-      if (CallEntry(E().backlogEntryCount) > 0) PlaySystemSound(kSoundDecide);
-      CallEntry(E().tryOpenBacklog);
+      if (CallEntry(gScreensEntryPoints.backlogEntryCount) > 0) PlaySystemSound(kSoundDecide);
+      CallEntry(gScreensEntryPoints.tryOpenBacklog);
     }
     if (keys.KeyPressed(kKeyF6) || keys.PadPressed(kPad6)) ToggleAutoMode(true, now);
     if ((keys.KeyPressed(kKeyF8) || keys.PadPressed(kPad11)) && !restricted && !m.voiceSync && !t.ClickOrTimeWait) {
@@ -461,10 +480,11 @@ void GameScreenKeys(platform::Window* window, uint32_t now, const KeyPass& keys)
 void GameScreenHover(int32_t x, int32_t y, int32_t wheel) {
   ScreenModeFlags& f = F();
   MessageState& m = M();
-  if (SelectMapLoaded()) CallEntry(E().setSelectMapFocus, CallEntry(E().hitTestSelectMap, x, y));
+  if (SelectMapLoaded())
+    CallEntry(gScreensEntryPoints.setSelectMapFocus, CallEntry(gScreensEntryPoints.hitTestSelectMap, x, y));
 
   if (m.messageActive || f.ChoiceActive) {
-    HoveredWindowButton = CallEntry(E().hitTestMessageWindow, x, y);
+    HoveredWindowButton = CallEntry(gGameScreenLinks.hitTestMessageWindow, x, y);
     if (f.ChoiceActive && !f.TransitionActive && !f.returnToSceneTransition) {
       const int32_t under = OfferedRowAt(x, y);
       const int32_t count = ChoiceRows();
@@ -489,7 +509,7 @@ void GameScreenHover(int32_t x, int32_t y, int32_t wheel) {
   if ((m.messageActive || f.ChoiceActive) && wheel && !m.windowHidden && !WindowAnimating() && !f.TransitionActive &&
       !m.voiceSync && !f.returnToSceneTransition && !gTickTimerState.ClickOrTimeWait) {
     if (wheel > 0) {
-      if (!SkipRunning()) CallEntry(E().tryOpenBacklog);
+      if (!SkipRunning()) CallEntry(gScreensEntryPoints.tryOpenBacklog);
     } else if (m.messageActive) {
       AdvanceMessage(AdvanceBy::kWheel);
     }
@@ -522,9 +542,9 @@ void ClickWindowButton(int32_t button) {
       if (restricted || m.voiceSync || waits || (button == 4 && !AnySaveExists())) return;
       PlaySystemSound(kSoundDecide);
       f.SystemMenuOpen = 0;
-      CallEntry(E().openSaveLoadScreen, button == 3 ? kSaveLoadSave : kSaveLoadLoad, kOpenedByMouse);
-      CallEntry(E().resetWindowButtons);
-      CallEntry(E().markSystemBackdrop);
+      CallEntry(gSaveEntryPoints.openSaveLoadScreen, button == 3 ? kSaveLoadSave : kSaveLoadLoad, kOpenedByMouse);
+      CallEntry(gScreensEntryPoints.resetWindowButtons);
+      CallEntry(gScreensEntryPoints.markSystemBackdropStale);
       return;
     case 5:
       ToggleAutoMode(false, platform::TimeGetTime());
@@ -542,18 +562,18 @@ void ClickWindowButton(int32_t button) {
     case 7:
       if (m.voiceSync || waits) return;
       PlaySystemSound(kSoundDecide);
-      CallEntry(E().tryOpenBacklog);
-      CallEntry(E().resetWindowButtons);
+      CallEntry(gScreensEntryPoints.tryOpenBacklog);
+      CallEntry(gScreensEntryPoints.resetWindowButtons);
       return;
     case 8:
-      if (CallEntry(E().canReplayNewestVoice)) CallEntry(E().replayBacklogVoice, 0, 1);
+      if (CallEntry(gScreensEntryPoints.canReplayNewestVoice)) CallEntry(gScreensEntryPoints.replayBacklogVoice, 0, 1);
       return;
     case 9:
       if (m.voiceSync || waits) return;
       PlaySystemSound(kSoundDecide);
-      CallEntry(E().openSettingsScreen, SettingsPageToOpen(), 0);
-      CallEntry(E().resetWindowButtons);
-      CallEntry(E().markSystemBackdrop);
+      CallEntry(gScreensEntryPoints.openSettingsScreen, SettingsPageToOpen(), 0);
+      CallEntry(gScreensEntryPoints.resetWindowButtons);
+      CallEntry(gScreensEntryPoints.markSystemBackdropStale);
       f.SystemMenuOpen = 0;
       return;
     case 10:
@@ -568,7 +588,7 @@ void ClickWindowButton(int32_t button) {
 
 void OpenGlossaryWordAt(int32_t x, int32_t y) {
   const int32_t keyword = FindHitRegion(x, y);
-  if (keyword >= 0) CallEntry(E().openGlossaryPage, keyword, 0);
+  if (keyword >= 0) CallEntry(gScreensEntryPoints.openGlossaryPage, keyword, 0);
 }
 
 void GameScreenClick(platform::Window* window, int32_t x, int32_t y) {
@@ -579,10 +599,10 @@ void GameScreenClick(platform::Window* window, int32_t x, int32_t y) {
     if (!SelectMapLoaded()) return;
   }
   if (f.TransitionActive) {
-    CallEntry(E().cutTransition);
+    CallEntry(gRenderEntryPoints.cutTransition);
     return;
   }
-  if (SelectMapLoaded()) CallEntry(E().setSelectMapInputEvent, 1);
+  if (SelectMapLoaded()) CallEntry(gScreensEntryPoints.setSelectMapInputEvent, 1);
 
   if ((m.messageActive || f.ChoiceActive) && !m.windowHidden && !WindowAnimating() && HoveredWindowButton >= 1 &&
       HoveredWindowButton <= 10) {
@@ -599,18 +619,18 @@ void GameScreenClick(platform::Window* window, int32_t x, int32_t y) {
     FadeOutVoice();
     gTickTimerState.ScriptPauseActive = 0;
   }
-  if (CallEntry(E().isLayerMotionCuttable, m.messageActive)) {
-    CallEntry(E().cutActiveLayerMotion);
+  if (CallEntry(gSceneEntryPoints.isLayerMotionCuttable, m.messageActive)) {
+    CallEntry(gSceneEntryPoints.cutActiveLayerMotion);
     return;
   }
-  if (CallEntry(E().isInsetPanelMoving)) {
-    CallEntry(E().stopInsetPanelMove);
+  if (CallEntry(gSceneEntryPoints.isInsetPanelMoving)) {
+    CallEntry(gSceneEntryPoints.stopInsetPanelMove);
     return;
   }
   if (m.messageActive && !m.windowHidden && !f.ChoiceActive && !WindowAnimating()) {
     const int32_t keyword = FindHitRegion(x, y);
     if (keyword >= 0) {
-      CallEntry(E().openGlossaryPage, keyword, 0);
+      CallEntry(gScreensEntryPoints.openGlossaryPage, keyword, 0);
     } else {
       AdvanceMessage(AdvanceBy::kClick);
     }
@@ -630,7 +650,7 @@ void GameScreenClick(platform::Window* window, int32_t x, int32_t y) {
 void GameScreenRightClick() {
   ScreenModeFlags& f = F();
   MessageState& m = M();
-  if (SelectMapLoaded()) CallEntry(E().setSelectMapInputEvent, -1);
+  if (SelectMapLoaded()) CallEntry(gScreensEntryPoints.setSelectMapInputEvent, -1);
   if (!(m.messageActive || f.ChoiceActive) || m.skipMode || WindowAnimating() || f.TransitionActive || m.voiceSync)
     return;
   if (m.windowHidden) {
@@ -643,15 +663,16 @@ void GameScreenRightClick() {
       PlaySystemSound(kSoundDecide);
       if (!f.SystemMenuOpen) {
         int32_t x = 0, y = 0;
-        if (CallEntry(E().systemMenuFirstItemCentre, &x, &y)) StartCursorGlide(x, y, kGlideMs);
-        CallEntry(E().openSystemMenu);
+        if (CallEntry(gScreensEntryPoints.systemMenuFirstItemCentre, &x, &y)) StartCursorGlide(x, y, kGlideMs);
+        CallEntry(gScreensEntryPoints.openSystemMenu);
       }
       return;
     case 2:
-      if (!Restricted()) CallEntry(E().openSaveLoadScreen, kSaveLoadSave, kOpenedByMouse);
+      if (!Restricted()) CallEntry(gSaveEntryPoints.openSaveLoadScreen, kSaveLoadSave, kOpenedByMouse);
       return;
     case 3:
-      if (!Restricted() && AnySaveExists()) CallEntry(E().openSaveLoadScreen, kSaveLoadLoad, kOpenedByMouse);
+      if (!Restricted() && AnySaveExists())
+        CallEntry(gSaveEntryPoints.openSaveLoadScreen, kSaveLoadLoad, kOpenedByMouse);
       return;
     default:
       PlaySystemSound(kSoundCancel);
@@ -664,18 +685,18 @@ void GameScreenRightClick() {
 
 void StartSkipping() {
   M().skipMode = 1;
-  CallEntry(E().finishTextFade);
+  CallEntry(gGameScreenLinks.finishTextFade);
   FadeOutVoice();
 }
 
 void QuickSave() {
-  CallEntry(E().redrawMessageText, 1);
-  CallEntry(E().composeFrame, 1);
-  const int32_t captured = CallEntry(E().captureHeldThumbnail);
-  CallEntry(E().composeFrame, 0);
-  CallEntry(E().redrawMessageText, 1);
-  CallEntry(E().saveGame, CallEntry(E().chooseNextQuickSaveSlot));
-  if (captured) CallEntry(E().freeHeldThumbnail);
+  CallEntry(gGameScreenLinks.redrawMessageText, 1);
+  CallEntry(gSceneEntryPoints.composeFrame, 1);
+  const int32_t captured = CallEntry(gSaveEntryPoints.captureHeldThumbnail);
+  CallEntry(gSceneEntryPoints.composeFrame, 0);
+  CallEntry(gGameScreenLinks.redrawMessageText, 1);
+  CallEntry(gSaveEntryPoints.saveGame, CallEntry(gSaveEntryPoints.chooseNextQuickSaveSlot));
+  if (captured) CallEntry(gSaveEntryPoints.freeHeldThumbnail);
 }
 
 void HandleKeyInput(platform::Window* window, uint32_t now, const KeyboardStateRecord* keyboard,
@@ -685,13 +706,14 @@ void HandleKeyInput(platform::Window* window, uint32_t now, const KeyboardStateR
   const bool transition = f.TransitionActive != 0;
 
   if (keys.KeyPressed(kKeyEscape)) {
-    CallEntry(E().minimiseWindow, window);
+    CallEntry(gGameScreenLinks.minimiseWindow, window);
     LatchInputEdges(keyboard, joystick, now);
     return;
   }
   if (keys.KeyPressed(kKeyF10) || keys.PadPressed(kPad14)) {
     if (gViewport) CycleAspectMode();
-    if (f.SettingsScreenOpen && CallEntry(E().settingsScreenPage) == 1) CallEntry(E().redrawSettingsScreen);
+    if (f.SettingsScreenOpen && CallEntry(gScreensEntryPoints.settingsScreenPage) == 1)
+      CallEntry(gScreensEntryPoints.redrawSettingsScreen);
   }
   SkipKeyDown = ((keyboard->down & kKeyCtrl) || (joystick->down & kPadSkip)) ? 1 : 0;
 
@@ -713,7 +735,7 @@ void HandleKeyInput(platform::Window* window, uint32_t now, const KeyboardStateR
   } else if (f.BacklogOpen) {
     if (!transition) ScreenKeys(kScreenBacklog, window, now, keys);
   } else if (f.SystemMenuOpen) {
-    if (!CallEntry(E().isSystemMenuSliding)) ScreenKeys(kScreenSystemMenu, window, now, keys);
+    if (!CallEntry(gScreensEntryPoints.isSystemMenuSliding)) ScreenKeys(kScreenSystemMenu, window, now, keys);
   } else if (ScreenEffectEndable() && keys.Decide()) {
     EndScreenEffect();
   } else {
@@ -742,7 +764,7 @@ void HandleMouseHover(int32_t x, int32_t y, int32_t wheel) {
     screen = kScreenGlossaryList;
   } else if (f.BacklogOpen && !transition) {
     screen = kScreenBacklog;
-  } else if (f.SystemMenuOpen && !transition && !CallEntry(E().isSystemMenuSliding)) {
+  } else if (f.SystemMenuOpen && !transition && !CallEntry(gScreensEntryPoints.isSystemMenuSliding)) {
     screen = kScreenSystemMenu;
   } else {
     held = false;
@@ -751,15 +773,15 @@ void HandleMouseHover(int32_t x, int32_t y, int32_t wheel) {
     GameScreenHover(x, y, wheel);
     return;
   }
-  if (screen) CallEntry(E().screenHover, screen, x, y, wheel);
+  if (screen) CallEntry(gInputEntryPoints.screenHover, screen, x, y, wheel);
   HoveredWindowButton = 0;
-  if (SelectMapLoaded()) CallEntry(E().setSelectMapFocus, 0);
+  if (SelectMapLoaded()) CallEntry(gScreensEntryPoints.setSelectMapFocus, 0);
 }
 
 void HandleLeftClick(platform::Window* window, int32_t x, int32_t y) {
   const ScreenModeFlags& f = F();
   const bool transition = f.TransitionActive != 0;
-  auto click = [&](ReactionScreen screen) { CallEntry(E().screenClick, screen, window, x, y); };
+  auto click = [&](ReactionScreen screen) { CallEntry(gInputEntryPoints.screenClick, screen, window, x, y); };
   if (f.ConfirmDialogOpen) {
     click(kScreenConfirmDialog);
     return;
@@ -768,20 +790,20 @@ void HandleLeftClick(platform::Window* window, int32_t x, int32_t y) {
   if (InputLock) return;
   if (f.ShortcutMenuOpen && !transition) {
     click(kScreenShortcutMenu);
-  } else if (CallEntry(E().isSaveScreenShown) && !transition) {
+  } else if (CallEntry(gSaveEntryPoints.isSaveScreenShown) && !transition) {
     click(kScreenSave);
-  } else if (CallEntry(E().isLoadScreenShown) && !transition) {
+  } else if (CallEntry(gSaveEntryPoints.isLoadScreenShown) && !transition) {
     click(kScreenLoad);
   } else if (f.SettingsScreenOpen) {
     click(kScreenSettings);
   } else if (f.GlossaryPageOpen) {
     if (!transition) click(kScreenGlossaryPage);
   } else if (f.GlossaryListOpen) {
-    if (!transition && CallEntry(E().glossaryListHoveredId) != 0) click(kScreenGlossaryList);
+    if (!transition && CallEntry(gScreensEntryPoints.glossaryListHoveredId) != 0) click(kScreenGlossaryList);
   } else if (f.BacklogOpen) {
     if (!transition) click(kScreenBacklog);
   } else if (f.SystemMenuOpen) {
-    if (!CallEntry(E().isSystemMenuSliding)) click(kScreenSystemMenu);
+    if (!CallEntry(gScreensEntryPoints.isSystemMenuSliding)) click(kScreenSystemMenu);
   } else {
     GameScreenClick(window, x, y);
   }
@@ -790,7 +812,7 @@ void HandleLeftClick(platform::Window* window, int32_t x, int32_t y) {
 void HandleRightClick() {
   const ScreenModeFlags& f = F();
   const bool transition = f.TransitionActive != 0;
-  auto rightClick = [](ReactionScreen screen) { CallEntry(E().screenRightClick, screen); };
+  auto rightClick = [](ReactionScreen screen) { CallEntry(gInputEntryPoints.screenRightClick, screen); };
   if (f.ConfirmDialogOpen) {
     if (!transition) rightClick(kScreenConfirmDialog);
   } else if (InputLock) {
@@ -813,10 +835,10 @@ void HandleRightClick() {
   }
 }
 
-void EndBacklogThumbDrag() { CallEntry(E().endBacklogThumbDrag); }
+void EndBacklogThumbDrag() { CallEntry(gInputEntryPoints.endBacklogThumbDrag); }
 
 void ClearSelectionMapInputEvent() {
-  if (SelectMapLoaded()) CallEntry(E().setSelectMapInputEvent, 0);
+  if (SelectMapLoaded()) CallEntry(gScreensEntryPoints.setSelectMapInputEvent, 0);
 }
 
 void ResetGameScreenReactions() {

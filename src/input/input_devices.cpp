@@ -2,7 +2,6 @@
 
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
-#include "input/input_links.h"
 #include "input/joystick_layout.h"
 #include "platform/input_source.h"
 
@@ -52,7 +51,6 @@ void TakeOverBits(Record* record, Bits down) {
 
 int CreateInputDevices(platform::Window*, int forceFeedbackPad) {
   if (!platform::OpenInputSource(forceFeedbackPad != 0)) return 0;
-  InstallInputLinks();
   MouseButtonsSwapped = platform::SystemSwapsMouseButtons() ? 1 : 0;
   JoystickXHeldAtStart = 0;
   if (platform::InputControllerPresent()) {

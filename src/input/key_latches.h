@@ -6,11 +6,12 @@
 #include <cstdint>
 
 #include "input/input_devices.h"
-#include "script/script_links.h"
 
-// down, and the ms when the latch was set; the tick timers release it
-// through the script links.
-using KeyLatch = KeyLatchLink;
+// down, and the ms when the latch was set; the tick timers release it.
+struct KeyLatch {
+  int32_t down;
+  uint32_t time;
+};
 
 // Slots 0..3 keyboard Up, Down, Left, Right; 4..7 unused; 8..11 controller
 // up, down, left, right; 12, 13 controller bits 8, 9; 14, 15 bits 12, 13.

@@ -7,18 +7,21 @@
 #include <new>
 
 #include "app/clock_pause.h"
+#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/surface_roles.h"
-#include "input/screen_entry_points.h"
+#include "input/system_sound.h"
 #include "render/blend_blit.h"
 #include "render/image_to_slot.h"
 #include "render/surface_slots.h"
 #include "resources/archive_choice.h"
-#include "screens/system_request_entry_points.h"
+#include "scene/scene_entry_points.h"
+#include "screens/screens_entry_points.h"
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/script_links.h"
+#include "sound/sound_entry_points.h"
 #include "sound/sound_system.h"
 
 ConfirmDialogState gConfirmDialogState = {};
@@ -111,8 +114,8 @@ int32_t OpenConfirmDialog(int32_t initialAnswer, int32_t type) {
       gSystemRequestFlags.loadSlot <= kQuickSaveLast) {
     type = kConfirmLoadQuickSave;
   }
-  if (type == kConfirmReturnToTitle && LoadedSystemMenuSetEntry() == kMenuSetWithTitleItem &&
-      FocusedSystemMenuItemEntry() == kMenuTitleItem) {
+  if (type == kConfirmReturnToTitle && CallEntry(gScreensEntryPoints.loadedSystemMenuSet) == kMenuSetWithTitleItem &&
+      CallEntry(gScreensEntryPoints.focusedSystemMenuItem) == kMenuTitleItem) {
     type = kConfirmReturnToTitleFromMenu;
   }
 
@@ -141,7 +144,7 @@ int32_t OpenConfirmDialog(int32_t initialAnswer, int32_t type) {
     d.fadeDirection = 1;
     d.fadeStep = 1;
   }
-  if (InputLock && gSoundSystem) SetAllSoundsPausedEntry(1);
+  if (InputLock && gSoundSystem) CallEntry(gSoundEntryPoints.setAllSoundsPaused, 1);
   return 1;
 }
 
@@ -179,8 +182,8 @@ int32_t DrawConfirmDialogFade(int32_t elapsedFrames) {
 
 void AnswerConfirmDialog() {
   ConfirmDialogState& d = D();
-  if (InputLock && gSoundSystem) SetAllSoundsPausedEntry(0);
-  FadeOutSystemVoiceEntry(kSystemVoiceFadeMs);
+  if (InputLock && gSoundSystem) CallEntry(gSoundEntryPoints.setAllSoundsPaused, 0);
+  CallEntry(gSoundEntryPoints.fadeOutSystemVoice, kSystemVoiceFadeMs);
   if (NoFade() || (gInputLink.quitRequest && d.answer == kConfirmYes)) {
     CloseConfirmDialog();
   } else {
@@ -195,8 +198,8 @@ void AnswerConfirmDialog() {
   if (!f.SaveLoadScreenOpen && !f.SettingsScreenOpen && !f.GlossaryListOpen && d.backdropComposed) {
     d.backdropComposed = 0;
     ResumeClocks(0);
-    MarkSystemBackdropStaleEntry();
-    CallEntry(gScreenEntryPoints.composeFrame, 0);
+    CallEntry(gScreensEntryPoints.markSystemBackdropStale);
+    CallEntry(gSceneEntryPoints.composeFrame, 0);
   }
 }
 

@@ -5,21 +5,25 @@
 
 #include "app/clock_pause.h"
 #include "app/save_folder.h"
+#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
 #include "core/surface_roles.h"
 #include "core/variable_table.h"
-#include "input/confirm_dialog_reactions.h"
 #include "input/cursor_glide.h"
-#include "input/screen_entry_points.h"
+#include "input/system_sound.h"
 #include "movie/movie_player.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "render/image_to_slot.h"
+#include "render/render_entry_points.h"
+#include "save/save_entry_points.h"
+#include "scene/scene_entry_points.h"
 #include "screens/confirm_dialog.h"
-#include "screens/system_request_entry_points.h"
+#include "screens/screens_entry_points.h"
+#include "screens/system_screen_redraw.h"
 #include "script/frame_driver.h"
 #include "script/script_links.h"
 #include "text/message_state.h"
@@ -69,16 +73,18 @@ bool HandleReturnToTitle(platform::Window* window) {
     ScreenModeFlags& f = gScreenModeFlags;
     const int32_t fromScreen = (f.SaveLoadScreenOpen || f.BacklogOpen) ? 1 : 0;
     gMessageState.windowHidden = 1;
-    FreeGlossaryListEntry();
-    FreeGlossaryPageEntry();
-    FreeSaveLoadScreenEntry();
-    CallEntry(gScreenEntryPoints.freeHeldThumbnail);
-    ClearSaveLoadModeFlagsEntry();
+    CallEntry(gScreensEntryPoints.freeGlossaryList);
+    CallEntry(gScreensEntryPoints.freeGlossaryPage);
+    CallEntry(gSaveEntryPoints.freeSaveLoadScreen);
+    CallEntry(gSaveEntryPoints.freeHeldThumbnail);
+    CallEntry(gSaveEntryPoints.clearSaveLoadModeFlags);
     ResumeClocks(0);
-    CloseSettingsScreenEntry(0);
+    CallEntry(gScreensEntryPoints.closeSettingsScreen, 0);
     SetVariable(kVarTitleFromMenu, gConfirmDialogState.type == kConfirmReturnToTitleFromMenu ? 1 : 0);
-    CloseShortcutMenuSilentlyEntry();
-    if (!ReturnToTitleEntry(fromScreen)) {
+    CallEntry(gScreensEntryPoints.closeShortcutMenuSilently);
+    // Until the return to title is built, the request counts as carried out.
+    const bool started = !gScreensEntryPoints.returnToTitle || gScreensEntryPoints.returnToTitle(fromScreen) != 0;
+    if (!started) {
       if (!WindowCloseState.CloseConfirmed) {
         ShowMessage(window, platform::kMbIconError, LoadResourceText(kStringErrorCaption),
                     LoadResourceText(kStringTitleFailed), "title.vsc");
@@ -103,15 +109,16 @@ void ReloadThumbnail(int32_t slot, int32_t slotInPage) {
 void HandleSave() {
   SystemRequestFlags& r = gSystemRequestFlags;
   if (Yes()) {
-    const int32_t slotInPage = SaveLoadScreenSlotInPageEntry();
-    const int32_t slot = SaveLoadScreenPageEntry() * kSlotsPerPage + slotInPage;
+    const int32_t slotInPage = CallEntry(gSaveEntryPoints.saveLoadScreenSlotInPage);
+    const int32_t slot = CallEntry(gSaveEntryPoints.saveLoadScreenPage) * kSlotsPerPage + slotInPage;
     // Only the ten slots of a page have a thumbnail place.
     if (slotInPage >= 1 && slotInPage <= kSlotsPerPage) {
-      CallEntry(gScreenEntryPoints.saveGame, slot);
+      CallEntry(gSaveEntryPoints.saveGame, slot);
       ReloadThumbnail(slot, slotInPage);
-      MarkSystemScreenRedrawEntry();
-      DrawSaveLoadScreenEntry();
-      CallEntry(gScreenEntryPoints.startTransition, kBackdropTransition, kSaveRedrawMs);
+      SystemScreenFullRedraw = 1;
+      SystemScreenRedraw = 1;
+      CallEntry(gSaveEntryPoints.drawSaveLoadScreen);
+      CallEntry(gRenderEntryPoints.startTransition, kBackdropTransition, kSaveRedrawMs);
     }
   }
   FinishAnswer();
@@ -124,11 +131,11 @@ void HandleLoad() {
   FinishAnswer();
   r.loadRequest = 0;
   if (Yes()) {
-    CloseSaveLoadScreenEntry(0);
+    CallEntry(gSaveEntryPoints.closeSaveLoadScreen, 0);
     if (r.loadSlot >= kAutosaveSlotBase) {
-      LoadGameFromAutosaveEntry(r.loadSlot - kAutosaveSlotBase);
+      CallEntry(gSaveEntryPoints.loadGameFromAutosave, r.loadSlot - kAutosaveSlotBase);
     } else {
-      LoadGameFromSlotEntry(r.loadSlot);
+      CallEntry(gSaveEntryPoints.loadGameFromSlot, r.loadSlot);
     }
   } else {
     StartPendingGlideBack();
@@ -140,7 +147,7 @@ void HandleResetSettings(platform::Window* window) {
   FinishAnswer();
   r.resetSettingsRequest = 0;
   if (Yes()) {
-    ResetSettingsToDefaultsEntry(window);
+    CallEntry(gScreensEntryPoints.resetSettingsToDefaults, window);
   } else {
     StartPendingGlideBack();
   }
@@ -158,14 +165,14 @@ void HandleCloseRequest() {
   ScreenModeFlags& f = gScreenModeFlags;
   if (f.TransitionActive || gMessageState.voiceSync || f.returnToSceneTransition) return;
   if (!f.ConfirmDialogOpen && !f.SystemMenuOpen) {
-    if (!AnySystemScreenOpen() && MovieMode != 1 && MovieMode != 2 && !IsChipModeOnEntry() &&
+    if (!AnySystemScreenOpen() && MovieMode != 1 && MovieMode != 2 && !CallEntry(gRenderEntryPoints.isChipModeOn) &&
         gSettingsBlock.dialog) {
       RedrawMessageText(1);
       gMessageState.windowDirty = 1;
       PauseClocks();
-      MarkSystemBackdropStaleEntry();
-      CallEntry(gScreenEntryPoints.drawSystemBackdrop);
-      CallEntry(gScreenEntryPoints.startTransition, kBackdropTransition, kQuitBackdropMs);
+      CallEntry(gScreensEntryPoints.markSystemBackdropStale);
+      CallEntry(gScreensEntryPoints.drawSystemBackdrop);
+      CallEntry(gRenderEntryPoints.startTransition, kBackdropTransition, kQuitBackdropMs);
       gConfirmDialogState.backdropComposed = 1;
     }
     gMessageState.skipMode = 0;
@@ -176,9 +183,7 @@ void HandleCloseRequest() {
   WindowCloseState.CloseRequested = 0;
 }
 
-// The hooks of the script engine and the frame driver.
-int32_t OpenConfirmDialogLink(int32_t type, int32_t answer) { return OpenConfirmDialog(answer, type); }
-void ProcessSystemRequestsLink() { ProcessSystemRequests(MainWindow); }
+// The dialog's step of the frame update.
 int32_t DrawConfirmDialogStep(const FramePass& pass) {
   DrawConfirmDialog(pass.cappedFrames);
   return 0;
@@ -203,11 +208,6 @@ void ProcessSystemRequests(platform::Window* mainWindow) {
   if (WindowCloseState.CloseRequested) HandleCloseRequest();
 }
 
-void InstallSystemRequests() {
-  gScriptLinks.openConfirmDialog = OpenConfirmDialogLink;
-  gScriptLinks.processSystemRequests = ProcessSystemRequestsLink;
-  gFrameDriverHooks.drawConfirmDialog = DrawConfirmDialogStep;
-  InstallConfirmDialogReactions();
-}
+void InstallSystemRequests() { gFrameDriverHooks.drawConfirmDialog = DrawConfirmDialogStep; }
 
 void ResetSystemRequests() { gSystemRequestFlags = SystemRequestFlags{}; }

@@ -29,8 +29,7 @@ constexpr int32_t kAutosaveSlotBase = 200;
 // Once per tick, first thing of the tick timers.
 void ProcessSystemRequests(platform::Window* mainWindow);
 
-// Points the script engine, the frame driver and the input reactions at the
-// dialog and the requests.
+// Puts the dialog's drawing into the frame update.
 void InstallSystemRequests();
 
 void ResetSystemRequests();

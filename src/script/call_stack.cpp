@@ -2,12 +2,16 @@
 
 #include <cstring>
 
+#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
+#include "render/render_entry_points.h"
+#include "scene/scene_entry_points.h"
 #include "script/interpreter.h"
 #include "script/script_links.h"
-#include "text/message_state.h"
 #include "script/script_loader.h"
 #include "script/tick_timers.h"
+#include "sound/sound_entry_points.h"
+#include "text/message_state.h"
 
 ScriptCallStack gScriptCallStack = {};
 
@@ -44,16 +48,16 @@ int32_t ReturnFromScript() {
 
 int32_t AbortSkippableScript() {
   ScreenModeFlags& flags = gScreenModeFlags;
-  if (flags.TransitionActive && gScriptLinks.finishTransitionFrame) gScriptLinks.finishTransitionFrame();
+  if (flags.TransitionActive) CallEntry(gRenderEntryPoints.finishTransitionFrame);
   InputLock = 0;
   gTickTimerState.ClickOrTimeWait = 0;
   flags.LayerMotionWait = 0;
   flags.CameraWait = 0;
-  if (gScriptLinks.clearLayerMotionDurations) gScriptLinks.clearLayerMotionDurations();
+  CallEntry(gSceneEntryPoints.clearLayerMotionDurations);
   flags.TransitionActive = 0;
-  if (gScriptLinks.stopScriptSoundEffects) gScriptLinks.stopScriptSoundEffects();
-  if (gScriptLinks.clearAnimationAwaitFlags) gScriptLinks.clearAnimationAwaitFlags();
-  if (gScriptLinks.fadeOutVoiceAndSwitchBank) gScriptLinks.fadeOutVoiceAndSwitchBank(-1);
+  CallEntry(gSoundEntryPoints.stopScriptSoundEffects);
+  CallEntry(gSceneEntryPoints.clearAnimationAwaitFlags);
+  CallEntry(gSoundEntryPoints.fadeOutVoiceAndSwitchBank, -1);
   if (!ReturnFromScript()) return 0;
   return gMessageState.sceneNumber;
 }

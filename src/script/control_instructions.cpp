@@ -2,19 +2,21 @@
 
 #include <string>
 
+#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
 #include "core/variable_table.h"
 #include "platform/random.h"
+#include "scene/scene_entry_points.h"
 #include "script/call_stack.h"
 #include "script/script_errors.h"
 #include "script/script_links.h"
-#include "text/message_state.h"
-#include "text/message_window.h"
 #include "script/script_loader.h"
 #include "script/tick_timers.h"
+#include "text/message_state.h"
+#include "text/message_window.h"
 
 namespace {
 
@@ -90,8 +92,8 @@ StepResult HandleVar(const ScriptStepContext&, const DecodedInstruction& in) {
     gFacePictureState.composed = 0;
     gMessageState.windowDirty = 1;
   }
-  if (GetVariable(kVarScreenFrame) != screenFrameBefore && gScriptLinks.setScreenFrame) {
-    gScriptLinks.setScreenFrame(GetVariable(kVarScreenFrame));
+  if (GetVariable(kVarScreenFrame) != screenFrameBefore && gSceneEntryPoints.setScreenFrame) {
+    gSceneEntryPoints.setScreenFrame(GetVariable(kVarScreenFrame));
   }
   return StepResult::kContinue;
 }
@@ -99,9 +101,9 @@ StepResult HandleVar(const ScriptStepContext&, const DecodedInstruction& in) {
 StepResult AskToQuit(const ScriptStepContext& context, const DecodedInstruction& in) {
   gInputLink.quitRequest = 1;
   int32_t opened = 0;
-  if (gScriptLinks.openConfirmDialog) opened = gScriptLinks.openConfirmDialog(kConfirmQuit, context.mouseMode ? -1 : 1);
-  if (opened && context.mouseMode && gScriptLinks.startCursorGlide) {
-    gScriptLinks.startCursorGlide(kQuitGlideX, kQuitGlideY, kQuitGlideMs);
+  opened = CallEntry(gScriptLinks.openConfirmDialog, context.mouseMode ? -1 : 1, kConfirmQuit);
+  if (opened && context.mouseMode) {
+    CallEntry(gScriptLinks.startCursorGlide, kQuitGlideX, kQuitGlideY, kQuitGlideMs);
   }
   AdvancePast(in);
   return StepResult::kEnd;

@@ -1,20 +1,23 @@
 #include "script/frame_driver.h"
 
 #include "app/clock_pause.h"
+#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "core/variable_table.h"
 #include "movie/movie_player.h"
 #include "render/transition_state.h"
+#include "save/save_entry_points.h"
+#include "scene/scene_entry_points.h"
+#include "screens/screens_entry_points.h"
 #include "screens/system_screen_redraw.h"
 #include "script/script_links.h"
 #include "script/tick_timers.h"
+#include "sound/sound_entry_points.h"
 #include "text/message_state.h"
 
 FrameDriverHooks gFrameDriverHooks = {};
 
 namespace {
-
-int32_t Call(FrameStep step, const FramePass& pass) { return step ? step(pass) : 0; }
 
 // Whether a transition ran at the end of the last pass, to tell one that
 // the script started in between.
@@ -45,28 +48,28 @@ bool DrawSystemScreens(const FramePass& pass) {
   bool settingsDrew = false;
   if (f.SettingsScreenOpen) {
     if (f.TransitionActive) {
-      Call(h.stepTransition, pass);
+      CallEntry(h.stepTransition, pass);
       return false;
     }
-    settingsDrew = h.drawSettingsScreen && h.drawSettingsScreen(pass, SystemScreenFullRedraw) != 0;
+    settingsDrew = CallEntry(h.drawSettingsScreen, pass, SystemScreenFullRedraw) != 0;
     SystemScreenFullRedraw = 0;
   }
   if (f.TransitionActive) {
-    Call(h.stepTransition, pass);
+    CallEntry(h.stepTransition, pass);
     return false;
   }
   if (f.SaveLoadScreenOpen) {
     if (SystemScreenRedraw) {
-      Call(h.drawSaveLoadScreen, pass);
+      CallEntry(gSaveEntryPoints.drawSaveLoadScreen);
       ExchangeScreenSlots();
     }
     SystemScreenRedraw = 0;
-    Call(h.copyShownToFrame, pass);
+    CallEntry(h.copyShownToFrame, pass);
     return false;
   }
   if (f.returnToSceneTransition) {
     f.returnToSceneTransition = 0;
-    Call(h.composeScene, pass);
+    CallEntry(gSceneEntryPoints.composeScene, 0);
     ExchangeScreenSlots();
     ResumeClocks(0);
     return true;
@@ -83,14 +86,14 @@ bool DrawSystemScreens(const FramePass& pass) {
   } else if (f.BacklogOpen) {
     screenDraw = h.drawBacklogScreen;
   } else if (f.SystemMenuOpen || f.ConfirmDialogOpen) {
-    if (SystemScreenRedraw && Call(h.drawSystemBackdrop, pass)) Call(h.copyComposeToShown, pass);
+    if (SystemScreenRedraw && CallEntry(gScreensEntryPoints.drawSystemBackdrop)) CallEntry(h.copyComposeToShown, pass);
   }
   if (screenDraw && SystemScreenRedraw) {
-    Call(screenDraw, pass);
+    CallEntry(screenDraw, pass);
     ExchangeScreenSlots();
   }
   SystemScreenRedraw = 0;
-  Call(h.copyShownToFrame, pass);
+  CallEntry(h.copyShownToFrame, pass);
   return false;
 }
 
@@ -99,12 +102,12 @@ void DrawScene(const FramePass& pass) {
   const FrameDriverHooks& h = gFrameDriverHooks;
   const ScreenModeFlags& f = gScreenModeFlags;
   if (MovieHoldsScene()) {
-    if (Call(h.renderMovieFrame, pass)) {
+    if (CallEntry(h.renderMovieFrame, pass)) {
       MovieMode = 0;
-      Call(h.closeMovie, pass);
-      Call(h.composeScene, pass);
+      CallEntry(h.closeMovie, pass);
+      CallEntry(gSceneEntryPoints.composeScene, 0);
       ExchangeScreenSlots();
-      Call(h.copyShownToFrame, pass);
+      CallEntry(h.copyShownToFrame, pass);
     }
     return;
   }
@@ -112,33 +115,33 @@ void DrawScene(const FramePass& pass) {
   // Changed animations, or a shown layer whose picture changes every frame.
   bool animationsChanged = false;
   if (transition) {
-    if (MovieMode == 3 || MovieMode == 4) Call(h.composeScene, pass);
-    Call(h.stepTransition, pass);
+    if (MovieMode == 3 || MovieMode == 4) CallEntry(gSceneEntryPoints.composeScene, 0);
+    CallEntry(h.stepTransition, pass);
   } else {
-    animationsChanged = Call(h.stepLayerAnimations, pass) != 0;
-    if (Call(h.effectLayerShown, pass)) animationsChanged = true;
+    animationsChanged = CallEntry(h.stepLayerAnimations, pass) != 0;
+    if (CallEntry(h.effectLayerShown, pass)) animationsChanged = true;
   }
   bool changed = false;
   if (f.insetPanelMoving || f.insetPanelPanning) {
-    Call(h.stepInsetPanel, pass);
+    CallEntry(h.stepInsetPanel, pass);
     changed = true;
   }
   if (!transition) {
-    if (f.LayerMotionWait && Call(h.stepLayerMoves, pass)) changed = true;
-    if (f.CameraWait && Call(h.stepLayerZooms, pass)) changed = true;
+    if (f.LayerMotionWait && CallEntry(h.stepLayerMoves, pass)) changed = true;
+    if (f.CameraWait && CallEntry(h.stepLayerZooms, pass)) changed = true;
     if (MovieMode >= 3) changed = true;
-    if (Call(h.sceneChangesEveryFrame, pass)) changed = true;
+    if (CallEntry(h.sceneChangesEveryFrame, pass)) changed = true;
     if (changed) {
-      Call(h.composeScene, pass);
+      CallEntry(gSceneEntryPoints.composeScene, 0);
       ExchangeScreenSlots();
     }
   }
   if (animationsChanged && !f.LayerMotionWait && !f.CameraWait && !f.insetPanelMoving && !f.insetPanelPanning) {
-    Call(h.markZoomedLayersDirty, pass);
-    Call(h.composeScene, pass);
+    CallEntry(h.markZoomedLayersDirty, pass);
+    CallEntry(gSceneEntryPoints.composeScene, 0);
     ExchangeScreenSlots();
   }
-  if (!transition) Call(h.copyShownToFrame, pass);
+  if (!transition) CallEntry(h.copyShownToFrame, pass);
 }
 
 }  // namespace
@@ -151,7 +154,7 @@ void ResetFrameDriverHooks() {
 bool MessageWindowHeld(bool transitionStarted) {
   const ScreenModeFlags& f = gScreenModeFlags;
   const TickTimerState& t = gTickTimerState;
-  bool soundEffectWaits = gScriptLinks.pollSoundEffectChannels && gScriptLinks.pollSoundEffectChannels();
+  bool soundEffectWaits = CallEntry(gSoundEntryPoints.pollSoundEffectChannels) != 0;
   return transitionStarted || f.LayerMotionWait || f.CameraWait || ScreenEffectHoldsWindow() || f.insetPanelMoving ||
          t.ScriptPauseActive || soundEffectWaits || t.ClickOrTimeWait;
 }
@@ -174,13 +177,13 @@ void RunFrameUpdate(uint32_t elapsedMs, uint32_t now, int32_t skipKeyHeld) {
   pass.skipKeyHeld = skipKeyHeld;
   pass.movieNoRewind = GetVariable(kVarMovieNoRewind);
 
-  if (Call(h.chipShatterRunning, pass)) {
-    Call(h.renderChipFrame, pass);
-    Call(h.presentFrameTexture, pass);
+  if (CallEntry(h.chipShatterRunning, pass)) {
+    CallEntry(h.renderChipFrame, pass);
+    CallEntry(h.presentFrameTexture, pass);
     gTransitionRanLastPass = gScreenModeFlags.TransitionActive;
     return;
   }
-  if ((MovieMode == 3 || MovieMode == 4) && h.renderLoopingMovie) h.renderLoopingMovie(pass, MovieMode);
+  if (MovieMode == 3 || MovieMode == 4) CallEntry(h.renderLoopingMovie, pass, MovieMode);
 
   bool transitionStarted = gScreenModeFlags.TransitionActive && !gTransitionRanLastPass;
   bool drawScene = true;
@@ -188,19 +191,19 @@ void RunFrameUpdate(uint32_t elapsedMs, uint32_t now, int32_t skipKeyHeld) {
   if (drawScene) {
     DrawScene(pass);
     bool effectHeld = ScreenEffectHoldsWindow();
-    Call(h.drawSceneEffects, pass);
+    CallEntry(h.drawSceneEffects, pass);
     pass.messageWindowHeld = MessageWindowHeld(transitionStarted) ? 1 : 0;
-    Call(h.drawMessageWindow, pass);
-    Call(h.drawModeIndicator, pass);
-    Call(h.updateTextLabels, pass);
+    CallEntry(h.drawMessageWindow, pass);
+    CallEntry(h.drawModeIndicator, pass);
+    CallEntry(h.updateTextLabels, pass);
     // The window text held back while the effect ran is drawn again.
     if (effectHeld && (gScreenModeFlags.ScreenEffectKind == 0 || gScreenModeFlags.ScreenEffectCount <= 0))
       gMessageState.windowDirty = 1;
   }
-  Call(h.drawSystemMenu, pass);
-  Call(h.drawOverlayPicture, pass);
-  Call(h.drawConfirmDialog, pass);
-  Call(h.copyFrameTexture, pass);
-  Call(h.presentFrameTexture, pass);
+  CallEntry(h.drawSystemMenu, pass);
+  CallEntry(h.drawOverlayPicture, pass);
+  CallEntry(h.drawConfirmDialog, pass);
+  CallEntry(h.copyFrameTexture, pass);
+  CallEntry(h.presentFrameTexture, pass);
   gTransitionRanLastPass = gScreenModeFlags.TransitionActive;
 }

@@ -34,7 +34,9 @@ struct FramePass {
 // the movie and the system screens. Each step is called in the fixed order
 // of the frame update while it is installed; an uninstalled step is passed
 // by. Steps that report something return it (a change, a drawn area, the
-// end of a movie); the others return 0.
+// end of a movie); the others return 0. Operations that other code calls
+// too (the scene's composition, the save/load screen's draw, the system
+// backdrop) are called through their owner's entry points instead.
 using FrameStep = int32_t (*)(const FramePass& pass);
 
 struct FrameDriverHooks {
@@ -49,13 +51,10 @@ struct FrameDriverHooks {
   // 1 when it painted; `fullRedraw` (SystemScreenFullRedraw) repaints every
   // part of the screen.
   int32_t (*drawSettingsScreen)(const FramePass& pass, int32_t fullRedraw);
-  FrameStep drawSaveLoadScreen;
   FrameStep drawShortcutMenu;
   FrameStep drawGlossaryPage;
   FrameStep drawGlossaryList;
   FrameStep drawBacklogScreen;
-  FrameStep drawSystemBackdrop;   // 1 when it drew into the compose slot
-  FrameStep composeScene;         // a normal composition (no thumbnail)
   FrameStep copyComposeToShown;
   FrameStep copyShownToFrame;     // the shown screen slot over the whole frame
   FrameStep stepLayerAnimations;  // from layer 0; changed

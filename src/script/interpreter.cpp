@@ -1,16 +1,19 @@
 #include "script/interpreter.h"
 
+#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
 #include "movie/movie_player.h"
+#include "scene/scene_entry_points.h"
 #include "script/control_instructions.h"
 #include "script/script_errors.h"
 #include "script/script_links.h"
-#include "text/message_state.h"
-#include "text/text_fade_queue.h"
 #include "script/script_state.h"
 #include "script/tick_timers.h"
+#include "sound/sound_entry_points.h"
+#include "text/message_state.h"
+#include "text/text_fade_queue.h"
 
 int32_t InputLock = 0;
 uint8_t LastOpcode = 0;
@@ -50,8 +53,8 @@ bool ScriptHeld() {
   const ScreenModeFlags& f = gScreenModeFlags;
   const TickTimerState& t = gTickTimerState;
   const MessageState& msg = gMessageState;
-  int32_t soundWaits = gScriptLinks.pollSoundEffectChannels ? gScriptLinks.pollSoundEffectChannels() : 0;
-  int32_t animationRuns = gScriptLinks.isAnyLayerAnimationActive ? gScriptLinks.isAnyLayerAnimationActive() : 0;
+  int32_t soundWaits = CallEntry(gSoundEntryPoints.pollSoundEffectChannels);
+  int32_t animationRuns = CallEntry(gSceneEntryPoints.isAnyLayerAnimationActive);
   if (soundWaits || animationRuns || (f.ScreenEffectKind != 0 && f.ScreenEffectCount > 0) || MovieMode == 1 ||
       MovieMode == 2 || f.insetPanelMoving || f.insetPanelPanning || f.SettingsScreenOpen || f.SaveLoadScreenOpen ||
       f.ConfirmDialogOpen || t.ScriptPauseActive || t.ClickOrTimeWait || f.ChoiceActive || f.TransitionActive ||
@@ -125,7 +128,7 @@ int32_t StepScript(int32_t now, int32_t skipKeyHeld) {
   const ScriptStepContext context{now, skipKeyHeld, gInputLink.MouseMode};
 
   AdvanceSkippedMessage();
-  if (gScriptLinks.stopEndedLipSync) gScriptLinks.stopEndedLipSync();
+  CallEntry(gSoundEntryPoints.stopEndedLipSync);
   if (ScriptHeld()) return 1;
 
   for (int32_t executed = 0; executed < kMaxInstructionsPerStep; ++executed) {

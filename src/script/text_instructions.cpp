@@ -4,20 +4,24 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
 #include "core/surface_roles.h"
 #include "core/variable_table.h"
+#include "input/hit_regions.h"
 #include "render/renderer_state.h"
 #include "render/surface_slots.h"
+#include "screens/screens_entry_points.h"
 #include "script/instruction_table.h"
 #include "script/interpreter.h"
 #include "script/read_message_map.h"
 #include "script/script_errors.h"
 #include "script/script_links.h"
 #include "script/tick_timers.h"
+#include "sound/sound_entry_points.h"
 #include "text/line_breaking.h"
 #include "text/markup.h"
 #include "text/message_state.h"
@@ -25,13 +29,13 @@
 #include "text/message_window.h"
 #include "text/novel_page_state.h"
 #include "text/sjis.h"
+#include "text/text_entry_points.h"
 #include "text/text_fade_queue.h"
 #include "text/text_layout.h"
 
 char ChapterTitle[kChapterTitleBytes];
 int32_t LastMessageKind = 0;
 ChoiceBlock gChoiceBlock;
-TextInstructionLinks gTextInstructionLinks;
 
 namespace {
 
@@ -43,11 +47,19 @@ constexpr uint8_t kOpTransition = 0x4A;
 constexpr int32_t kPageRowLimit = 15;
 constexpr int32_t kGlideX = 462;
 constexpr int32_t kGlideMs = 350;
-
-const TextInstructionLinks& Links() { return gTextInstructionLinks; }
+// Backlog operations of the text instructions.
+constexpr int32_t kBacklogCommitMessage = 1;
+constexpr int32_t kBacklogAppendMessage = 3;
 
 bool Skipping() { return gMessageState.skipMode || gMessageState.readSkipMode; }
 bool VoiceJustRan() { return LastOpcode == kOpVoice || LastOpcode == kOpSharedVoice; }
+
+// The message goes into the backlog; the value tells whether a voice
+// instruction just ran.
+void RecordMessageInBacklog(int32_t operation) {
+  CallEntry(gScreensEntryPoints.recordBacklog, operation, static_cast<const char*>(nullptr), VoiceJustRan() ? 1 : 0, 0,
+            0);
+}
 
 // Copies a script string into a message buffer, cut at a character boundary.
 void CopyText(char* out, size_t outSize, const char* text) {
@@ -63,7 +75,7 @@ void CopyText(char* out, size_t outSize, const char* text) {
 }
 
 int32_t CountLines(const char* text) {
-  return Links().countMessageLines ? Links().countMessageLines(text, gMessageState.lineBytes) : 0;
+  return CallEntry(gScreensEntryPoints.countMessageLines, text, static_cast<const int32_t*>(gMessageState.lineBytes));
 }
 
 void StartNewPage() {
@@ -91,7 +103,7 @@ bool ApplyReadRules(uint16_t number, const ScriptStepContext& context) {
   m.readSkipMode = (gSettingsBlock.autoSkip && IsMessageRead(number, 0) && !m.readSkipSuspended) ? 1 : 0;
   if (gSettingsBlock.skipType && m.skipMode && !context.skipKeyHeld && !IsMessageRead(number, 1)) {
     m.skipMode = 0;
-    if (VoiceJustRan() && Links().replayBacklogVoice) Links().replayBacklogVoice();
+    if (VoiceJustRan()) CallEntry(gScreensEntryPoints.replayBacklogVoice, 0, 0);
   }
   return !wasReadSkip && m.readSkipMode;
 }
@@ -115,7 +127,7 @@ StepResult HandleText(const ScriptStepContext& context, const DecodedInstruction
   saved = m;
 
   np.rowsAdded = 0;
-  const int32_t pageBreak = Links().hasNewestBacklogPageBreak ? Links().hasNewestBacklogPageBreak() : 0;
+  const int32_t pageBreak = CallEntry(gScreensEntryPoints.hasNewestBacklogPageBreak);
   if ((np.pageRows >= kPageRowLimit || pageBreak) && LastMessageKind != 3) StartNewPage();
 
   m.revealedBytes = 0;
@@ -148,8 +160,8 @@ StepResult HandleText(const ScriptStepContext& context, const DecodedInstruction
   std::memset(m.charEffect, 0, sizeof m.charEffect);
   std::memset(m.charLayout, 0, sizeof m.charLayout);
   std::memset(m.charGlossary, 0, sizeof m.charGlossary);
-  if (!(np.pageMessages != 0 && np.novelMode) && gMessageTypingLinks.clearGlossaryRegions) {
-    gMessageTypingLinks.clearGlossaryRegions();
+  if (!(np.pageMessages != 0 && np.novelMode)) {
+    ClearHitRegions();
   }
 
   gTickTimerState.autoArmed = 0;
@@ -160,12 +172,12 @@ StepResult HandleText(const ScriptStepContext& context, const DecodedInstruction
 
   ParseCurrentText(0, 0);
   if (np.novelMode && CountLines(m.text) + np.pageRows >= kPageRowLimit) StartNewPage();
-  if (!VoiceJustRan() && Links().markBacklogVoiceAbsent) Links().markBacklogVoiceAbsent();
+  if (!VoiceJustRan()) CallEntry(gScreensEntryPoints.markBacklogVoiceAbsent);
 
   bool committed = false;
   if (kind != 3) {
     if (!m.noVisibleText) {
-      if (Links().recordBacklog) Links().recordBacklog(1, VoiceJustRan() ? 1 : 0);
+      RecordMessageInBacklog(kBacklogCommitMessage);
       committed = true;
     }
   } else if (!m.noVisibleText) {
@@ -174,7 +186,7 @@ StepResult HandleText(const ScriptStepContext& context, const DecodedInstruction
   if (np.novelMode && !committed) ++np.messageCounter;
 
   const bool readSkipStarted = ApplyReadRules(number, context);
-  if (readSkipStarted && gScriptLinks.fadeOutVoiceAndSwitchBank) gScriptLinks.fadeOutVoiceAndSwitchBank(-1);
+  if (readSkipStarted) CallEntry(gSoundEntryPoints.fadeOutVoiceAndSwitchBank, -1);
   m.readSkipSuspended = 0;
   MarkMessageRead(number, 0);
   ShowMessageWindow();
@@ -250,7 +262,7 @@ StepResult HandleAppendText(const ScriptStepContext& context, const DecodedInstr
 
   ParseCurrentText(1, oldLength);
   if (m.messageKind != 3) {
-    if (!m.noVisibleText && Links().recordBacklog) Links().recordBacklog(3, VoiceJustRan() ? 1 : 0);
+    if (!m.noVisibleText) RecordMessageInBacklog(kBacklogAppendMessage);
   } else {
     CountLines(m.text);
   }
@@ -317,8 +329,8 @@ StepResult HandleChoice(const ScriptStepContext&, const DecodedInstruction& in) 
   m.skipMode = 0;
   gMessageWindowAnimation.animating = 0;
   gScreenModeFlags.windowAnimation = 0;
-  if (gScriptLinks.startCursorGlide) gScriptLinks.startCursorGlide(kGlideX, (545 - 99 * c.shownRows) / 2 + 49, kGlideMs);
-  if (Links().startChoicePanelSlideIn) Links().startChoicePanelSlideIn();
+  CallEntry(gScriptLinks.startCursorGlide, kGlideX, (545 - 99 * c.shownRows) / 2 + 49, kGlideMs);
+  CallEntry(gTextEntryPoints.startChoicePanelSlideIn);
   return StepResult::kEnd;
 }
 
@@ -331,7 +343,7 @@ StepResult HandleScene(const ScriptStepContext&, const DecodedInstruction& in) {
 
 StepResult HandleChapterTitle(const ScriptStepContext&, const DecodedInstruction& in) {
   enum { kTitle };
-  if (Links().resetTextLabel) Links().resetTextLabel(kChapterTitleLabel);
+  CallEntry(gTextEntryPoints.resetTextLabel, kChapterTitleLabel);
   std::memset(ChapterTitle, 0, sizeof ChapterTitle);
   const DecodedOperand& title = in.operands[kTitle];
   if (title.textLength > static_cast<uint32_t>(kChapterTitleMaxLength)) {
@@ -348,7 +360,8 @@ StepResult HandleChapterTitle(const ScriptStepContext&, const DecodedInstruction
 }
 
 StepResult HandleShowChapterTitle(const ScriptStepContext&, const DecodedInstruction& in) {
-  if (Links().showTextLabel) Links().showTextLabel(kChapterTitleLabel, ChapterTitle, ChapterLabelSlot, 32, 16);
+  CallEntry(gTextEntryPoints.showTextLabel, kChapterTitleLabel, static_cast<const char*>(ChapterTitle),
+            ChapterLabelSlot, 32, 16);
   AdvancePast(in);
   return StepResult::kContinue;
 }
@@ -357,7 +370,7 @@ StepResult HandleClock(const ScriptStepContext&, const DecodedInstruction& in) {
   enum { kHour, kMinute };
   char text[128];
   FormatClockText(in.operands[kHour].value, in.operands[kMinute].value, text, sizeof text);
-  if (Links().showTextLabel) Links().showTextLabel(kClockLabel, text, ClockLabelSlot, 482, 48);
+  CallEntry(gTextEntryPoints.showTextLabel, kClockLabel, static_cast<const char*>(text), ClockLabelSlot, 482, 48);
   AdvancePast(in);
   return StepResult::kContinue;
 }
@@ -365,9 +378,9 @@ StepResult HandleClock(const ScriptStepContext&, const DecodedInstruction& in) {
 StepResult HandleClearSpareLabels(const ScriptStepContext&, const DecodedInstruction& in) {
   for (int32_t label : {kSpareLabel1, kSpareLabel2}) {
     if (!Skipping()) {
-      if (Links().fadeOutTextLabel) Links().fadeOutTextLabel(label);
-    } else if (Links().resetTextLabel) {
-      Links().resetTextLabel(label);
+      CallEntry(gTextEntryPoints.fadeOutTextLabel, label);
+    } else {
+      CallEntry(gTextEntryPoints.resetTextLabel, label);
     }
   }
   AdvancePast(in);
@@ -383,7 +396,7 @@ StepResult HandleNovelMode(const ScriptStepContext&, const DecodedInstruction& i
   np.messageCounter = np.pageRows = np.pageMessages = np.rowsAdded = 0;
   if (np.novelMode) {
     if (SlotSurface(NovelTextSlot)) FillSurfaceSlot(NovelTextSlot, 0);
-    if (Links().clearNovelPageCoverage) Links().clearNovelPageCoverage();
+    CallEntry(gTextEntryPoints.clearNovelPageCoverage);
   }
   AdvancePast(in);
   if (LastOpcode == kOpTransition) {

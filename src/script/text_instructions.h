@@ -58,26 +58,6 @@ enum TextLabelId : int32_t {
   kSpareLabel2 = 3,
 };
 
-// What the instructions reach in subsystems built around them; a null hook
-// does nothing (or answers 0).
-struct TextInstructionLinks {
-  // Backlog: operation 1 commits the message, 3 adds it to the previous entry.
-  void (*recordBacklog)(int32_t operation, int32_t voiceJustRan);
-  int32_t (*hasNewestBacklogPageBreak)();
-  void (*replayBacklogVoice)();
-  // The pending backlog entry's first voice is marked absent.
-  void (*markBacklogVoiceAbsent)();
-  int32_t (*countMessageLines)(const char* text, const int32_t* lineBytes);
-  void (*startChoicePanelSlideIn)();
-  void (*showTextLabel)(int32_t label, const char* text, int32_t slot, int32_t a, int32_t b);
-  void (*resetTextLabel)(int32_t label);
-  void (*fadeOutTextLabel)(int32_t label);
-  // Clears the 1280x720 coverage of the novel page.
-  void (*clearNovelPageCoverage)();
-};
-
-extern TextInstructionLinks gTextInstructionLinks;
-
 // Installs the handlers of this group into the opcode table.
 void RegisterTextInstructions();
 

@@ -1,8 +1,13 @@
 #include "script/tick_timers.h"
 
+#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
+#include "core/shell_globals.h"
+#include "input/key_latches.h"
+#include "platform/window.h"
 #include "script/script_links.h"
+#include "sound/sound_entry_points.h"
 #include "text/message_state.h"
 #include "text/text_fade_queue.h"
 
@@ -23,7 +28,7 @@ bool AutoAdvanceMayRun() {
   const TickTimerState& t = gTickTimerState;
   const ScreenModeFlags& f = gScreenModeFlags;
   if (!t.AutoMode || !t.autoArmed) return false;
-  if (gScriptLinks.isMainWindowMinimised && gScriptLinks.isMainWindowMinimised()) return false;
+  if (platform::IsWindowMinimised(MainWindow)) return false;
   return !f.SaveLoadScreenOpen && !f.SettingsScreenOpen && !f.TransitionActive && !gInputLink.quitRequest &&
          !gMessageState.windowHidden && !f.BacklogOpen && !f.SystemMenuOpen && !f.ConfirmDialogOpen &&
          !f.returnToSceneTransition;
@@ -34,8 +39,8 @@ void RunAutoAdvance(uint32_t now) {
   MessageState& msg = gMessageState;
   uint32_t since = now - t.autoStart;
   if (!t.ScriptPauseActive) {
-    if (since >= AutoAdvanceWaitMs(gSettingsBlock.autoMsg, t.autoTextLength) && IsVoiceBankPlayingLink() != 1 &&
-        !IsTextFadeActive() && msg.waitForClick) {
+    if (since >= AutoAdvanceWaitMs(gSettingsBlock.autoMsg, t.autoTextLength) &&
+        CallEntry(gSoundEntryPoints.isVoiceBankPlaying) != 1 && !IsTextFadeActive() && msg.waitForClick) {
       if (!msg.textFadeOut && msg.clickWait) {
         CountMessageOnNovelPage();
         msg.finishTyping = 0;
@@ -64,7 +69,7 @@ void UpdateTickTimers(uint32_t elapsedMs, uint32_t now) {
   t.PlayTimeTotal += elapsedMs;
   t.PlayTimeGame += elapsedMs;
 
-  if (gScriptLinks.processSystemRequests) gScriptLinks.processSystemRequests();
+  CallEntry(gScriptLinks.processSystemRequests);
 
   if (t.timedWaitRunning && now >= t.timedWaitDeadline) {
     t.timedWaitRunning = 0;
@@ -87,11 +92,10 @@ void UpdateTickTimers(uint32_t elapsedMs, uint32_t now) {
     t.ScriptPauseActive = 0;
   }
 
-  KeyLatchLink* latches = gScriptLinks.keyLatches;
-  for (int32_t i = 0; latches && i < gScriptLinks.keyLatchCount; ++i) {
-    if (latches[i].down && now - latches[i].time > kKeyLatchReleaseMs) {
-      latches[i].down = 0;
-      latches[i].time = now;
+  for (KeyLatch& latch : KeyLatchTable) {
+    if (latch.down && now - latch.time > kKeyLatchReleaseMs) {
+      latch.down = 0;
+      latch.time = now;
     }
   }
 }

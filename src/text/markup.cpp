@@ -8,12 +8,13 @@
 #include "core/shell_services.h"
 #include "core/variable_table.h"
 #include "script/interpreter.h"
+#include "sound/sound_entry_points.h"
 #include "text/keyword_states.h"
 #include "text/message_state.h"
+#include "text/message_typing.h"
 #include "text/novel_page_state.h"
 #include "text/sjis.h"
 #include "text/text_layout.h"
-#include "text/text_links.h"
 
 const char* const MarkupTagTable[kMarkupTagCount] = {
     "\\n", "%LC", "%C", "%TS", "%TE", "%AS", "%AE", "%WS", "%WE", "%LR", "%LL",
@@ -198,7 +199,7 @@ void ExtractRubyAnnotations(char* text, int32_t keepEntries) {
 void ParseMessageMarkup(char* text, int32_t resume, int32_t resumeLength, int32_t defaultColour) {
   MessageState& ms = gMessageState;
   SetVariable(kVarVoiceSyncLength, 0);
-  if (gTextLinks.clearCharWaitTimer) gTextLinks.clearCharWaitTimer();
+  gMessageTypingState.charWaitTimer = Tween{};
 
   char in[kMessageTextBytes + 1] = {};
   const size_t len = CopyBounded(text, in);
@@ -317,9 +318,9 @@ void ParseMessageMarkup(char* text, int32_t resume, int32_t resumeLength, int32_
         }
         break;
       case kTagVoice:
-        if (gTextLinks.voiceLengthBytes) {
+        if (gSoundEntryPoints.voiceLengthBytes) {
           // The variable holds 16 bits: longer voices are held at its maximum.
-          const int64_t bytes = gTextLinks.voiceLengthBytes();
+          const int64_t bytes = gSoundEntryPoints.voiceLengthBytes();
           const int64_t value = 2 * static_cast<int64_t>(0.01 * static_cast<double>(bytes));
           if (value > 0) SetVariable(kVarVoiceSyncLength, static_cast<int16_t>(std::min<int64_t>(value, 32767)));
         }

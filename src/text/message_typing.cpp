@@ -5,20 +5,25 @@
 #include <string>
 #include <vector>
 
+#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
 #include "core/surface_roles.h"
 #include "core/work_buffers.h"
+#include "input/hit_regions.h"
 #include "platform/clock.h"
 #include "render/blend_blit.h"
 #include "render/draw_list.h"
 #include "render/renderer_state.h"
 #include "render/surface_slots.h"
+#include "scene/scene_entry_points.h"
+#include "screens/screens_entry_points.h"
 #include "script/interpreter.h"
 #include "script/script_links.h"
 #include "script/tick_timers.h"
+#include "sound/sound_entry_points.h"
 #include "text/glyph_renderer.h"
 #include "text/keyword_states.h"
 #include "text/message_face.h"
@@ -26,11 +31,11 @@
 #include "text/message_window.h"
 #include "text/novel_page_state.h"
 #include "text/sjis.h"
+#include "text/text_entry_points.h"
 #include "text/text_fade_queue.h"
 #include "text/text_layout.h"
 
 MessageTypingState gMessageTypingState;
-MessageTypingLinks gMessageTypingLinks;
 
 namespace {
 
@@ -293,7 +298,7 @@ void FinishTypedOutMessage(int32_t typedAtStart, uint32_t elapsedMs) {
   MessageTypingState& t = gMessageTypingState;
   const int32_t length = TextLength();
   const int32_t wait = WaitAt(length);
-  const bool voice = IsVoiceBankPlayingLink() != 0;
+  const bool voice = CallEntry(gSoundEntryPoints.isVoiceBankPlaying) != 0;
   if (wait != 0) {
     Tween& timer = t.charWaitTimer;
     if (timer.active) {
@@ -461,10 +466,7 @@ int32_t DrawAttributedText(int32_t slot, int32_t colourIndex, int32_t x, int32_t
                          DrawTextToSlot(slot, colour, runX, y, glyphWidth, glyphHeight, face, piece.c_str(), coverage, nullptr));
       std::string underline(piece.size(), '_');
       DrawTextToSlot(slot, colour, runX, y, glyphWidth, glyphHeight, face, underline.c_str(), coverage, nullptr);
-      if (gMessageTypingLinks.addGlossaryRegion) {
-        gMessageTypingLinks.addGlossaryRegion(
-            Rect32{runX + hitOffset, y, runX + hitOffset + glyphWidth * (j - i), y + glyphHeight}, id);
-      }
+      AppendHitRegion(HitRegion{id, runX + hitOffset, y, runX + hitOffset + glyphWidth * (j - i), y + glyphHeight});
     }
     i = j;
   }
@@ -552,7 +554,7 @@ void DrawMessageWindowText(int32_t frames, int32_t redrawAll, uint32_t elapsedMs
     const int32_t r = TypingStep(frames, elapsedMs);
     m.revealedBytes = r;
     if (m.motionTriggerPos >= 0 && r >= m.motionTriggerPos) {
-      if (gMessageTypingLinks.startTextMotion) gMessageTypingLinks.startTextMotion();
+      CallEntry(gSceneEntryPoints.startTextMotion);
       m.motionTriggerPos = -1;
     }
     if (r >= TextLength()) {
@@ -583,8 +585,8 @@ void DrawMessageWindowText(int32_t frames, int32_t redrawAll, uint32_t elapsedMs
   CopySlotRect(FrameSlot, px, py, MessageWindowSlot, Rect32{0, 0, kMessageTextPitch, kMessageTextRows}, false);
   // The buttons over the window: in the states the engine gives them, or,
   // while nothing gives them states, in their base state.
-  if (gMessageTypingLinks.updateWindowButtons) {
-    gMessageTypingLinks.updateWindowButtons(frames);
+  if (gScreensEntryPoints.updateWindowButtons) {
+    gScreensEntryPoints.updateWindowButtons(frames);
   } else {
     DrawWindowButtonsInBaseState();
   }
@@ -598,12 +600,12 @@ void RedrawMessageText(int32_t keep) {
   if (m.messageActive) {
     t.fullRedraw = 1;
     if (gNovelPageState.novelMode) {
-      if (!keep && gMessageTypingLinks.redrawNovelPage) gMessageTypingLinks.redrawNovelPage();
+      if (!keep) CallEntry(gTextEntryPoints.redrawNovelPage);
       m.windowDirty = 1;
     } else if (!keep) {
       EnsureWindowSlots();
       ClearTextImage();
-      if (gMessageTypingLinks.clearGlossaryRegions) gMessageTypingLinks.clearGlossaryRegions();
+      ClearHitRegions();
       if (m.hasSpeakerName) DrawSpeakerName();
       m.lastLineIndex = 0;
       m.lastLineBytes = 0;
@@ -614,7 +616,7 @@ void RedrawMessageText(int32_t keep) {
     }
   }
   gFacePictureState.composed = 0;
-  if (gScreenModeFlags.ChoiceActive && gMessageTypingLinks.markChoicePanelRedraw) gMessageTypingLinks.markChoicePanelRedraw();
+  if (gScreenModeFlags.ChoiceActive) CallEntry(gTextEntryPoints.markChoicePanelRedraw);
 }
 
 void ResetMessageTyping() {

@@ -28,19 +28,6 @@ extern MessageTypingState gMessageTypingState;
 // The coverage of the text image: one byte per pixel of MessageTextSlot.
 uint8_t* GetMessageTextCoverage();
 
-// What the typing reaches in subsystems built around it; a null hook does
-// nothing.
-struct MessageTypingLinks {
-  void (*startTextMotion)();              // the layer moves and zooms waiting for the text
-  void (*updateWindowButtons)(int32_t frames);
-  void (*redrawNovelPage)();
-  void (*markChoicePanelRedraw)();
-  void (*clearGlossaryRegions)();
-  void (*addGlossaryRegion)(const Rect32& rect, int32_t keyword);
-};
-
-extern MessageTypingLinks gMessageTypingLinks;
-
 // Bytes of the character at text: two for a legal double-byte pair or a
 // backslash pair ("\n"), else one; 0 at the terminator.
 int32_t MessageCharBytes(const char* text);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/shell_services.h"
@@ -21,16 +22,17 @@
 #include "render/renderer_state.h"
 #include "render/surface_slots.h"
 #include "resources/archive_choice.h"
+#include "screens/screens_entry_points.h"
 #include "script/interpreter.h"
 #include "script/tick_timers.h"
 #include "text/message_state.h"
 #include "text/novel_page_state.h"
+#include "text/text_entry_points.h"
 #include "text/text_fade_queue.h"
 
 MessageWindowStyle gMessageWindowStyle;
 MessageWindowAnimation gMessageWindowAnimation;
 FacePictureState gFacePictureState;
-MessageWindowLinks gMessageWindowLinks;
 
 namespace {
 
@@ -497,7 +499,7 @@ void DrawFacePicture() {
   const int32_t keepShown = GetVariable(kVarKeepWindowShown) != 0;
   if (!(m.messageActive || choice || (keepShown && a.shown))) return;
   if (m.windowHidden || !f.loaded || !f.mask || a.animating) return;
-  if (choice && !(gMessageWindowLinks.newestBacklogIsMessage && gMessageWindowLinks.newestBacklogIsMessage())) return;
+  if (choice && !CallEntry(gScreensEntryPoints.newestBacklogIsMessage)) return;
 
   int32_t px = 0, py = 0;
   GetMessageWindowPos(&px, &py);
@@ -534,7 +536,7 @@ void DrawClickWaitIcon() {
   int32_t x = px + 713, y = py + 87;
   if (gNovelPageState.novelMode) {
     const double s = m.sizePercent / 100.0;
-    const int32_t pageHeight = gMessageWindowLinks.novelPageHeight ? gMessageWindowLinks.novelPageHeight() : 0;
+    const int32_t pageHeight = CallEntry(gTextEntryPoints.novelPageHeight);
     x = gNovelPageState.lineLeft + static_cast<int32_t>(12 * s) * m.lastLineBytes;
     y = pageHeight + (9 + static_cast<int32_t>(24 * s)) * m.lastLineIndex;
   }

@@ -80,17 +80,6 @@ struct FacePictureState {
 
 extern FacePictureState gFacePictureState;
 
-// What the window reaches in subsystems built around it. A hook left null
-// answers 0 (or nothing).
-struct MessageWindowLinks {
-  // 1 when the backlog holds an entry and its newest one is not a choice.
-  int32_t (*newestBacklogIsMessage)();
-  // Height of the novel page's text so far.
-  int32_t (*novelPageHeight)();
-};
-
-extern MessageWindowLinks gMessageWindowLinks;
-
 int32_t GetMessageWindowPos(int32_t* x, int32_t* y);
 double GetMessageWindowAlpha();
 int32_t HitTestMessageWindow(int32_t x, int32_t y);

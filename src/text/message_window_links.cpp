@@ -4,13 +4,6 @@
 #include "text/message_typing.h"
 #include "text/message_window.h"
 #include "text/novel_page_state.h"
-#include "text/text_links.h"
-
-namespace {
-
-void ClearCharWaitTimer() { gMessageTypingState.charWaitTimer = Tween{}; }
-
-}  // namespace
 
 int32_t DrawMessageWindowFrame(const FramePass& pass) {
   // The novel page draws its own text in novel mode.
@@ -29,6 +22,5 @@ int32_t DrawMessageWindowFrame(const FramePass& pass) {
 }
 
 void InstallMessageWindowLinks() {
-  gTextLinks.clearCharWaitTimer = ClearCharWaitTimer;
   gFrameDriverHooks.drawMessageWindow = DrawMessageWindowFrame;
 }

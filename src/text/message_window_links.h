@@ -1,5 +1,4 @@
-// Puts the message window and its text into the frame driver and the script
-// engine's hooks.
+// Puts the message window and its text into the frame update.
 #pragma once
 
 #include <cstdint>

@@ -17,8 +17,8 @@
 #include "input/pointer_position.h"
 #include "platform/random.h"
 #include "platform/window.h"
+#include "save/save_entry_points.h"
 #include "screens/confirm_dialog.h"
-#include "screens/system_request_entry_points.h"
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/text_instructions.h"
@@ -159,8 +159,8 @@ TEST_F(EngineStartTest, TheSaveNamedOnTheCommandLineStartsTheGame) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    gSystemRequestEntryHooks.loadGameFromSlot = LoadSlot;
-    gSystemRequestEntryHooks.loadGameFromAutosave = LoadAutosave;
+    gSaveEntryPoints.loadGameFromSlot = LoadSlot;
+    gSaveEntryPoints.loadGameFromAutosave = LoadAutosave;
     gLoadedSlot = gLoadedAutosave = -1;
     EXPECT_EQ(InitializeEngine(MainWindow, c.name, 1), c.result);
     EXPECT_EQ(gLoadedSlot, c.slot);

@@ -8,7 +8,7 @@
 #include "input/game_screen_reactions.h"
 #include "input/input_dispatcher.h"
 #include "input/key_latches.h"
-#include "input/screen_entry_points.h"
+#include "input/game_screen_links.h"
 #include "movie/movie_player.h"
 #include "reaction_fixture.h"
 #include "render/viewport.h"
@@ -468,7 +468,7 @@ TEST_F(GameScreenKeys, MovieOfMode2EndsOnEnterOrCtrl) {
 }
 
 TEST_F(GameScreenKeys, MissingSubsystemsAreIgnored) {
-  gScreenEntryPoints = ScreenEntryPoints{};
+  EmptyEntryPoints();
   ShowTypedMessage();
   F().ChoiceActive = 1;
   FreeScrollEnabled = 1;
@@ -482,7 +482,8 @@ TEST_F(GameScreenKeys, MissingSubsystemsAreIgnored) {
 }
 
 TEST_F(GameScreenKeys, EngineHooksWorkOnTheChoiceBlock) {
-  ResetScreenEntryPoints();
+  EmptyEntryPoints();
+  InstallGameScreenLinks();
   gChoiceBlock = ChoiceBlock{};
   gChoiceBlock.rowCount = 3;
   gChoiceBlock.rows[1].shown = gChoiceBlock.rows[2].shown = 1;

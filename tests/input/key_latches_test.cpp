@@ -1,6 +1,5 @@
 #include "input/key_latches.h"
 
-#include "input/input_links.h"
 #include "script/script_links.h"
 #include "script/tick_timers.h"
 
@@ -12,7 +11,6 @@ class KeyLatchesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     input_test::UseInputTestDefaults();
-    InstallInputLinks();
   }
   KeyboardStateRecord keyboard_;
   JoystickStateRecord joystick_;

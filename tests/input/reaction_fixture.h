@@ -53,6 +53,8 @@ extern FakeWorld gWorld;
 
 // Whether, and how often, a call was recorded.
 bool Called(const std::string& call);
+// Every table of entry points the reactions reach is emptied.
+void EmptyEntryPoints();
 int Count(const std::string& call);
 
 class ReactionTest : public ::testing::Test {

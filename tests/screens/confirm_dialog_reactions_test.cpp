@@ -1,5 +1,6 @@
 // Keys, hover and clicks inside the confirmation dialog.
 #include "input/confirm_dialog_reactions.h"
+#include "input/game_screen_links.h"
 
 #include "dialog_fixture.h"
 
@@ -116,20 +117,20 @@ TEST_F(DialogTest, ClickAnswersTheHoveredButtonRightClickCancels) {
 TEST_F(DialogTest, TheScreenReactionsReachTheDialogAndPassOtherScreensOn) {
   static int others = 0;
   others = 0;
-  ResetScreenEntryPoints();
-  gScreenEntryPoints.screenRightClick = [](ReactionScreen) { ++others; };
+  gInputEntryPoints = InputEntryPoints{};
+  gInputEntryPoints.screenRightClick = [](ReactionScreen) { ++others; };
   InstallConfirmDialogReactions();
   InstallConfirmDialogReactions();  // installing twice keeps the chain
   InstallHooks();
   ASSERT_EQ(OpenConfirmDialog(0, kConfirmQuit), 1);
-  gScreenEntryPoints.screenRightClick(kScreenBacklog);
+  gInputEntryPoints.screenRightClick(kScreenBacklog);
   EXPECT_EQ(others, 1);
   EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 1);
-  gScreenEntryPoints.screenRightClick(kScreenConfirmDialog);
+  gInputEntryPoints.screenRightClick(kScreenConfirmDialog);
   EXPECT_EQ(others, 1);
   EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
 
-  gScreenEntryPoints.raiseLoadRequest(104);
+  gGameScreenLinks.raiseLoadRequest(104);
   EXPECT_EQ(gSystemRequestFlags.loadRequest, 1);
   EXPECT_EQ(gSystemRequestFlags.loadSlot, 104);
 }

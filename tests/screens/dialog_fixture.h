@@ -10,19 +10,24 @@
 #include <vector>
 
 #include "app/clock_pause.h"
+#include "app/engine_wiring.h"
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "core/surface_roles.h"
-#include "input/screen_entry_points.h"
+#include "input/input_entry_points.h"
 #include "render/surface_slots.h"
 #include "resources/archive_choice.h"
 #include "resources/folder_listing.h"
 #include "screens/confirm_dialog.h"
-#include "screens/system_request_entry_points.h"
+#include "render/render_entry_points.h"
+#include "save/save_entry_points.h"
+#include "scene/scene_entry_points.h"
+#include "screens/screens_entry_points.h"
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/script_links.h"
+#include "sound/sound_entry_points.h"
 #include "sound/sound_system.h"
 #include "tests/render/render_fixture.h"
 #include "tests/resources/archive_fixture.h"
@@ -122,7 +127,7 @@ class DialogTest : public ::testing::Test {
     ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
     FillSurfaceSlot(FrameSlot, 0);
     WritePictures(DialogMasks());
-    InstallSystemRequests();
+    WireEngine();
     InstallHooks();
   }
 
@@ -146,32 +151,33 @@ class DialogTest : public ::testing::Test {
   }
 
   static void InstallHooks() {
-    gScreenEntryPoints.playSoundEffectOrVoice = [](const char* file, int32_t slot, int32_t) {
+    gSoundEntryPoints.playSoundEffectOrVoice = [](const char* file, int32_t slot, int32_t) {
       gRecorder->sounds.push_back(std::string(file) + "@" + std::to_string(slot));
     };
-    gScreenEntryPoints.startTransition = [](int32_t type, int32_t ms) { Note("transition", type * 1000 + ms); };
-    gScreenEntryPoints.composeFrame = [](int32_t with) { Note("compose", with); };
-    gScreenEntryPoints.saveGame = [](int32_t slot) {
+    gSoundEntryPoints.setAllSoundsPaused = [](int32_t p) { gRecorder->soundPauses.push_back(p); };
+    gRenderEntryPoints.startTransition = [](int32_t type, int32_t ms) { Note("transition", type * 1000 + ms); };
+    gSceneEntryPoints.composeFrame = [](int32_t with) { Note("compose", with); };
+    SaveEntryPoints& save = gSaveEntryPoints;
+    save.saveGame = [](int32_t slot) {
       Note("save", slot);
       return 1;
     };
-    SystemRequestEntryHooks& h = gSystemRequestEntryHooks;
-    h.setAllSoundsPaused = [](int32_t p) { gRecorder->soundPauses.push_back(p); };
-    h.returnToTitle = [](int32_t from) {
-      Note("title", from);
-      return gRecorder->returnToTitleResult;
-    };
-    h.loadGameFromSlot = [](int32_t n) {
+    save.loadGameFromSlot = [](int32_t n) {
       Note("load", n);
       return 1;
     };
-    h.loadGameFromAutosave = [](int32_t n) {
+    save.loadGameFromAutosave = [](int32_t n) {
       Note("autoload", n);
       return 1;
     };
-    h.resetSettingsToDefaults = [](platform::Window*) { Note("reset"); };
-    h.saveLoadScreenPage = [] { return gRecorder->page; };
-    h.saveLoadScreenSlotInPage = [] { return gRecorder->slotInPage; };
+    save.saveLoadScreenPage = [] { return gRecorder->page; };
+    save.saveLoadScreenSlotInPage = [] { return gRecorder->slotInPage; };
+    ScreensEntryPoints& screens = gScreensEntryPoints;
+    screens.returnToTitle = [](int32_t from) {
+      Note("title", from);
+      return gRecorder->returnToTitleResult;
+    };
+    screens.resetSettingsToDefaults = [](platform::Window*) { Note("reset"); };
   }
 
   bool Called(const std::string& name) const {

@@ -231,9 +231,9 @@ TEST_F(DialogTest, TheTickTimersCarryTheRequestsOut) {
   gScriptLinks.processSystemRequests();
   gScriptLinks.processSystemRequests();
   EXPECT_EQ(WindowCloseState.CloseConfirmed, 1);
-  // The script's own quit question reaches the dialog too (type, answer).
+  // The script's own quit question reaches the dialog too (answer, type).
   gSettingsBlock.dialog = 1;
-  EXPECT_EQ(gScriptLinks.openConfirmDialog(kConfirmQuit, kConfirmNo), 1);
+  EXPECT_EQ(gScriptLinks.openConfirmDialog(kConfirmNo, kConfirmQuit), 1);
   EXPECT_EQ(gConfirmDialogState.answer, kConfirmNo);
 }
 

@@ -162,10 +162,10 @@ TEST_F(CallStackTest, CorruptDepthOrNamesFromASaveFailCleanly) {
 TEST_F(CallStackTest, AbortSkippableScriptClearsTheWaitsAndReturns) {
   static int steps = 0, stops = 0, clears = 0, fades = 0, fadeBank = 0;
   steps = stops = clears = fades = fadeBank = 0;
-  gScriptLinks.finishTransitionFrame = [] { ++steps; };
-  gScriptLinks.stopScriptSoundEffects = [] { ++stops; };
-  gScriptLinks.clearAnimationAwaitFlags = [] { ++clears; };
-  gScriptLinks.fadeOutVoiceAndSwitchBank = [](int32_t bank) {
+  gRenderEntryPoints.finishTransitionFrame = [] { ++steps; };
+  gSoundEntryPoints.stopScriptSoundEffects = [] { ++stops; };
+  gSceneEntryPoints.clearAnimationAwaitFlags = [] { ++clears; };
+  gSoundEntryPoints.fadeOutVoiceAndSwitchBank = [](int32_t bank) {
     ++fades;
     fadeBank = bank;
   };

@@ -11,7 +11,7 @@ class ControlTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    gScriptLinks.setScreenFrame = [](int32_t index) { frames.push_back(index); };
+    gSceneEntryPoints.setScreenFrame = [](int32_t index) { frames.push_back(index); };
     frames.clear();
     ShowWindow();
     gFacePictureState.composed = 1;
@@ -383,7 +383,7 @@ TEST_F(ControlTest, QuitDuringATransitionStartedThisStepDoesNotAdvance) {
 TEST_F(ControlTest, QuitAsksWhenVariable992IsSet) {
   static int dialogType = 0, dialogAnswer = 0, glides = 0;
   dialogType = dialogAnswer = glides = 0;
-  gScriptLinks.openConfirmDialog = [](int32_t type, int32_t answer) {
+  gScriptLinks.openConfirmDialog = [](int32_t answer, int32_t type) {
     dialogType = type;
     dialogAnswer = answer;
     return 1;

@@ -2,6 +2,9 @@
 #include <vector>
 
 #include "core/surface_roles.h"
+#include "save/save_entry_points.h"
+#include "scene/scene_entry_points.h"
+#include "screens/screens_entry_points.h"
 #include "script_fixture.h"
 
 namespace {
@@ -39,13 +42,17 @@ class FrameDriverTest : public ScriptTest {
       Note("settings", p.cappedFrames, fullRedraw);
       return 0;
     };
-    RECORD(drawSaveLoadScreen, "saveLoad", p.cappedFrames, 0);
+    // The save/load screen's draw and the backdrop take no frame count.
+    gSaveEntryPoints.drawSaveLoadScreen = [] { gCalls.push_back("saveLoad"); };
     RECORD(drawShortcutMenu, "shortcut", p.cappedFrames, 0);
     RECORD(drawGlossaryPage, "glossaryPage", p.cappedFrames, 0);
     RECORD(drawGlossaryList, "glossaryList", p.cappedFrames, 0);
     RECORD(drawBacklogScreen, "backlog", p.cappedFrames, 0);
-    RECORD(drawSystemBackdrop, "backdrop", p.cappedFrames, 0);
-    RECORD(composeScene, "compose", 0, 0);
+    gScreensEntryPoints.drawSystemBackdrop = [] {
+      gCalls.push_back("backdrop");
+      return 0;
+    };
+    gSceneEntryPoints.composeScene = [](int32_t thumbnail) { Note("compose", thumbnail, 0); };
     RECORD(copyComposeToShown, "composeToShown", 0, 0);
     // The slot copied tells whether the draws before it exchanged the pair.
     gFrameDriverHooks.copyShownToFrame = [](const FramePass&) {
@@ -156,13 +163,13 @@ TEST_F(FrameDriverTest, SystemScreensDrawOnlyWhenAskedAndShowWhatTheyDrew) {
     const char* unasked;  // without
   };
   const Case cases[] = {
-      {&ScreenModeFlags::SaveLoadScreenOpen, "saveLoad(8,0) shownToFrame(10) systemMenu", "shownToFrame(9) systemMenu"},
+      {&ScreenModeFlags::SaveLoadScreenOpen, "saveLoad shownToFrame(10) systemMenu", "shownToFrame(9) systemMenu"},
       {&ScreenModeFlags::ShortcutMenuOpen, "shortcut(8,0) shownToFrame(10) systemMenu", "shownToFrame(9) systemMenu"},
       {&ScreenModeFlags::GlossaryPageOpen, "glossaryPage(8,0) shownToFrame(10) systemMenu", "shownToFrame(9) systemMenu"},
       {&ScreenModeFlags::GlossaryListOpen, "glossaryList(8,0) shownToFrame(10) systemMenu", "shownToFrame(9) systemMenu"},
       {&ScreenModeFlags::BacklogOpen, "backlog(8,0) shownToFrame(10) systemMenu", "shownToFrame(9) systemMenu"},
-      {&ScreenModeFlags::SystemMenuOpen, "backdrop(8,0) shownToFrame(9) systemMenu", "shownToFrame(9) systemMenu"},
-      {&ScreenModeFlags::ConfirmDialogOpen, "backdrop(8,0) shownToFrame(9) systemMenu", "shownToFrame(9) systemMenu"},
+      {&ScreenModeFlags::SystemMenuOpen, "backdrop shownToFrame(9) systemMenu", "shownToFrame(9) systemMenu"},
+      {&ScreenModeFlags::ConfirmDialogOpen, "backdrop shownToFrame(9) systemMenu", "shownToFrame(9) systemMenu"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.asked);
@@ -201,7 +208,7 @@ TEST_F(FrameDriverTest, SettingsScreenDrawsEveryPassAndShowsWhatItPainted) {
 }
 
 TEST_F(FrameDriverTest, BackdropThatDrewIntoTheComposeSlotIsCopiedToTheShownOne) {
-  gFrameDriverHooks.drawSystemBackdrop = [](const FramePass&) {
+  gScreensEntryPoints.drawSystemBackdrop = [] {
     gCalls.push_back("backdrop");
     return 1;
   };

@@ -24,8 +24,8 @@ TEST_F(StepTest, EachHoldKeepsTheScriptWhereItIs) {
     void (*set)();
   };
   const Hold holds[] = {
-      {"sound effect", [] { gScriptLinks.pollSoundEffectChannels = [] { return 1; }; }},
-      {"animation", [] { gScriptLinks.isAnyLayerAnimationActive = [] { return 1; }; }},
+      {"sound effect", [] { gSoundEntryPoints.pollSoundEffectChannels = [] { return 1; }; }},
+      {"animation", [] { gSceneEntryPoints.isAnyLayerAnimationActive = [] { return 1; }; }},
       {"screen effect", [] { gScreenModeFlags.ScreenEffectKind = 2, gScreenModeFlags.ScreenEffectCount = 1; }},
       {"movie 1", [] { MovieMode = 1; }},
       {"movie 2", [] { MovieMode = 2; }},
@@ -80,11 +80,11 @@ TEST_F(StepTest, NonHoldsLetTheScriptRun) {
 TEST_F(StepTest, BothFirstGroupFunctionsAreAlwaysCalledSoundFirst) {
   static std::string order;
   order.clear();
-  gScriptLinks.pollSoundEffectChannels = [] {
+  gSoundEntryPoints.pollSoundEffectChannels = [] {
     order += "sound ";
     return 1;
   };
-  gScriptLinks.isAnyLayerAnimationActive = [] {
+  gSceneEntryPoints.isAnyLayerAnimationActive = [] {
     order += "animation";
     return 1;
   };
@@ -188,7 +188,7 @@ TEST_F(StepTest, SkipDoesNotAdvanceWhileTypingOrFading) {
 TEST_F(StepTest, VoiceLinksAreCheckedBeforeTheGuard) {
   static int checks = 0;
   checks = 0;
-  gScriptLinks.stopEndedLipSync = [] { ++checks; };
+  gSoundEntryPoints.stopEndedLipSync = [] { ++checks; };
   gScreenModeFlags.ChoiceActive = 1;
   Start("s", "YIELD");
   Step();
@@ -197,7 +197,7 @@ TEST_F(StepTest, VoiceLinksAreCheckedBeforeTheGuard) {
 
 TEST_F(StepTest, MouseModeIsReadAtTheStartOfTheStep) {
   static int32_t answer = 0;
-  gScriptLinks.openConfirmDialog = [](int32_t, int32_t a) {
+  gScriptLinks.openConfirmDialog = [](int32_t a, int32_t) {
     answer = a;
     return 0;
   };

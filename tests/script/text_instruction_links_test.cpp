@@ -20,7 +20,9 @@ std::vector<BacklogCall> gBacklogCalls;
 int gVoiceAbsentMarks = 0;
 int gLineCounts = 0;
 
-void RecordBacklog(int32_t operation, int32_t voiceJustRan) { gBacklogCalls.push_back({operation, voiceJustRan}); }
+void RecordBacklog(int32_t operation, const char*, int32_t voiceJustRan, int32_t, int32_t) {
+  gBacklogCalls.push_back({operation, voiceJustRan});
+}
 void MarkVoiceAbsent() { ++gVoiceAbsentMarks; }
 int32_t CountLines(const char*, const int32_t*) {
   ++gLineCounts;
@@ -31,9 +33,9 @@ class TextInstructionLinksTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    gTextInstructionLinks.recordBacklog = RecordBacklog;
-    gTextInstructionLinks.markBacklogVoiceAbsent = MarkVoiceAbsent;
-    gTextInstructionLinks.countMessageLines = CountLines;
+    gScreensEntryPoints.recordBacklog = RecordBacklog;
+    gScreensEntryPoints.markBacklogVoiceAbsent = MarkVoiceAbsent;
+    gScreensEntryPoints.countMessageLines = CountLines;
     gBacklogCalls.clear();
     gVoiceAbsentMarks = 0;
     gLineCounts = 0;

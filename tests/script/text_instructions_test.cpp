@@ -31,7 +31,7 @@ class TextInstructionsTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    gScriptLinks.fadeOutVoiceAndSwitchBank = CountVoiceFade;
+    gSoundEntryPoints.fadeOutVoiceAndSwitchBank = CountVoiceFade;
     gScriptLinks.startCursorGlide = RecordGlide;
     gVoiceFades = 0;
     gGlideX = gGlideY = gGlideMs = 0;
@@ -388,9 +388,9 @@ void FadeLabel(int32_t label) { gLabelCalls.push_back({2, label, 0, 0, 0, ""}); 
 
 TEST_F(TextInstructionsTest, LabelsGetTheirSlotsAndValues) {
   gLabelCalls.clear();
-  gTextInstructionLinks.showTextLabel = ShowLabel;
-  gTextInstructionLinks.resetTextLabel = ResetLabel;
-  gTextInstructionLinks.fadeOutTextLabel = FadeLabel;
+  gTextEntryPoints.showTextLabel = ShowLabel;
+  gTextEntryPoints.resetTextLabel = ResetLabel;
+  gTextEntryPoints.fadeOutTextLabel = FadeLabel;
   Start("t", R"(
     CHAPTER-TITLE "Chapter"
     SHOW-CHAPTER-TITLE

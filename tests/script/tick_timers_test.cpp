@@ -1,4 +1,5 @@
 #include "app/clock_pause.h"
+#include "input/key_latches.h"
 #include "script_fixture.h"
 
 namespace {
@@ -109,7 +110,7 @@ TEST_F(TickTimersTest, AutoAdvanceCountsTheMessageOnTheNovelPageOnce) {
 TEST_F(TickTimersTest, AutoAdvanceWaitsForTheVoice) {
   static int32_t playing = 1;
   playing = 1;
-  gScriptLinks.isVoiceBankPlaying = [] { return playing; };
+  gSoundEntryPoints.isVoiceBankPlaying = [] { return playing; };
   ArmAutoMessage(5, 20, 10000);
   UpdateTickTimers(15, 20000);
   EXPECT_EQ(1, gMessageState.clickWait);
@@ -178,9 +179,10 @@ TEST_F(TickTimersTest, VoiceSyncEndsOnceTheMessageWaits) {
 }
 
 TEST_F(TickTimersTest, KeyLatchesReleaseAfterMoreThan500Ms) {
-  KeyLatchLink latches[3] = {{1, 1000}, {0, 0}, {1, 1400}};
-  gScriptLinks.keyLatches = latches;
-  gScriptLinks.keyLatchCount = 3;
+  ClearKeyLatches();
+  KeyLatch* latches = KeyLatchTable;
+  latches[0] = {1, 1000};
+  latches[2] = {1, 1400};
   UpdateTickTimers(15, 1500);
   EXPECT_EQ(1, latches[0].down);
   UpdateTickTimers(15, 1501);
@@ -189,6 +191,7 @@ TEST_F(TickTimersTest, KeyLatchesReleaseAfterMoreThan500Ms) {
   EXPECT_EQ(0, latches[1].down);
   EXPECT_EQ(0u, latches[1].time);
   EXPECT_EQ(1, latches[2].down);
+  ClearKeyLatches();
 }
 
 TEST_F(TickTimersTest, PausedClocksMoveTheTimedWaitAndTheAutoTimer) {

@@ -7,8 +7,8 @@
 
 #include "core/settings_block.h"
 #include "core/variable_table.h"
-#include "text/text_links.h"
 #include "script/interpreter.h"
+#include "sound/sound_entry_points.h"
 #include "text/keyword_states.h"
 #include "text/message_state.h"
 #include "text/novel_page_state.h"
@@ -164,13 +164,13 @@ TEST(Markup, VoiceLengthGoesToVariable993) {
   SetVariable(kVarVoiceSyncLength, 77);
   Parse("a%V");
   EXPECT_EQ(GetVariable(kVarVoiceSyncLength), 0);  // no voice: cleared
-  gTextLinks.voiceLengthBytes = [] { return static_cast<int64_t>(88250); };
+  gSoundEntryPoints.voiceLengthBytes = [] { return static_cast<int64_t>(88250); };
   Parse("a%V");
   EXPECT_EQ(GetVariable(kVarVoiceSyncLength), 1764);
-  gTextLinks.voiceLengthBytes = [] { return static_cast<int64_t>(100000000); };
+  gSoundEntryPoints.voiceLengthBytes = [] { return static_cast<int64_t>(100000000); };
   Parse("%Va");
   EXPECT_EQ(GetVariable(kVarVoiceSyncLength), 32767);
-  gTextLinks.voiceLengthBytes = nullptr;
+  gSoundEntryPoints.voiceLengthBytes = nullptr;
   SetVariable(kVarVoiceSyncLength, 0);
 }
 

@@ -19,6 +19,7 @@
 #include "script/interpreter.h"
 #include "script/script_links.h"
 #include "script/tick_timers.h"
+#include "sound/sound_entry_points.h"
 #include "tests/render/render_fixture.h"
 #include "tests/support/test_support.h"
 #include "text/line_breaking.h"
@@ -43,7 +44,7 @@ class MessageTypingTest : public ::testing::Test {
     gSettingsBlock.msgAlpha = 11;
     render_test::SetUpDevice(32, 1280, 720);
     ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
-    gScriptLinks.isVoiceBankPlaying = VoicePlaying;
+    gSoundEntryPoints.isVoiceBankPlaying = VoicePlaying;
     gVoicePlaying = 0;
     gMessageWindowAnimation.shown = 1;
   }

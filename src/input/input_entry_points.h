@@ -1,0 +1,47 @@
+// The input subsystem's operations that are not built yet: the choice
+// execution and the system screens' own input reactions. Each entry stays
+// empty (it does nothing and answers 0) until InstallInputEntryPoints fills
+// it; the confirmation dialog's reactions are routed in front of the other
+// screens' by InstallConfirmDialogReactions.
+#pragma once
+
+#include <cstdint>
+
+#include "input/input_devices.h"
+
+namespace platform {
+struct Window;
+}
+
+// The screens that take the input before the game screen.
+enum ReactionScreen : int32_t {
+  kScreenConfirmDialog = 1,
+  kScreenShortcutMenu,
+  kScreenSaveLoad,   // keys, hover and right click of either form
+  kScreenSave,       // clicks of the save form
+  kScreenLoad,       // clicks of the load form
+  kScreenSettings,
+  kScreenGlossaryPage,
+  kScreenGlossaryList,
+  kScreenBacklog,
+  kScreenSystemMenu,
+};
+
+struct InputEntryPoints {
+  // Input inside the confirmation dialog and the system screens.
+  void (*screenKeys)(ReactionScreen screen, platform::Window* window, uint32_t now,
+                     const KeyboardStateRecord* keyboard, const JoystickStateRecord* joystick) = nullptr;
+  void (*screenHover)(ReactionScreen screen, int32_t x, int32_t y, int32_t wheel) = nullptr;
+  void (*screenClick)(ReactionScreen screen, platform::Window* window, int32_t x, int32_t y) = nullptr;
+  void (*screenRightClick)(ReactionScreen screen) = nullptr;
+  void (*endBacklogThumbDrag)() = nullptr;
+
+  // Choice execution (rows 0..count-1 of the choice block): non-zero when
+  // the choice was carried out.
+  int32_t (*executeChoiceAction)(int32_t row, platform::Window* window) = nullptr;
+};
+
+extern InputEntryPoints gInputEntryPoints;
+
+// Fills the table with the input operations still to come (none yet).
+void InstallInputEntryPoints();

@@ -1,0 +1,5 @@
+#include "save/save_entry_points.h"
+
+SaveEntryPoints gSaveEntryPoints;
+
+void InstallSaveEntryPoints() { gSaveEntryPoints = SaveEntryPoints{}; }

@@ -1,0 +1,45 @@
+// The operations of the slot saves, the quick saves and the save/load
+// screen that the rest of the engine calls before those parts are built.
+// Each entry stays empty (it does nothing and answers 0) until
+// InstallSaveEntryPoints fills it.
+#pragma once
+
+#include <cstdint>
+
+// How openSaveLoadScreen shows the screen.
+constexpr int32_t kSaveLoadSave = 0;
+constexpr int32_t kSaveLoadLoad = 1;
+constexpr int32_t kOpenedByKeys = 0;
+constexpr int32_t kOpenedByMouse = 1;
+
+struct SaveEntryPoints {
+  // Slot saves.
+  int32_t (*saveGame)(int32_t slot) = nullptr;
+  int32_t (*loadGameFromSlot)(int32_t slot) = nullptr;  // 1 loaded
+  int32_t (*loadGameFromAutosave)(int32_t number) = nullptr;
+  int32_t (*captureHeldThumbnail)() = nullptr;  // 1 captured
+  void (*freeHeldThumbnail)() = nullptr;
+
+  // Finding saves and the quick-save rotation.
+  int32_t (*anySaveExists)() = nullptr;
+  int32_t (*saveSlotExists)(int32_t slot) = nullptr;
+  int32_t (*chooseNextQuickSaveSlot)() = nullptr;
+  int32_t (*findNewestQuickSave)() = nullptr;  // slot, or -1
+
+  // The save/load screen.
+  void (*openSaveLoadScreen)(int32_t mode, int32_t openedBy) = nullptr;
+  int32_t (*isSaveScreenShown)() = nullptr;
+  int32_t (*isLoadScreenShown)() = nullptr;
+  int32_t (*saveLoadScreenPage)() = nullptr;
+  int32_t (*saveLoadScreenSlotInPage)() = nullptr;  // 1..10
+  // Draws the screen into the current screen slot.
+  void (*drawSaveLoadScreen)() = nullptr;
+  void (*closeSaveLoadScreen)(int32_t ms) = nullptr;
+  void (*freeSaveLoadScreen)() = nullptr;
+  void (*clearSaveLoadModeFlags)() = nullptr;
+};
+
+extern SaveEntryPoints gSaveEntryPoints;
+
+// Fills the table with the save operations (none yet).
+void InstallSaveEntryPoints();

@@ -1,0 +1,5 @@
+#include "scene/scene_entry_points.h"
+
+SceneEntryPoints gSceneEntryPoints;
+
+void InstallSceneEntryPoints() { gSceneEntryPoints = SceneEntryPoints{}; }

@@ -1,0 +1,42 @@
+// The operations of the scene layers, their motion, the composition and the
+// effects that the rest of the engine calls before those parts are built.
+// Each entry stays empty (it does nothing and answers 0) until
+// InstallSceneEntryPoints fills it.
+#pragma once
+
+#include <cstdint>
+
+#include "render/rect32.h"
+
+struct SceneEntryPoints {
+  // Layers and their animations.
+  int32_t (*isAnyLayerAnimationActive)() = nullptr;
+  void (*clearAnimationAwaitFlags)() = nullptr;
+  // The background view (layer 0's source rectangle) and the size of the
+  // background picture behind it.
+  int32_t (*getBackgroundView)(Rect32* view, int32_t* pictureWidth, int32_t* pictureHeight) = nullptr;
+  void (*setBackgroundView)(const Rect32& view) = nullptr;
+
+  // Layer motion. Move or zoom tracks run in a way that decide may cut (the
+  // key form passes messageActive for the move tracks' wait test).
+  int32_t (*isLayerMotionCuttable)(int32_t messageActive) = nullptr;
+  void (*cutAllLayerMotion)() = nullptr;     // all seven layers' delays and durations
+  void (*cutActiveLayerMotion)() = nullptr;  // only the layers whose move or zoom runs
+  void (*clearLayerMotionDurations)() = nullptr;
+  void (*startTextMotion)() = nullptr;       // the layer moves and zooms waiting for the text
+
+  // Composition into the current screen slot; the thumbnail flag composes
+  // for a save thumbnail.
+  void (*composeScene)(int32_t thumbnail) = nullptr;
+  void (*composeFrame)(int32_t withWindow) = nullptr;
+
+  // Effects: the screen frame, the inset panel.
+  void (*setScreenFrame)(int32_t index) = nullptr;
+  int32_t (*isInsetPanelMoving)() = nullptr;
+  void (*stopInsetPanelMove)() = nullptr;
+};
+
+extern SceneEntryPoints gSceneEntryPoints;
+
+// Fills the table with the scene's operations (none yet).
+void InstallSceneEntryPoints();

@@ -1,0 +1,5 @@
+#include "sound/sound_entry_points.h"
+
+SoundEntryPoints gSoundEntryPoints;
+
+void InstallSoundEntryPoints() { gSoundEntryPoints = SoundEntryPoints{}; }

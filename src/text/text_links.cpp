@@ -1,3 +1,0 @@
-#include "text/text_links.h"
-
-TextLinks gTextLinks;
