@@ -280,6 +280,18 @@ TEST_P(FixedPointFilters, BlurAndSharpenWithTheOwnKernel) {
   EXPECT_EQ(BlurSurfaceRect(302, nullptr, 1), 0);  // fewer than three rows
 }
 
+TEST_P(FixedPointFilters, ZoomAboutTheCornerRepeatsEachSourcePixel) {
+  // Zoom 2 with both centres at (0, 0): destination (j, m) reads source
+  // (j / 2, m / 2); the library path places the same picture elsewhere
+  // (see LibraryFilters.ZoomShiftsByHalfTheLostSize).
+  Make(8, 8, 16, 16);
+  FillNoise(kSource, 8);
+  ASSERT_EQ(RotateZoomSurface({0, 0, 16, 16}, kDest, kSource, nullptr, nullptr, 0, 2.0, 0.0, 0, 0, 0, 0), 1);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) EXPECT_EQ(GetPixel(kDest, x, y), GetPixel(kSource, x / 2, y / 2)) << x << "," << y;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, FixedPointFilters, ::testing::Values(16, 24));
 
 // The library paths at 32 bits: invariants, and the library's own result
@@ -357,6 +369,25 @@ TEST_P(LibraryFilters, BlurOfStrengthZeroIsAThreeByThreeBox) {
   ASSERT_EQ(PictureFilterTable[0](kSource, nullptr, 3), 1);
   EXPECT_EQ(GetPixel(kSource, 0, 0), colour);
   EXPECT_EQ(GetPixel(kSource, 8, 8), colour);
+}
+
+TEST_P(LibraryFilters, ZoomShiftsByHalfTheLostSize) {
+  // Zoom 2 with both centres at (0, 0) adds (W - 2W) / 2 = -8 to the
+  // translation's negative: source x lands at 2x + 8 (rows likewise), so a
+  // 16-wide picture of a red and a blue half covers 8..24 and 24..40.
+  Make(16, 16, 48, 48);
+  FillSurfaceSlot(kSource, 0x000000FF);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 8; x < 16; ++x) SetPixel(kSource, x, y, Rgb(0, 0, 255));
+  }
+  FillSurfaceSlot(kDest, 0x00FFFFFF);
+  ASSERT_EQ(RotateZoomSurface({0, 0, 48, 48}, kDest, kSource, nullptr, nullptr, 0, 2.0, 0.0, 0, 0, 0, 0), 1);
+  EXPECT_EQ(GetPixel(kDest, 3, 20), 0u);
+  EXPECT_EQ(GetPixel(kDest, 14, 20), Rgb(255, 0, 0));
+  EXPECT_EQ(GetPixel(kDest, 32, 20), Rgb(0, 0, 255));
+  EXPECT_EQ(GetPixel(kDest, 44, 20), 0u);
+  EXPECT_EQ(GetPixel(kDest, 20, 3), 0u);
+  EXPECT_EQ(GetPixel(kDest, 20, 44), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Depth32, LibraryFilters, ::testing::Values(32));
