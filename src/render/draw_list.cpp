@@ -1,5 +1,7 @@
 #include "render/draw_list.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "platform/soft_surface.h"
@@ -100,11 +102,21 @@ void RunBlitList(const BlitCommand* list) {
   }
 }
 
+namespace {
+
+// a + b kept in 32 bits (rectangles may come from script operands).
+int32_t AddClamped(int32_t a, int64_t b) {
+  const int64_t v = a + b;
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 void ClipScaledBlit(Rect32* s, Rect32* d, int32_t dw, int32_t dh) {
-  if (d->left < 0) { s->left -= d->left; d->left = 0; }
-  if (d->top < 0) { s->top -= d->top; d->top = 0; }
-  if (d->right > dw) { s->right -= d->right - dw; d->right = dw; }
-  if (d->bottom > dh) { s->bottom -= d->bottom - dh; d->bottom = dh; }
+  if (d->left < 0) { s->left = AddClamped(s->left, -int64_t{d->left}); d->left = 0; }
+  if (d->top < 0) { s->top = AddClamped(s->top, -int64_t{d->top}); d->top = 0; }
+  if (d->right > dw) { s->right = AddClamped(s->right, int64_t{dw} - d->right); d->right = dw; }
+  if (d->bottom > dh) { s->bottom = AddClamped(s->bottom, int64_t{dh} - d->bottom); d->bottom = dh; }
 }
 
 void RunScaledBlitList(const BlitCommand* list) {

@@ -121,9 +121,9 @@ TEST_P(DrawList, ScaledListResamplesAndSkipsWhatCannotDraw) {
   // path); at 32 bits the library's cubic filter, so only the ends are
   // compared there.
   Rect32 s{0, 0, 10, 1}, d{0, 0, 20, 2};
-  Rect32 empty{5, 0, 5, 1}, outside{0, 0, 70, 1};
+  Rect32 empty{5, 0, 5, 1}, outside{0, 0, 70, 1}, far{INT32_MIN, 0, INT32_MAX, 2};
   BlitCommand list[] = {{201, 200, &s, &d, 0},        {201, 200, &empty, &d, 0}, {201, 200, &outside, &d, 0},
-                        {201, 1999, &s, &d, 0},       {kBlitListEnd, 0, nullptr, nullptr, 0}};
+                        {201, 200, &s, &far, 0},      {201, 1999, &s, &d, 0},       {kBlitListEnd, 0, nullptr, nullptr, 0}};
   RunScaledBlitList(list);
   if (GetParam() != 32) {
     for (int x = 0; x < 20; ++x) EXPECT_EQ(GetPixel(201, x, 0), Ramp(x / 2)) << x;
