@@ -1,4 +1,4 @@
-#include "platform/startup_dialog_gtk.h"
+#include "platform/gtk_module.h"
 
 #include <gtk/gtk.h>
 
@@ -181,7 +181,7 @@ void ReadBack(DialogWidgets* d) {
 
 }  // namespace
 
-int RunStartupDialogGtk(StartupDialogState* state, const StartupDialogHooks& hooks) {
+int RunStartupDialogWithGtk(StartupDialogState* state, const StartupDialogHooks& hooks) {
   if (!state) return -1;
   static bool localeLeftAlone = false;
   if (!localeLeftAlone) {
@@ -214,3 +214,9 @@ int RunStartupDialogGtk(StartupDialogState* state, const StartupDialogHooks& hoo
 }
 
 }  // namespace platform
+
+// The module's one entry, looked up by name after the module is loaded.
+extern "C" __attribute__((visibility("default"))) const platform::GtkModule* BrevalonGtkModule() {
+  static const platform::GtkModule kModule{platform::RunStartupDialogWithGtk};
+  return &kModule;
+}
