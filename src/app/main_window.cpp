@@ -17,6 +17,7 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
+#include "platform/sound_buffer.h"
 #include "platform/window.h"
 #include "render/renderer_device.h"
 #include "render/viewport.h"
@@ -218,6 +219,8 @@ void OnActivate(int state, bool minimised) {
   bool active = state == platform::kWaActive || state == platform::kWaClickActive;
   int previousRunWhileInactive = RunWhileInactive;
   WindowActive = active ? 1 : 0;
+  // Sounds without global focus ("DeactivePlay" off) are silent meanwhile.
+  platform::SetSoundWindowActive(active);
 
   bool moviePlays = MovieMode != 0;
   // The skip test is asked (and clears the skip key flag) whenever the

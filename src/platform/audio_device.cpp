@@ -55,4 +55,17 @@ void CloseAudioDevice() {
 
 bool AudioDeviceOpen() { return gAudioDevice != 0; }
 
+AudioOutput* CreateAudioOutput(bool openDevice) {
+  auto* output = new AudioOutput;
+  output->audible = openDevice && OpenAudioDevice();
+  if (!openDevice) SetSoundClock(SoundClock::kSilent);
+  return output;
+}
+
+void ReleaseAudioOutput(AudioOutput* output) {
+  if (!output) return;
+  if (output->audible) CloseAudioDevice();
+  delete output;
+}
+
 }  // namespace platform

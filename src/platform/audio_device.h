@@ -14,4 +14,13 @@ bool OpenAudioDevice();
 void CloseAudioDevice();
 bool AudioDeviceOpen();
 
+// The output object the sound device holds: made with the device opened
+// (or, when `openDevice` is false or no device opens, on the silent clock),
+// released with it. Never null.
+struct AudioOutput {
+  bool audible = false;  // a device is open
+};
+AudioOutput* CreateAudioOutput(bool openDevice);
+void ReleaseAudioOutput(AudioOutput* output);
+
 }  // namespace platform
