@@ -97,22 +97,23 @@ struct WordSource {
   const uint8_t* mask;
   ChannelFormat format;
 
+  template <int32_t Bpp>
   uint32_t At(int32_t x, int32_t y) const {
-    uint32_t px = LoadPixel(base + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * format.bytesPerPixel,
-                            format.bytesPerPixel);
+    uint32_t px = LoadPixel(base + static_cast<size_t>(y) * pitch + static_cast<size_t>(x) * Bpp, Bpp);
     uint32_t alpha = mask ? mask[static_cast<size_t>(y) * width + x] : 0;
     return ToWord(format, px, alpha);
   }
 
   // The integer average of a box of bw x bh words starting at (x, y); the
   // box is kept inside the surface.
+  template <int32_t Bpp>
   uint32_t Box(int32_t x, int32_t y, int32_t bw, int32_t bh) const {
     int32_t x1 = std::min(x + bw, width), y1 = std::min(y + bh, height);
     uint32_t sum[4] = {0, 0, 0, 0};
     uint32_t count = 0;
     for (int32_t yy = y; yy < y1; ++yy) {
       for (int32_t xx = x; xx < x1; ++xx) {
-        uint32_t w = At(xx, yy);
+        uint32_t w = At<Bpp>(xx, yy);
         for (int i = 0; i < 4; ++i) sum[i] += (w >> (8 * i)) & 0xFF;
         ++count;
       }
@@ -124,10 +125,10 @@ struct WordSource {
   }
 };
 
+template <int32_t Bpp>
 void StoreWord(uint8_t* destBase, int32_t destPitch, const ChannelFormat& f, int32_t x, int32_t y, uint32_t word,
                uint8_t* destMask, int32_t destWidth) {
-  StorePixel(destBase + static_cast<size_t>(y) * destPitch + static_cast<size_t>(x) * f.bytesPerPixel,
-             f.bytesPerPixel, FromWord(f, word));
+  StorePixel(destBase + static_cast<size_t>(y) * destPitch + static_cast<size_t>(x) * Bpp, Bpp, FromWord(f, word));
   if (destMask) destMask[static_cast<size_t>(y) * destWidth + x] = static_cast<uint8_t>(word >> 24);
 }
 
@@ -198,6 +199,9 @@ int ScaleBlit32(const SurfacePair& locks, SoftSurface* dest, SoftSurface* source
 
 // ---- The fixed-point paths at 16 and 24 bpp. ----
 
+// Bpp is the depth's bytes per pixel (2 or 3), fixed per instance so that
+// the pixel loads and stores compile to single moves.
+template <int32_t Bpp>
 int ScaleBlitFixed(const SurfacePair& locks, SoftSurface* dest, SoftSurface* source, const Rect32& s, const Rect32& d,
                    uint8_t* destMask, const uint8_t* sourceMask, bool smoothing) {
   const WordSource src{locks.Source(), locks.SourcePitch(), source->width, source->height, sourceMask,
@@ -214,7 +218,7 @@ int ScaleBlitFixed(const SurfacePair& locks, SoftSurface* dest, SoftSurface* sou
   const bool masks = sourceMask != nullptr;
   const bool sse = gRendererState.HasSse != 0;
   auto sample = [&](int32_t x, int32_t y) {
-    return boxes ? src.Box(s.left + x, s.top + y, bx, by) : src.At(s.left + x, s.top + y);
+    return boxes ? src.Box<Bpp>(s.left + x, s.top + y, bx, by) : src.At<Bpp>(s.left + x, s.top + y);
   };
   int64_t fy = 0;
   for (int32_t r = 0; r < dh; ++r, fy += ys) {
@@ -232,7 +236,7 @@ int ScaleBlitFixed(const SurfacePair& locks, SoftSurface* dest, SoftSurface* sou
         if (fxw == 0.0 && !(masks && c == 0)) fxw = 0.5;
         word = CombineFourSamples(word, sample(x1, y0), sample(x0, y1), sample(x1, y1), fxw, fyw, sse);
       }
-      StoreWord(locks.Dest(), locks.DestPitch(), df, d.left + c, d.top + r, word, destMask, dest->width);
+      StoreWord<Bpp>(locks.Dest(), locks.DestPitch(), df, d.left + c, d.top + r, word, destMask, dest->width);
     }
   }
   return 1;
@@ -244,11 +248,12 @@ struct RotationFixed {
   int64_t s, k, z, c, d, e, f;
   const WordSource* src;
 
+  template <int32_t Bpp>
   uint32_t Sample(int64_t P, int64_t N) const {
     const int64_t u = ((z * (((k * P) >> 10) - ((N * s) >> 10))) >> 10) + e;
     const int64_t v = ((z * (((N * k) >> 10) + ((s * P) >> 10))) >> 10) + f;
     if (u < 0 || v < 0 || (u >> 10) >= src->width || (v >> 10) >= src->height) return 0;
-    return src->At(static_cast<int32_t>(u >> 10), static_cast<int32_t>(v >> 10));
+    return src->At<Bpp>(static_cast<int32_t>(u >> 10), static_cast<int32_t>(v >> 10));
   }
 };
 
@@ -266,6 +271,7 @@ bool RotationArgumentsUsable(double zoom, double angle, double c, double d, doub
   return true;
 }
 
+template <int32_t Bpp>
 int RotateFixed(const SurfacePair& locks, SoftSurface* dest, SoftSurface* source, const Rect32& r, uint8_t* destMask,
                 const uint8_t* sourceMask, bool smoothing, double a, double b, double c, double d, double e,
                 double f) {
@@ -297,12 +303,12 @@ int RotateFixed(const SurfacePair& locks, SoftSurface* dest, SoftSurface* source
     const int64_t N = int64_t{m} * 1024 - rot.d;
     for (int32_t j = 0; j < w; ++j) {
       const int64_t P = int64_t{j} * 1024 - rot.c;
-      uint32_t word = rot.Sample(P, N);
+      uint32_t word = rot.Sample<Bpp>(P, N);
       if (smoothing) {
-        word = CombineFourSamples(word, rot.Sample(P + 512, N), rot.Sample(P, N + 512), rot.Sample(P + 512, N + 512),
-                                  0.5, 0.5, sse);
+        word = CombineFourSamples(word, rot.Sample<Bpp>(P + 512, N), rot.Sample<Bpp>(P, N + 512),
+                                  rot.Sample<Bpp>(P + 512, N + 512), 0.5, 0.5, sse);
       }
-      StoreWord(locks.Dest(), locks.DestPitch(), df, r.left + j, r.top + m, word, destMask, dest->width);
+      StoreWord<Bpp>(locks.Dest(), locks.DestPitch(), df, r.left + j, r.top + m, word, destMask, dest->width);
     }
   }
   return 1;
@@ -445,7 +451,8 @@ int ScaleBlitSurface(const Rect32& sourceRect, SoftSurface* dest, SoftSurface* s
   SurfacePair locks(source, dest, destRect);
   if (!locks.Locked()) return 0;
   if (dest->bitsPerPixel == 32) return ScaleBlit32(locks, dest, source, sourceRect, destRect, destMask, sourceMask);
-  return ScaleBlitFixed(locks, dest, source, sourceRect, destRect, destMask, sourceMask, smoothing != 0);
+  auto* fixed = dest->bytesPerPixel == 2 ? ScaleBlitFixed<2> : ScaleBlitFixed<3>;
+  return fixed(locks, dest, source, sourceRect, destRect, destMask, sourceMask, smoothing != 0);
 }
 
 int ScaleBlitSlots(int32_t destSlot, int32_t sourceSlot, const Rect32& destRect, const Rect32& sourceRect,
@@ -468,8 +475,9 @@ int RotateZoomSurface(const Rect32& destRect, int32_t destSlot, int32_t sourceSl
     return Rotate32(locks, dest, source, destRect, destMask, sourceMask, zoom, angle, destCentreX, destCentreY,
                     sourceCentreX, sourceCentreY);
   }
-  return RotateFixed(locks, dest, source, destRect, destMask, sourceMask, smoothing != 0, zoom, angle, destCentreX,
-                     destCentreY, sourceCentreX, sourceCentreY);
+  auto* fixed = dest->bytesPerPixel == 2 ? RotateFixed<2> : RotateFixed<3>;
+  return fixed(locks, dest, source, destRect, destMask, sourceMask, smoothing != 0, zoom, angle, destCentreX,
+               destCentreY, sourceCentreX, sourceCentreY);
 }
 
 int BlurSurfaceRect(int32_t slot, uint8_t* mask, int32_t strength) {
