@@ -20,11 +20,9 @@ using bench_process::ProbedProcess;
 constexpr int64_t kSecond = 1000000000;
 
 void BM_IdleAtClickWait(benchmark::State& state) {
-  bench_process::VirtualDisplay display;
-  bench_process::DemoHome home;
-  std::string error;
-  if (!display.Start() || !home.Install(&error)) {
-    state.SkipWithError(("no display or no demo: " + error).c_str());
+  bench_process::PlayerSetting setting;
+  if (!setting.Start()) {
+    state.SkipWithError(("no display or no demo: " + setting.error).c_str());
     return;
   }
   for (auto _ : state) {

@@ -24,11 +24,9 @@ double Median(std::vector<double> v) {
 }
 
 void BM_FirstPresent(benchmark::State& state) {
-  bench_process::VirtualDisplay display;
-  bench_process::DemoHome home;
-  std::string error;
-  if (!display.Start() || !home.Install(&error)) {
-    state.SkipWithError(("no display or no demo: " + error).c_str());
+  bench_process::PlayerSetting setting;
+  if (!setting.Start()) {
+    state.SkipWithError(("no display or no demo: " + setting.error).c_str());
     return;
   }
   std::vector<double> engineMs, bareMs;

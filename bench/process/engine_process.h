@@ -108,6 +108,14 @@ struct DemoHome {
   }
 };
 
+// The display and the home together, as a player's start finds them.
+struct PlayerSetting {
+  VirtualDisplay display;
+  DemoHome home;
+  std::string error;
+  bool Start() { return display.Start() && home.Install(&error); }
+};
+
 // A program started with the present probe loaded.
 struct ProbedProcess {
   pid_t pid = -1;

@@ -97,10 +97,11 @@ int32_t CopyShownToFrame(const FramePass&) {
   }
   if (frame) {
     // What the copy wrote may differ from the screen, and is the shown
-    // screen again.
+    // screen again; after a failed copy nothing is known, and the next one
+    // is whole.
     AddAll(&t.sincePresent, platform::TakeSoftSurfaceWrites(frame));
     t.sinceShown = {};
-    t.shown = shownSurface->id;
+    t.shown = copied ? shownSurface->id : 0;
     t.shownGeneration = shownSurface->generation;
   }
   return copied;
