@@ -14,11 +14,13 @@ ALLOWED=(
   tests/input/input_test_support.h      # SDL events and a virtual controller
   bench/process/bare_sdl_present.cpp    # the bare SDL program measured against
   bench/process/present_probe.cpp       # wraps SDL_RenderPresent in a process
+  tools/lib/ogg_writer.cpp              # encodes test and demo sounds with libvorbisenc
+  bench/sound_mix.cpp                   # libvorbis's own decode loop, measured against
 )
 
 pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]('
 pattern+='SDL[^/>"]*\.h|SDL2/|gtk/|gdk/|glib|gio/|cairo|pango|ft2build\.h|freetype/|fontconfig/|iconv\.h|'
-pattern+='opencv2/|'
+pattern+='opencv2/|vorbis/|ogg/|'
 pattern+='libavcodec/|libavformat/|libavutil/|libswscale/|libswresample/|'
 pattern+='platform/[a-z_]*_internal\.h)'
 
