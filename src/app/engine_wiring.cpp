@@ -12,7 +12,6 @@
 #include "screens/system_requests.h"
 #include "script/frame_presentation.h"
 #include "script/instruction_groups.h"
-#include "script/script_links.h"
 #include "sound/sound_entry_points.h"
 #include "text/message_window_links.h"
 #include "text/text_entry_points.h"
@@ -24,10 +23,8 @@
 void WireEngine() {
   // Entry, window and main loop.
   InstallWindowProcedure();
-  // Interpreter core: every group's instruction handlers, and the built
-  // dialog, glide and requests the script reaches.
+  // Interpreter core: every group's instruction handlers.
   RegisterInstructionGroups();
-  InstallScriptLinks();
   // Frame driver and renderer: the frame's last steps and its presentation.
   InstallFramePresentation();
   // Message window and typing: the window's step of the frame.

@@ -8,8 +8,10 @@
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
 #include "core/variable_table.h"
+#include "input/cursor_glide.h"
 #include "platform/random.h"
 #include "scene/scene_entry_points.h"
+#include "screens/confirm_dialog.h"
 #include "script/call_stack.h"
 #include "script/script_errors.h"
 #include "script/script_links.h"
@@ -20,7 +22,6 @@
 
 namespace {
 
-constexpr int32_t kConfirmQuit = 3;
 constexpr int32_t kQuitGlideX = 728;
 constexpr int32_t kQuitGlideY = 356;
 constexpr int32_t kQuitGlideMs = 250;
@@ -100,11 +101,8 @@ StepResult HandleVar(const ScriptStepContext&, const DecodedInstruction& in) {
 
 StepResult AskToQuit(const ScriptStepContext& context, const DecodedInstruction& in) {
   gInputLink.quitRequest = 1;
-  int32_t opened = 0;
-  opened = CallEntry(gScriptLinks.openConfirmDialog, context.mouseMode ? -1 : 1, kConfirmQuit);
-  if (opened && context.mouseMode) {
-    CallEntry(gScriptLinks.startCursorGlide, kQuitGlideX, kQuitGlideY, kQuitGlideMs);
-  }
+  const int32_t opened = OpenConfirmDialog(context.mouseMode ? kConfirmNoAnswer : kConfirmNo, kConfirmQuit);
+  if (opened && context.mouseMode) StartCursorGlide(kQuitGlideX, kQuitGlideY, kQuitGlideMs);
   AdvancePast(in);
   return StepResult::kEnd;
 }

@@ -12,20 +12,6 @@ struct InputLinkFields {
 
 extern InputLinkFields gInputLink;
 
-// What the script engine reaches in the built confirmation dialog, cursor
-// glide and system requests. InstallScriptLinks puts the built operations
-// in; the script tests put recorders in their place. These are the last
-// seams between built parts: each one becomes a direct call once its tests
-// look at the effect instead.
-struct ScriptLinkHooks {
-  // OpenConfirmDialog (initial answer, type): 1 when the dialog opened.
-  int32_t (*openConfirmDialog)(int32_t answer, int32_t type) = nullptr;
-  void (*startCursorGlide)(int32_t x, int32_t y, int32_t ms) = nullptr;
-  void (*processSystemRequests)() = nullptr;
-};
-
-extern ScriptLinkHooks gScriptLinks;
-
 // Hides the window unless kVarKeepWindowShown keeps it shown.
 void HideMessageWindowUnlessKept();
 
@@ -33,5 +19,5 @@ void HideMessageWindowUnlessKept();
 // it is dismissed.
 void CountMessageOnNovelPage();
 
-void InstallScriptLinks();
+// Clears gInputLink.
 void ResetScriptLinks();

@@ -11,6 +11,7 @@
 #include "core/shell_services.h"
 #include "core/surface_roles.h"
 #include "core/variable_table.h"
+#include "input/cursor_glide.h"
 #include "input/hit_regions.h"
 #include "render/renderer_state.h"
 #include "render/surface_slots.h"
@@ -329,7 +330,7 @@ StepResult HandleChoice(const ScriptStepContext&, const DecodedInstruction& in) 
   m.skipMode = 0;
   gMessageWindowAnimation.animating = 0;
   gScreenModeFlags.windowAnimation = 0;
-  CallEntry(gScriptLinks.startCursorGlide, kGlideX, (545 - 99 * c.shownRows) / 2 + 49, kGlideMs);
+  StartCursorGlide(kGlideX, (545 - 99 * c.shownRows) / 2 + 49, kGlideMs);
   CallEntry(gTextEntryPoints.startChoicePanelSlideIn);
   return StepResult::kEnd;
 }

@@ -6,6 +6,7 @@
 #include "core/shell_globals.h"
 #include "input/key_latches.h"
 #include "platform/window.h"
+#include "screens/system_requests.h"
 #include "script/script_links.h"
 #include "sound/sound_entry_points.h"
 #include "text/message_state.h"
@@ -69,7 +70,7 @@ void UpdateTickTimers(uint32_t elapsedMs, uint32_t now) {
   t.PlayTimeTotal += elapsedMs;
   t.PlayTimeGame += elapsedMs;
 
-  CallEntry(gScriptLinks.processSystemRequests);
+  ProcessSystemRequests(MainWindow);
 
   if (t.timedWaitRunning && now >= t.timedWaitDeadline) {
     t.timedWaitRunning = 0;

@@ -96,6 +96,41 @@ inline ImageWriterFrame HitMap() {
   return f;
 }
 
+// The dialog pictures of every type, with these masks, in the image archive
+// of the install folder `dir`.
+inline void WriteDialogPictures(const testing_support::TempDir& dir, const std::vector<ImageWriterFrame>& masks) {
+  std::vector<ArchiveInputMember> members;
+  for (int type = 1; type <= 7; ++type) {
+    members.push_back({"yesno" + std::to_string(type) + ".vip", Container(ImageContainerKind::kColour24, DialogFrames())});
+    members.push_back({"yesno" + std::to_string(type) + ".msk", Container(ImageContainerKind::kIndexed8, masks)});
+  }
+  members.push_back({"yesnoip.msk", Container(ImageContainerKind::kIndexed8, {HitMap()})});
+  archive_testing::WriteArchive(dir.File(ResolveImageArchive("yesno1.vip")), members);
+  ClearFolderListingCache();
+}
+
+// For the tests of the parts that open the dialog: a software device with
+// the frame slot, the "Dialog" setting on and the pictures in the install
+// folder `dir`, so that the real dialog opens.
+class ScopedDialogPictures {
+ public:
+  explicit ScopedDialogPictures(const testing_support::TempDir& dir) {
+    std::snprintf(gSettingsBlock.installDir, sizeof gSettingsBlock.installDir, "%s", dir.path().c_str());
+    std::snprintf(gSettingsBlock.installSrc, sizeof gSettingsBlock.installSrc, "%s", dir.path().c_str());
+    gSettingsBlock.installType = 2;
+    gSettingsBlock.dialog = 1;
+    render_test::SetUpDevice(32);
+    EXPECT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
+    WriteDialogPictures(dir, DialogMasks());
+  }
+  ~ScopedDialogPictures() {
+    ResetConfirmDialog();
+    render_test::TearDownDevice();
+  }
+  ScopedDialogPictures(const ScopedDialogPictures&) = delete;
+  ScopedDialogPictures& operator=(const ScopedDialogPictures&) = delete;
+};
+
 struct Recorder {
   std::vector<std::string> sounds;
   std::vector<int32_t> soundPauses;
@@ -139,16 +174,7 @@ class DialogTest : public ::testing::Test {
     gRecorder = nullptr;
   }
 
-  void WritePictures(const std::vector<ImageWriterFrame>& masks) {
-    std::vector<ArchiveInputMember> members;
-    for (int type = 1; type <= 7; ++type) {
-      members.push_back({"yesno" + std::to_string(type) + ".vip", Container(ImageContainerKind::kColour24, DialogFrames())});
-      members.push_back({"yesno" + std::to_string(type) + ".msk", Container(ImageContainerKind::kIndexed8, masks)});
-    }
-    members.push_back({"yesnoip.msk", Container(ImageContainerKind::kIndexed8, {HitMap()})});
-    archive_testing::WriteArchive(dir_.File(ResolveImageArchive("yesno1.vip")), members);
-    ClearFolderListingCache();
-  }
+  void WritePictures(const std::vector<ImageWriterFrame>& masks) { WriteDialogPictures(dir_, masks); }
 
   static void InstallHooks() {
     gSoundEntryPoints.playSoundEffectOrVoice = [](const char* file, int32_t slot, int32_t) {

@@ -3,6 +3,7 @@
 #include "screens/system_requests.h"
 
 #include "core/variable_table.h"
+#include "script/tick_timers.h"
 #include "dialog_fixture.h"
 
 namespace {
@@ -227,13 +228,12 @@ TEST_F(DialogTest, DialogOffWindowCloseQuitsOnTheNextTickWithoutSound) {
 TEST_F(DialogTest, TheTickTimersCarryTheRequestsOut) {
   gSettingsBlock.dialog = 0;
   WindowCloseState.CloseRequested = 1;
-  ASSERT_NE(gScriptLinks.processSystemRequests, nullptr);
-  gScriptLinks.processSystemRequests();
-  gScriptLinks.processSystemRequests();
+  UpdateTickTimers(15, 100);
+  UpdateTickTimers(15, 115);
   EXPECT_EQ(WindowCloseState.CloseConfirmed, 1);
   // The script's own quit question reaches the dialog too (answer, type).
   gSettingsBlock.dialog = 1;
-  EXPECT_EQ(gScriptLinks.openConfirmDialog(kConfirmNo, kConfirmQuit), 1);
+  EXPECT_EQ(OpenConfirmDialog(kConfirmNo, kConfirmQuit), 1);
   EXPECT_EQ(gConfirmDialogState.answer, kConfirmNo);
 }
 

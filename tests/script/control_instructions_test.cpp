@@ -1,7 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "input/cursor_glide.h"
+#include "screens/confirm_dialog.h"
 #include "script_fixture.h"
+#include "tests/screens/dialog_fixture.h"
 
 namespace {
 
@@ -381,35 +384,29 @@ TEST_F(ControlTest, QuitDuringATransitionStartedThisStepDoesNotAdvance) {
 }
 
 TEST_F(ControlTest, QuitAsksWhenVariable992IsSet) {
-  static int dialogType = 0, dialogAnswer = 0, glides = 0;
-  dialogType = dialogAnswer = glides = 0;
-  gScriptLinks.openConfirmDialog = [](int32_t answer, int32_t type) {
-    dialogType = type;
-    dialogAnswer = answer;
-    return 1;
-  };
-  gScriptLinks.startCursorGlide = [](int32_t x, int32_t y, int32_t ms) {
-    EXPECT_EQ(728, x);
-    EXPECT_EQ(356, y);
-    EXPECT_EQ(250, ms);
-    ++glides;
-  };
+  dialog_test::ScopedDialogPictures pictures(dir_);
   SetVariable(kVarQuitAsks, 1);
   Start("s", {"QUIT", "YIELD"});
   EXPECT_EQ(1, Step());
   EXPECT_EQ(1, gInputLink.quitRequest);
-  EXPECT_EQ(3, dialogType);
-  EXPECT_EQ(1, dialogAnswer);
-  EXPECT_EQ(0, glides);
+  EXPECT_EQ(1, gScreenModeFlags.ConfirmDialogOpen);
+  EXPECT_EQ(kConfirmQuit, gConfirmDialogState.type);
+  EXPECT_EQ(kConfirmNo, gConfirmDialogState.answer);
+  EXPECT_EQ(0, CursorGlide.active);
   EXPECT_EQ(1, ScriptOffset());
   EXPECT_EQ(0, WindowCloseState.CloseConfirmed);
 
+  // The first question is gone before the script runs again.
+  gScreenModeFlags.ConfirmDialogOpen = 0;
   gInputLink.MouseMode = 1;
   SetVariable(kVarQuitAsks, 0);
   Start("s", {"QUIT-ASK", "YIELD"});
   EXPECT_EQ(1, Step());
-  EXPECT_EQ(-1, dialogAnswer);
-  EXPECT_EQ(1, glides);
+  EXPECT_EQ(kConfirmNoAnswer, gConfirmDialogState.answer);
+  EXPECT_EQ(1, CursorGlide.active);
+  EXPECT_EQ(728, CursorGlide.targetX);
+  EXPECT_EQ(356, CursorGlide.targetY);
+  EXPECT_EQ(250u, CursorGlide.duration);
   EXPECT_EQ(2, ScriptOffset());
 }
 

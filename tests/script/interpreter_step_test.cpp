@@ -1,9 +1,11 @@
 #include <string>
 #include <vector>
 
+#include "screens/confirm_dialog.h"
 #include "script/instruction_pass_over.h"
 #include "script/instruction_table.h"
 #include "script_fixture.h"
+#include "tests/screens/dialog_fixture.h"
 #include "text/novel_page_state.h"
 
 namespace {
@@ -196,11 +198,7 @@ TEST_F(StepTest, VoiceLinksAreCheckedBeforeTheGuard) {
 }
 
 TEST_F(StepTest, MouseModeIsReadAtTheStartOfTheStep) {
-  static int32_t answer = 0;
-  gScriptLinks.openConfirmDialog = [](int32_t a, int32_t) {
-    answer = a;
-    return 0;
-  };
+  dialog_test::ScopedDialogPictures pictures(dir_);
   // A VAR cannot change the mouse mode, but a handler of another group
   // could; the step keeps the mode it started with.
   ScopedHandler change(0x22, [](const ScriptStepContext&, const DecodedInstruction& instruction) {
@@ -211,7 +209,8 @@ TEST_F(StepTest, MouseModeIsReadAtTheStartOfTheStep) {
   gInputLink.MouseMode = 1;
   Start("s", {"BGM-STOP 0, 0", "QUIT-ASK"});
   Step();
-  EXPECT_EQ(-1, answer);
+  EXPECT_EQ(1, gScreenModeFlags.ConfirmDialogOpen);
+  EXPECT_EQ(kConfirmNoAnswer, gConfirmDialogState.answer);
 }
 
 TEST_F(StepTest, InstructionsOfOtherGroupsArePassedOverByTheirLength) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "input/cursor_glide.h"
 #include "script/read_message_map.h"
 #include "script_fixture.h"
 #include "text/message_typing.h"
@@ -20,21 +21,15 @@ void CountVoiceFade(int32_t bank) {
   ++gVoiceFades;
   gLastFadeBank = bank;
 }
-int gGlideX = 0, gGlideY = 0, gGlideMs = 0;
-void RecordGlide(int32_t x, int32_t y, int32_t ms) {
-  gGlideX = x;
-  gGlideY = y;
-  gGlideMs = ms;
-}
 
 class TextInstructionsTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
     gSoundEntryPoints.fadeOutVoiceAndSwitchBank = CountVoiceFade;
-    gScriptLinks.startCursorGlide = RecordGlide;
+    // The pointer glides only with the "Dialog" setting on.
+    gSettingsBlock.dialog = 1;
     gVoiceFades = 0;
-    gGlideX = gGlideY = gGlideMs = 0;
   }
   // Runs a body of one message and ends its wait as a click would.
   void Run(const Source& source) {
@@ -301,9 +296,10 @@ TEST_F(TextInstructionsTest, ChoiceRowsAreRecordedAndThePointerGlides) {
   EXPECT_STREQ(c.rows[2].scriptName, "next");
   EXPECT_EQ(m.skipMode, 0);
   EXPECT_EQ(m.skipOverChoice, 1);
-  EXPECT_EQ(gGlideX, 462);
-  EXPECT_EQ(gGlideY, 173);
-  EXPECT_EQ(gGlideMs, 350);
+  EXPECT_EQ(CursorGlide.active, 1);
+  EXPECT_EQ(CursorGlide.targetX, 462);
+  EXPECT_EQ(CursorGlide.targetY, 173);
+  EXPECT_EQ(CursorGlide.duration, 350u);
   EXPECT_EQ(ScriptOffset(), static_cast<int32_t>(AssembleBody(source).size()) - 1);
 }
 
@@ -317,7 +313,7 @@ TEST_F(TextInstructionsTest, OneShownRowAndSelSkip) {
   )");
   gMessageState.readSkipMode = 1;
   Step();
-  EXPECT_EQ(gGlideY, 272);
+  EXPECT_EQ(CursorGlide.targetY, 272);
   EXPECT_EQ(m.skipOverChoice, 0);
   EXPECT_EQ(m.readSkipMode, 0);
   EXPECT_EQ(gChoiceBlock.rows[1].shown, 0);

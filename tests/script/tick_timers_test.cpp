@@ -1,5 +1,7 @@
 #include "app/clock_pause.h"
 #include "input/key_latches.h"
+#include "screens/confirm_dialog.h"
+#include "screens/system_requests.h"
 #include "script_fixture.h"
 
 namespace {
@@ -29,10 +31,20 @@ TEST_F(TickTimersTest, PlayTimesGrowByTheElapsedTime) {
 }
 
 TEST_F(TickTimersTest, SystemRequestsActFirst) {
+  // An answered save request: the save sees the play time of this tick.
   static uint32_t totalSeen = 0;
-  gScriptLinks.processSystemRequests = [] { totalSeen = gTickTimerState.PlayTimeTotal; };
+  totalSeen = 0;
+  gSaveEntryPoints.saveLoadScreenSlotInPage = [] { return 1; };
+  gSaveEntryPoints.saveGame = [](int32_t) {
+    totalSeen = gTickTimerState.PlayTimeTotal;
+    return 1;
+  };
+  gConfirmDialogState.answer = kConfirmYes;
+  gConfirmDialogState.answered = 1;
+  gSystemRequestFlags.saveRequest = 1;
   UpdateTickTimers(20, 100);
   EXPECT_EQ(20u, totalSeen);
+  EXPECT_EQ(0, gSystemRequestFlags.saveRequest);
 }
 
 TEST_F(TickTimersTest, TimedWaitExpiresAtItsDeadline) {
