@@ -26,6 +26,7 @@
 #include "render/render_entry_points.h"
 #include "render/transition_state.h"
 #include "save/save_entry_points.h"
+#include "scene/layer_records.h"
 #include "scene/scene_entry_points.h"
 #include "screens/confirm_dialog.h"
 #include "screens/screens_entry_points.h"
@@ -61,6 +62,7 @@ void ResetGameRecords() {
   // camera and layer-motion waits and the screen effect among them.
   ResetScreenModeFlags();
   ResetTransitionState();
+  ResetLayerRecords();
   ResetCallStack();
   ClearKeyLatches();
   ResetConfirmDialog();

@@ -5,7 +5,7 @@
 // The game's records, in the order engine start-up clears them before the
 // global save is read: variables, read-message map, keyword states, tick
 // timers, message state (24-pixel glyphs), text instructions, screen-mode
-// flags, transition, call stack, key latches, confirmation dialog, system
+// flags, transition, scene layers, call stack, key latches, confirmation dialog, system
 // requests and the system screens' redraw, novel page, interpreter and
 // script state.
 void ResetGameRecords();

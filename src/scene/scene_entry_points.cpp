@@ -1,5 +1,28 @@
 #include "scene/scene_entry_points.h"
 
+#include "scene/layer_animation.h"
+#include "script/frame_driver.h"
+
 SceneEntryPoints gSceneEntryPoints;
 
-void InstallSceneEntryPoints() { gSceneEntryPoints = SceneEntryPoints{}; }
+namespace {
+
+int32_t AnyLayerAnimationAwaited() { return IsAnyLayerAnimationActive() ? 1 : 0; }
+
+void ClearAnimationAwaitFlags() {
+  for (LayerAnimation& a : layerAnimations) {
+    for (AnimationTrackState& s : a.states) s.awaited = 0;
+  }
+}
+
+int32_t StepAnimationsFromBackground(const FramePass&) { return StepLayerAnimations(0); }
+
+}  // namespace
+
+void InstallSceneEntryPoints() {
+  gSceneEntryPoints = SceneEntryPoints{};
+  SceneEntryPoints& e = gSceneEntryPoints;
+  e.isAnyLayerAnimationActive = AnyLayerAnimationAwaited;
+  e.clearAnimationAwaitFlags = ClearAnimationAwaitFlags;
+  gFrameDriverHooks.stepLayerAnimations = StepAnimationsFromBackground;
+}

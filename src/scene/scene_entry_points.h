@@ -38,5 +38,6 @@ struct SceneEntryPoints {
 
 extern SceneEntryPoints gSceneEntryPoints;
 
-// Fills the table with the scene's operations (none yet).
+// Fills the table with the scene's operations that are built, and the
+// scene's steps of the frame update.
 void InstallSceneEntryPoints();
