@@ -110,7 +110,7 @@ bool LoadStartupResources() {
   if (!LoadMessageWindowStyle(gSettingsBlock.simpleWindow)) return false;
 
   if (!AllocateAlignedBuffer(&gWorkBuffers.messageTextImage, 912 * 175, true)) return false;
-  if (!AllocateAlignedBuffer(&gWorkBuffers.transitionAlphaMap, 1280 * 720, false)) return false;
+  if (!AllocateAlignedBuffer(&gWorkBuffers.transitionAlphaMap, 1280 * 720, true)) return false;
 
   if (!LoadPicture("SelExt.vip", ChoiceSidePanelSlot) || !LoadMask("SelExt.msk", &gStartupMasks.selExt)) return false;
   if (!LoadMask("SaveEf.msk", &gStartupMasks.saveEf)) return false;

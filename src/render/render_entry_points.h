@@ -1,6 +1,6 @@
-// The renderer's operations that are not built yet: the screen transitions
-// and the 3D chips. Each entry stays empty (it does nothing and answers 0)
-// until InstallRenderEntryPoints fills it.
+// The renderer's operations that other subsystems reach: the screen
+// transitions and the 3D chips. An entry that is not built yet stays empty
+// (it does nothing and answers 0).
 #pragma once
 
 #include <cstdint>
@@ -17,5 +17,6 @@ struct RenderEntryPoints {
 
 extern RenderEntryPoints gRenderEntryPoints;
 
-// Fills the table with the transitions' and chips' operations (none yet).
+// Fills the table with the transitions' operations (the chips are not built
+// yet) and the frame driver's transition step.
 void InstallRenderEntryPoints();

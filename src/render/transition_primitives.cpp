@@ -1,0 +1,186 @@
+#include "render/transition_primitives.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "core/surface_roles.h"
+#include "platform/random.h"
+#include "render/blend_blit.h"
+#include "render/surface_slots.h"
+#include "render/transition_pixels.h"
+
+using namespace transition_pixels;
+
+namespace {
+
+// The centre rectangle of a picture with margins m/64 of its width and
+// height, stretched into the work slot.
+int32_t ZoomIntoWorkSlot(int32_t srcSlot, int32_t m) {
+  if (!CreateSurfaceSlot(TransitionWorkSlot, W, H)) return 0;
+  const int32_t mx = m * (W / 64), my = H * m / 64;
+  return StretchToWhole(TransitionWorkSlot, srcSlot, mx, my, W - mx, H - my);
+}
+
+}  // namespace
+
+int32_t ApplyZoomBlendEffect(int32_t newSlot, int32_t oldSlot, int32_t step) {
+  const int32_t s = std::clamp(step, 0, 32);
+  if (!ZoomIntoWorkSlot(newSlot, 32 - s)) return CopyWholeSlot(FrameSlot, oldSlot);
+  return BlendWhole(FrameSlot, oldSlot, TransitionWorkSlot, 8 * s, nullptr, 0);
+}
+
+int32_t ApplyZoomBlendEffectDirected(int32_t zoomSlot, int32_t otherSlot, int32_t step, const uint8_t* mask,
+                                     int32_t direction) {
+  if (!mask) return 0;
+  int32_t s = std::clamp(step, 0, 32);
+  if (direction == 0) s = 32 - s;
+  if (!ZoomIntoWorkSlot(zoomSlot, s)) return CopyWholeSlot(FrameSlot, otherSlot);
+  BlendWhole(TransitionWorkSlot, TransitionWorkSlot, otherSlot, 8 * s, nullptr, 0);
+  return BlendWhole(FrameSlot, TransitionWorkSlot, zoomSlot, 0, mask, kBlendMask);
+}
+
+int32_t ApplyRuleThreshold(const uint8_t* mask, int32_t newSlot, int32_t oldSlot, int32_t t, int32_t direction) {
+  if (!mask) return 0;
+  SlotView next(newSlot, false);
+  SlotView old(oldSlot, false);
+  SlotView dest(FrameSlot, true);
+  if (!SameDepth(dest, next, old)) return 0;
+  const int32_t bpp = dest.bpp();
+  for (int32_t y = 0; y < H; ++y) {
+    const uint8_t* m = mask + static_cast<size_t>(y) * W;
+    uint8_t* d = dest.Row(y);
+    const uint8_t* n = next.Row(y);
+    const uint8_t* o = old.Row(y);
+    for (int32_t x = 0; x < W; ++x) {
+      const bool isNew = direction == 0 ? m[x] < t : m[x] > t;
+      const size_t at = static_cast<size_t>(x) * bpp;
+      std::memcpy(d + at, (isNew ? n : o) + at, bpp);
+    }
+  }
+  return 1;
+}
+
+int32_t ApplyLineJitterEffect(int32_t alpha, int32_t destSlot, int32_t newSlot, int32_t oldSlot) {
+  if (alpha <= 0) return 0;
+  alpha = std::min(alpha, 255);
+  if (!BlendWhole(destSlot, oldSlot, newSlot, alpha, nullptr, 0)) return 0;
+  SlotView dest(destSlot, true);
+  if (!dest.ok()) return 0;
+  const int32_t f = alpha < 128 ? alpha : 256 - alpha;
+  const int32_t bpp = dest.bpp();
+  for (int32_t y = 0; y < H; ++y) {
+    const int32_t shift = platform::Random() % f - f / 2;
+    uint8_t* row = dest.Row(y);
+    if (shift > 0) {
+      std::memmove(row + static_cast<size_t>(shift) * bpp, row, static_cast<size_t>(W - shift) * bpp);
+    } else if (shift < 0) {
+      std::memmove(row, row + static_cast<size_t>(-shift) * bpp, static_cast<size_t>(W + shift) * bpp);
+    }
+  }
+  return 1;
+}
+
+int32_t RotateSurfaceDegrees(int32_t destSlot, int32_t srcSlot, int32_t degrees, int32_t wrap) {
+  if (destSlot == srcSlot) return 0;
+  SlotView src(srcSlot, false);
+  SlotView dest(destSlot, true);
+  if (!SameDepth(dest, src)) return 0;
+  const double theta = degrees * std::numbers::pi / 180.0;
+  const int32_t c = static_cast<int32_t>(1024.0 * std::cos(theta));
+  const int32_t n = static_cast<int32_t>(1024.0 * std::sin(theta));
+  const int32_t bpp = dest.bpp();
+  constexpr int32_t cx = W / 2, cy = H / 2;
+  for (int32_t y = 0; y < H; ++y) {
+    const int32_t dy = y - cy;
+    uint8_t* d = dest.Row(y);
+    // c·dx - n·dy and n·dx + c·dy, stepped along the row.
+    int32_t u = c * -cx - n * dy;
+    int32_t v = n * -cx + c * dy;
+    for (int32_t x = 0; x < W; ++x, u += c, v += n) {
+      int32_t sx = cx + (u >> 10);
+      int32_t sy = cy + (v >> 10);
+      if (wrap) {
+        if (sx < 0) sx += W;
+        else if (sx >= W) sx -= W;
+        if (sy < 0) sy += H;
+        else if (sy >= H) sy -= H;
+      }
+      uint8_t* out = d + static_cast<size_t>(x) * bpp;
+      if (sx < 0 || sx >= W || sy < 0 || sy >= H) {
+        std::memset(out, 0, bpp);
+      } else {
+        std::memcpy(out, src.At(sx, sy), bpp);
+      }
+    }
+  }
+  return 1;
+}
+
+int32_t ScrollSurfaceHorizontally(int32_t offset, int32_t enteringSlot, int32_t leavingSlot) {
+  const int32_t off = std::clamp(offset, 0, W);
+  SlotView entering(enteringSlot, false);
+  SlotView leaving(leavingSlot, false);
+  SlotView dest(FrameSlot, true);
+  if (!SameDepth(dest, entering, leaving)) return 0;
+  const size_t bpp = dest.bpp();
+  for (int32_t y = 0; y < H; ++y) {
+    std::memcpy(dest.Row(y), leaving.At(off, y), (W - off) * bpp);
+    std::memcpy(dest.At(W - off, y), entering.Row(y), off * bpp);
+  }
+  return 1;
+}
+
+int32_t ScrollSurfaceVertically(int32_t offset, int32_t enteringSlot, int32_t leavingSlot) {
+  const int32_t off = std::clamp(offset, 0, H);
+  SlotView entering(enteringSlot, false);
+  SlotView leaving(leavingSlot, false);
+  SlotView dest(FrameSlot, true);
+  if (!SameDepth(dest, entering, leaving)) return 0;
+  const size_t rowBytes = static_cast<size_t>(W) * dest.bpp();
+  for (int32_t y = 0; y < H - off; ++y) std::memcpy(dest.Row(y), leaving.Row(y + off), rowBytes);
+  for (int32_t y = H - off; y < H; ++y) std::memcpy(dest.Row(y), entering.Row(y - (H - off)), rowBytes);
+  return 1;
+}
+
+int32_t ApplySineWaveEffect(int32_t destSlot, int32_t srcSlot, int32_t onColumns, int32_t amplitude, int32_t phase) {
+  if (destSlot == srcSlot) return 0;
+  SlotView src(srcSlot, false);
+  SlotView dest(destSlot, true);
+  if (!SameDepth(dest, src)) return 0;
+  const int32_t bpp = dest.bpp();
+  // Along the wave: the lines (rows or columns), each `length` pixels long.
+  const int32_t lines = onColumns ? W : H;
+  const int32_t length = onColumns ? H : W;
+  std::vector<int32_t> first(lines), span(lines);
+  for (int32_t i = 0; i < lines; ++i) {
+    const double wave = std::sin((phase + i) * 4.0 * std::numbers::pi / lines) * amplitude;
+    const int32_t h = static_cast<int32_t>(wave) % length;
+    first[i] = std::max(h, 0);
+    span[i] = std::min(length + h, length) - first[i];
+  }
+  for (int32_t y = 0; y < H; ++y) {
+    uint8_t* d = dest.Row(y);
+    if (!onColumns) {
+      const uint8_t* s = src.Row(y);
+      for (int32_t x = 0; x < W; ++x)
+        std::memcpy(d + static_cast<size_t>(x) * bpp, s + static_cast<size_t>(first[y] + x * span[y] / W) * bpp, bpp);
+    } else {
+      for (int32_t x = 0; x < W; ++x)
+        std::memcpy(d + static_cast<size_t>(x) * bpp, src.At(x, first[x] + y * span[x] / H), bpp);
+    }
+  }
+  return 1;
+}
+
+int32_t RollSurfaceUp(int32_t destSlot, int32_t srcSlot, int32_t rows) {
+  if (destSlot == srcSlot) return 0;
+  SlotView src(srcSlot, false);
+  SlotView dest(destSlot, true);
+  if (!SameDepth(dest, src)) return 0;
+  const int32_t r = ((rows % H) + H) % H;
+  const size_t rowBytes = static_cast<size_t>(W) * dest.bpp();
+  for (int32_t y = 0; y < H; ++y) std::memcpy(dest.Row(y), src.Row((y + r) % H), rowBytes);
+  return 1;
+}
