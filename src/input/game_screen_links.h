@@ -1,6 +1,6 @@
 // What the game-screen reactions reach in parts that are already built: the
-// message window, the text fade, the choice block, the confirmation dialog,
-// the load request and the main window. InstallGameScreenLinks puts the
+// message window, the text fade, the confirmation dialog, the load request
+// and the main window. InstallGameScreenLinks puts the
 // built operations in; the reaction tests put recorders in their place to
 // check the order of the calls. These are the last seams between built
 // parts: each one becomes a direct call once its tests look at the effect
@@ -16,18 +16,9 @@ struct Window;
 struct GameScreenLinks {
   // The window button (1..10) under the point, else 0.
   int32_t (*hitTestMessageWindow)(int32_t x, int32_t y) = nullptr;
-  int32_t (*isMessageWindowAnimating)() = nullptr;
   int32_t (*isTextFadeActive)() = nullptr;
   void (*finishTextFade)() = nullptr;
   void (*redrawMessageText)(int32_t keep) = nullptr;
-
-  // The rows 0..count-1 of the choice block.
-  int32_t (*choiceRowCount)() = nullptr;
-  int32_t (*isChoiceRowShown)(int32_t row) = nullptr;
-  int32_t (*isChoiceRowHovered)(int32_t row) = nullptr;
-  void (*setChoiceRowHovered)(int32_t row, int32_t hovered) = nullptr;
-  int32_t (*choicePanelRedraw)() = nullptr;
-  void (*setChoicePanelRedraw)(int32_t redraw) = nullptr;
 
   // OpenConfirmDialog (initial answer, type): 1 when the dialog opened;
   // answer -1 leaves the answer unset.

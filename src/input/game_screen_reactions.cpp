@@ -29,9 +29,11 @@
 #include "script/call_stack.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
+#include "script/text_instructions.h"
 #include "script/tick_timers.h"
 #include "sound/sound_entry_points.h"
 #include "text/message_state.h"
+#include "text/message_window.h"
 #include "text/novel_page_state.h"
 #include "text/text_entry_points.h"
 
@@ -87,7 +89,7 @@ struct KeyPass {
 bool SkipRunning() { return M().skipMode || M().readSkipMode; }
 bool Restricted() { return CallEntry(gScreensEntryPoints.isSystemMenuRestricted) != 0; }
 bool AnySaveExists() { return CallEntry(gSaveEntryPoints.anySaveExists) != 0; }
-bool WindowAnimating() { return CallEntry(gGameScreenLinks.isMessageWindowAnimating) != 0; }
+bool WindowAnimating() { return gMessageWindowAnimation.animating != 0; }
 bool ChoicePanelSliding() { return CallEntry(gTextEntryPoints.isChoiceSidePanelSliding) != 0; }
 bool SelectMapLoaded() { return CallEntry(gScreensEntryPoints.isSelectMapLoaded) != 0; }
 
@@ -167,14 +169,18 @@ void ChooseRow(int32_t row, platform::Window* window) {
   }
 }
 
+// The rows 0..ChoiceRows()-1 of the choice block.
 int32_t ChoiceRows() {
-  const int32_t count = CallEntry(gGameScreenLinks.choiceRowCount);
-  return count < 0 ? 0 : count;
+  const int32_t count = gChoiceBlock.rowCount;
+  return count < 0 ? 0 : count > kChoiceRowCount ? kChoiceRowCount : count;
 }
-bool RowShown(int32_t row) { return CallEntry(gGameScreenLinks.isChoiceRowShown, row) != 0; }
-bool RowHovered(int32_t row) { return CallEntry(gGameScreenLinks.isChoiceRowHovered, row) != 0; }
-void SetRowHovered(int32_t row, int32_t hovered) { CallEntry(gGameScreenLinks.setChoiceRowHovered, row, hovered); }
-void SetPanelRedraw() { CallEntry(gGameScreenLinks.setChoicePanelRedraw, 1); }
+bool IsChoiceRow(int32_t row) { return row >= 0 && row < kChoiceRowCount; }
+bool RowShown(int32_t row) { return IsChoiceRow(row) && gChoiceBlock.rows[row].shown != 0; }
+bool RowHovered(int32_t row) { return IsChoiceRow(row) && gChoiceBlock.rows[row].hovered != 0; }
+void SetRowHovered(int32_t row, int32_t hovered) {
+  if (IsChoiceRow(row)) gChoiceBlock.rows[row].hovered = hovered;
+}
+void SetPanelRedraw() { gChoiceBlock.panelRedraw = 1; }
 
 // The offered row under a point, or -1.
 int32_t OfferedRowAt(int32_t x, int32_t y) {
@@ -246,7 +252,7 @@ void MoveChoiceHighlightDown() {
     PlaySystemSound(kSoundMove);
     return;
   }
-  const bool redrawPending = CallEntry(gGameScreenLinks.choicePanelRedraw) != 0;
+  const bool redrawPending = gChoiceBlock.panelRedraw != 0;
   SetRowHovered(h, 0);
   const int32_t count = ChoiceRows();
   for (int32_t row = h + 1; row < count; ++row) {

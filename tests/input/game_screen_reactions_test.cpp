@@ -17,6 +17,7 @@
 #include "script/text_instructions.h"
 #include "script/tick_timers.h"
 #include "text/message_state.h"
+#include "text/message_window.h"
 #include "text/novel_page_state.h"
 
 namespace reaction_test {
@@ -314,7 +315,7 @@ TEST_F(GameScreenKeys, F6TogglesAutoAndArmsATypedMessage) {
 
 TEST_F(GameScreenKeys, NoMenuKeysWhileTheWindowAnimates) {
   ShowTypedMessage();
-  gWorld.animating = 1;
+  gMessageWindowAnimation.animating = 1;
   Keys(kTab | kEnter);
   EXPECT_EQ(M().windowHidden, 0);
   EXPECT_EQ(M().messageActive, 1);
@@ -323,13 +324,13 @@ TEST_F(GameScreenKeys, NoMenuKeysWhileTheWindowAnimates) {
 class ChoiceKeys : public ReactionTest {
  protected:
   void OfferRows(int n) {
-    gWorld.rowCount = n;
-    for (int i = 0; i < n; ++i) gWorld.rowShown[i] = 1;
+    gChoiceBlock.rowCount = n;
+    for (int i = 0; i < n; ++i) gChoiceBlock.rows[i].shown = 1;
     F().ChoiceActive = 1;
   }
   int Highlighted() const {
     for (int i = 0; i < 5; ++i)
-      if (gWorld.rowHovered[i]) return i;
+      if (gChoiceBlock.rows[i].hovered) return i;
     return -1;
   }
 };
@@ -345,7 +346,7 @@ TEST_F(ChoiceKeys, HeldDownMovesOnceThenRepeatsAfterTheLatchIsReleased) {
   EXPECT_EQ(Highlighted(), 1);
   Keys(0, kDown);
   EXPECT_EQ(Highlighted(), 2);
-  gWorld.panelRedraw = 0;
+  gChoiceBlock.panelRedraw = 0;
   gCalls.clear();
   Keys(0, kDown);
   EXPECT_EQ(Highlighted(), 2);
@@ -354,8 +355,8 @@ TEST_F(ChoiceKeys, HeldDownMovesOnceThenRepeatsAfterTheLatchIsReleased) {
 
 TEST_F(ChoiceKeys, UpSkipsRowsNotOfferedAndStaysOnRowZero) {
   OfferRows(3);
-  gWorld.rowShown[1] = 0;
-  gWorld.rowHovered[2] = 1;
+  gChoiceBlock.rows[1].shown = 0;
+  gChoiceBlock.rows[2].hovered = 1;
   Keys(kUp);
   EXPECT_EQ(Highlighted(), 0);
   EXPECT_EQ(Count("sound:sysse01.ogg:6:800"), 1);
@@ -379,7 +380,7 @@ TEST_F(ChoiceKeys, RowsIgnoreKeysInMouseModeOrWithTheWindowHidden) {
 TEST_F(ChoiceKeys, DecideChoosesTheHighlightedRow) {
   OfferRows(3);
   M().messageActive = 1;
-  gWorld.rowHovered[1] = 1;
+  gChoiceBlock.rows[1].hovered = 1;
   Keys(kEnter);
   EXPECT_EQ(gCalls, (std::vector<std::string>{"recordBacklog:2:1", "sound:sysse02.ogg:5:800", "execute:1"}));
   EXPECT_EQ(F().ChoiceActive, 0);
@@ -389,7 +390,7 @@ TEST_F(ChoiceKeys, DecideChoosesTheHighlightedRow) {
 TEST_F(ChoiceKeys, AFailedChoiceActionLeavesTheChoiceShown) {
   OfferRows(2);
   M().messageActive = 1;
-  gWorld.rowHovered[0] = 1;
+  gChoiceBlock.rows[0].hovered = 1;
   gWorld.executeResult = 0;
   Keys(kEnter);
   EXPECT_EQ(F().ChoiceActive, 1);

@@ -27,8 +27,6 @@ void Note(const std::string& s) { gCalls.push_back(s); }
 std::string N(const char* name, int32_t a) { return std::string(name) + ":" + std::to_string(a); }
 std::string N(const char* name, int32_t a, int32_t b) { return N(name, a) + ":" + std::to_string(b); }
 
-bool InRow(int32_t row) { return row >= 0 && row < 5; }
-
 void InstallFakes() {
   gInputEntryPoints.screenKeys = [](ReactionScreen s, platform::Window*, uint32_t, const KeyboardStateRecord*,
                                     const JoystickStateRecord*) { Note(N("keys", s)); };
@@ -89,14 +87,6 @@ void InstallFakes() {
   };
   gSaveEntryPoints.findNewestQuickSave = [] { return gWorld.newestQuickSave; };
   gSaveEntryPoints.saveSlotExists = [](int32_t) { return gWorld.quickSaveExists; };
-  gGameScreenLinks.choiceRowCount = [] { return gWorld.rowCount; };
-  gGameScreenLinks.isChoiceRowShown = [](int32_t row) { return InRow(row) ? gWorld.rowShown[row] : 0; };
-  gGameScreenLinks.isChoiceRowHovered = [](int32_t row) { return InRow(row) ? gWorld.rowHovered[row] : 0; };
-  gGameScreenLinks.setChoiceRowHovered = [](int32_t row, int32_t hovered) {
-    if (InRow(row)) gWorld.rowHovered[row] = hovered;
-  };
-  gGameScreenLinks.choicePanelRedraw = [] { return gWorld.panelRedraw; };
-  gGameScreenLinks.setChoicePanelRedraw = [](int32_t redraw) { gWorld.panelRedraw = redraw; };
   gTextEntryPoints.isChoiceSidePanelSliding = [] { return 0; };
   gInputEntryPoints.executeChoiceAction = [](int32_t row, platform::Window*) {
     Note(N("execute", row));
@@ -111,7 +101,6 @@ void InstallFakes() {
   gScreensEntryPoints.moveSelectMapFocusRight = [] { return 14; };
   gScreensEntryPoints.hitTestSelectMap = [](int32_t x, int32_t) { return x / 100; };
   gGameScreenLinks.hitTestMessageWindow = [](int32_t, int32_t) { return gWorld.windowButton; };
-  gGameScreenLinks.isMessageWindowAnimating = [] { return gWorld.animating; };
   gGameScreenLinks.isTextFadeActive = [] { return gWorld.textFadeActive; };
   gGameScreenLinks.finishTextFade = [] { Note("finishTextFade"); };
   gRenderEntryPoints.cutTransition = [] { Note("cutTransition"); };

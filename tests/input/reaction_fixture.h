@@ -18,16 +18,11 @@ extern std::vector<std::string> gCalls;
 
 // What the fake subsystems answer.
 struct FakeWorld {
-  int32_t rowCount = 0;
-  int32_t rowShown[5] = {};
-  int32_t rowHovered[5] = {};
-  int32_t panelRedraw = 0;
   int32_t executeResult = 1;
   int32_t selectMapLoaded = 0;
   int32_t selectMapFocus = -99;
   int32_t selectMapEvent = -99;
   int32_t windowButton = 0;
-  int32_t animating = 0;
   int32_t textFadeActive = 0;
   int32_t restricted = 0;
   int32_t anySave = 0;

@@ -12,8 +12,10 @@
 #include "reaction_fixture.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
+#include "script/text_instructions.h"
 #include "script/tick_timers.h"
 #include "text/message_state.h"
+#include "text/message_window.h"
 
 namespace reaction_test {
 namespace {
@@ -315,8 +317,8 @@ class ChoiceMouse : public ReactionTest {
  protected:
   void SetUp() override {
     ReactionTest::SetUp();
-    gWorld.rowCount = 3;
-    gWorld.rowShown[0] = gWorld.rowShown[1] = gWorld.rowShown[2] = 1;
+    gChoiceBlock.rowCount = 3;
+    gChoiceBlock.rows[0].shown = gChoiceBlock.rows[1].shown = gChoiceBlock.rows[2].shown = 1;
     F().ChoiceActive = 1;
   }
 };
@@ -324,31 +326,31 @@ class ChoiceMouse : public ReactionTest {
 // Three offered rows: the first top is (545 - 297) / 2 = 124, rows every 105.
 TEST_F(ChoiceMouse, HoverHighlightsTheRowUnderThePointer) {
   HandleMouseHover(178, 124 + 105, 0);
-  EXPECT_EQ(gWorld.rowHovered[1], 1);
-  EXPECT_EQ(gWorld.panelRedraw, 1);
+  EXPECT_EQ(gChoiceBlock.rows[1].hovered, 1);
+  EXPECT_EQ(gChoiceBlock.panelRedraw, 1);
   EXPECT_EQ(gCalls, std::vector<std::string>{"sound:sysse01.ogg:6:800"});
   gCalls.clear();
   HandleMouseHover(1101, 124 + 105 + 98, 0);  // the row's last pixel: no new sound
   EXPECT_TRUE(gCalls.empty());
-  gWorld.panelRedraw = 0;
+  gChoiceBlock.panelRedraw = 0;
   HandleMouseHover(1102, 230, 0);
-  EXPECT_EQ(gWorld.rowHovered[1], 0);
-  EXPECT_EQ(gWorld.panelRedraw, 1);
+  EXPECT_EQ(gChoiceBlock.rows[1].hovered, 0);
+  EXPECT_EQ(gChoiceBlock.panelRedraw, 1);
 }
 
 TEST_F(ChoiceMouse, RowsSkipThoseNotOffered) {
-  gWorld.rowShown[0] = 0;  // two offered: first top (545 - 198) / 2 = 173
+  gChoiceBlock.rows[0].shown = 0;  // two offered: first top (545 - 198) / 2 = 173
   HandleMouseHover(500, 173, 0);
-  EXPECT_EQ(gWorld.rowHovered[1], 1);
+  EXPECT_EQ(gChoiceBlock.rows[1].hovered, 1);
   HandleMouseHover(500, 173 + 105, 0);
-  EXPECT_EQ(gWorld.rowHovered[2], 1);
-  EXPECT_EQ(gWorld.rowHovered[1], 0);
+  EXPECT_EQ(gChoiceBlock.rows[2].hovered, 1);
+  EXPECT_EQ(gChoiceBlock.rows[1].hovered, 0);
 }
 
 TEST_F(ChoiceMouse, HiddenWindowHighlightsSilently) {
   M().windowHidden = 1;
   HandleMouseHover(500, 124, 0);
-  EXPECT_EQ(gWorld.rowHovered[0], 1);
+  EXPECT_EQ(gChoiceBlock.rows[0].hovered, 1);
   EXPECT_TRUE(gCalls.empty());
 }
 
@@ -359,7 +361,7 @@ TEST_F(ChoiceMouse, ClickChoosesTheRowUnderThePointer) {
 }
 
 TEST_F(ChoiceMouse, TheWheelNeverChoosesARow) {
-  gWorld.rowHovered[0] = 1;
+  gChoiceBlock.rows[0].hovered = 1;
   HandleMouseHover(500, 124, -120);
   EXPECT_FALSE(Called("execute:0"));
   EXPECT_EQ(F().ChoiceActive, 1);
@@ -403,7 +405,7 @@ TEST_F(MouseReactions, WheelAwayOpensTheBacklogUnlessSkipping) {
 
 TEST_F(MouseReactions, WheelIgnoredInItsHeldStates) {
   const std::function<void()> holds[] = {
-      [] { M().windowHidden = 1; },          [] { gWorld.animating = 1; },
+      [] { M().windowHidden = 1; },          [] { gMessageWindowAnimation.animating = 1; },
       [] { F().TransitionActive = 1; },      [] { M().voiceSync = 1; },
       [] { F().returnToSceneTransition = 1; }, [] { gTickTimerState.ClickOrTimeWait = 1; },
   };
