@@ -5,7 +5,6 @@
 #include "screens/system_requests.h"
 #include "text/message_typing.h"
 #include "text/message_window.h"
-#include "text/text_fade_queue.h"
 
 GameScreenLinks gGameScreenLinks;
 
@@ -17,7 +16,6 @@ int32_t WindowButtonAt(int32_t x, int32_t y) {
   return value >= 1 && value <= 10 ? value : 0;
 }
 
-void FinishTextFade() { gTextFadeQueue.finish = 1; }
 
 void RaiseLoadRequest(int32_t slot) {
   gSystemRequestFlags.loadRequest = 1;
@@ -29,8 +27,6 @@ void RaiseLoadRequest(int32_t slot) {
 void InstallGameScreenLinks() {
   GameScreenLinks l;
   l.hitTestMessageWindow = WindowButtonAt;
-  l.isTextFadeActive = IsTextFadeActive;
-  l.finishTextFade = FinishTextFade;
   l.redrawMessageText = RedrawMessageText;
   l.openConfirmDialog = OpenConfirmDialog;
   l.raiseLoadRequest = RaiseLoadRequest;

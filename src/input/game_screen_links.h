@@ -1,6 +1,6 @@
 // What the game-screen reactions reach in parts that are already built: the
-// message window, the text fade, the confirmation dialog, the load request
-// and the main window. InstallGameScreenLinks puts the
+// message window, the confirmation dialog, the load request and the main
+// window. InstallGameScreenLinks puts the
 // built operations in; the reaction tests put recorders in their place to
 // check the order of the calls. These are the last seams between built
 // parts: each one becomes a direct call once its tests look at the effect
@@ -16,8 +16,6 @@ struct Window;
 struct GameScreenLinks {
   // The window button (1..10) under the point, else 0.
   int32_t (*hitTestMessageWindow)(int32_t x, int32_t y) = nullptr;
-  int32_t (*isTextFadeActive)() = nullptr;
-  void (*finishTextFade)() = nullptr;
   void (*redrawMessageText)(int32_t keep) = nullptr;
 
   // OpenConfirmDialog (initial answer, type): 1 when the dialog opened;

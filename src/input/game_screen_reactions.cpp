@@ -35,6 +35,7 @@
 #include "text/message_state.h"
 #include "text/message_window.h"
 #include "text/novel_page_state.h"
+#include "text/text_fade_queue.h"
 #include "text/text_entry_points.h"
 
 int32_t HoveredWindowButton = 0;
@@ -97,7 +98,9 @@ void FadeOutVoice() { CallEntry(gSoundEntryPoints.fadeOutVoiceAndSwitchBank, -1)
 int32_t OpenConfirm(int32_t answer, int32_t type) {
   return CallEntry(gGameScreenLinks.openConfirmDialog, answer, type);
 }
-bool TextFadeActive() { return CallEntry(gGameScreenLinks.isTextFadeActive) != 0; }
+bool TextFadeActive() { return IsTextFadeActive() != 0; }
+// The next draw of the text fade completes every entry.
+void FinishTextFade() { gTextFadeQueue.finish = 1; }
 
 void ScreenKeys(ReactionScreen screen, platform::Window* window, uint32_t now, const KeyPass& keys) {
   CallEntry(gInputEntryPoints.screenKeys, screen, window, now, &keys.kb, &keys.pad);
@@ -138,7 +141,7 @@ void AdvanceMessage(AdvanceBy by) {
     return;
   }
   if (TextFadeActive()) {
-    CallEntry(gGameScreenLinks.finishTextFade);
+    FinishTextFade();
     return;
   }
   if (!m.textFadeOut) {
@@ -691,7 +694,7 @@ void GameScreenRightClick() {
 
 void StartSkipping() {
   M().skipMode = 1;
-  CallEntry(gGameScreenLinks.finishTextFade);
+  FinishTextFade();
   FadeOutVoice();
 }
 

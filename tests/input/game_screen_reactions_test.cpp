@@ -19,6 +19,7 @@
 #include "text/message_state.h"
 #include "text/message_window.h"
 #include "text/novel_page_state.h"
+#include "text/text_fade_queue.h"
 
 namespace reaction_test {
 namespace {
@@ -118,9 +119,10 @@ TEST_F(GameScreenKeys, DecideByMessageState) {
        [] { EXPECT_EQ(M().finishTyping, 0); }},
       {"voice-linked text is not hurried", [] { M().messageActive = 1; M().voiceSync = 1; },
        [] { EXPECT_EQ(M().finishTyping, 0); }},
-      {"a running fade finishes", [] { M().messageActive = 1; M().typingDone = 1; gWorld.textFadeActive = 1; },
+      {"a running fade finishes", [] { M().messageActive = 1; M().typingDone = 1; StartTextFade(); },
        [] {
-         EXPECT_EQ(gCalls, std::vector<std::string>{"finishTextFade"});
+         EXPECT_EQ(gTextFadeQueue.finish, 1);
+         EXPECT_TRUE(gCalls.empty());
          EXPECT_EQ(M().messageActive, 1);
        }},
       {"typed out: dismissed, voice fades",
@@ -307,7 +309,7 @@ TEST_F(GameScreenKeys, F6TogglesAutoAndArmsATypedMessage) {
   EXPECT_EQ(gTickTimerState.AutoMode, 0);
 
   gTickTimerState.autoArmed = 0;
-  gWorld.textFadeActive = 1;
+  StartTextFade();
   Keys(kF6);
   EXPECT_EQ(gTickTimerState.AutoMode, 1);
   EXPECT_EQ(gTickTimerState.autoArmed, 0);

@@ -15,6 +15,7 @@
 #include "sound/sound_entry_points.h"
 #include "text/message_state.h"
 #include "text/text_entry_points.h"
+#include "text/text_fade_queue.h"
 
 namespace reaction_test {
 
@@ -101,8 +102,6 @@ void InstallFakes() {
   gScreensEntryPoints.moveSelectMapFocusRight = [] { return 14; };
   gScreensEntryPoints.hitTestSelectMap = [](int32_t x, int32_t) { return x / 100; };
   gGameScreenLinks.hitTestMessageWindow = [](int32_t, int32_t) { return gWorld.windowButton; };
-  gGameScreenLinks.isTextFadeActive = [] { return gWorld.textFadeActive; };
-  gGameScreenLinks.finishTextFade = [] { Note("finishTextFade"); };
   gRenderEntryPoints.cutTransition = [] { Note("cutTransition"); };
   gSceneEntryPoints.isLayerMotionCuttable = [](int32_t) { return gWorld.motionCuttable; };
   gSceneEntryPoints.cutAllLayerMotion = [] { Note("cutAllMotion"); };
@@ -181,6 +180,11 @@ bool Called(const std::string& call) { return Count(call) > 0; }
 
 int Count(const std::string& call) {
   return static_cast<int>(std::count(gCalls.begin(), gCalls.end(), call));
+}
+
+void ReactionTest::StartTextFade() {
+  gTextFadeQueue.count = 1;
+  gTextFadeQueue.entries[0].level = 1;
 }
 
 void ReactionTest::ShowTypedMessage() {

@@ -23,7 +23,6 @@ struct FakeWorld {
   int32_t selectMapFocus = -99;
   int32_t selectMapEvent = -99;
   int32_t windowButton = 0;
-  int32_t textFadeActive = 0;
   int32_t restricted = 0;
   int32_t anySave = 0;
   int32_t backlogEntries = 0;
@@ -61,6 +60,8 @@ class ReactionTest : public ::testing::Test {
   void Pad(uint32_t pressed, uint32_t down = 0, uint32_t released = 0, int32_t x = 0, int32_t y = 0);
   // A message typed out and waiting for its click.
   void ShowTypedMessage();
+  // One entry of the text fade is running.
+  static void StartTextFade();
 };
 
 // Keyboard bits.

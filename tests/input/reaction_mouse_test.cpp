@@ -16,6 +16,7 @@
 #include "script/tick_timers.h"
 #include "text/message_state.h"
 #include "text/message_window.h"
+#include "text/text_fade_queue.h"
 
 namespace reaction_test {
 namespace {
@@ -272,7 +273,7 @@ TEST_F(MouseReactions, WindowButtons) {
       {"load screen", 4, [] { gWorld.anySave = 1; }, {decide, "openSaveLoad:1:1", "resetWindowButtons", "markBackdrop"}},
       {"load screen without saves", 4, [] {}, {}},
       {"auto", 5, [] {}, {decide}},
-      {"skip on read text", 6, [] { gMessageState.messageWasRead = 1; }, {decide, "finishTextFade", "fadeVoice:-1"}},
+      {"skip on read text", 6, [] { gMessageState.messageWasRead = 1; }, {decide, "fadeVoice:-1"}},
       {"skip on unread text", 6, [] {}, {}},
       {"backlog", 7, [] {}, {decide, "tryOpenBacklog", "resetWindowButtons"}},
       {"backlog at a timed wait", 7, [] { gTickTimerState.ClickOrTimeWait = 1; }, {}},
@@ -299,6 +300,7 @@ TEST_F(MouseReactions, WindowButtons) {
     }
     if (c.button == 6 && c.expected.size()) {
       EXPECT_EQ(M().skipMode, 1);
+      EXPECT_EQ(gTextFadeQueue.finish, 1);
     }
     TearDown();
   }

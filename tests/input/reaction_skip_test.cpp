@@ -9,6 +9,7 @@
 #include "script/interpreter.h"
 #include "script/tick_timers.h"
 #include "text/message_state.h"
+#include "text/text_fade_queue.h"
 
 namespace reaction_test {
 namespace {
@@ -54,7 +55,8 @@ TEST_F(SkipReactions, HeldCtrlSkipsAMessageAndItsReleaseStops) {
   M().messageActive = 1;
   Keys(kCtrl);
   EXPECT_EQ(M().skipMode, 1);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"finishTextFade", "fadeVoice:-1", "fadeVoice:-1"}));
+  EXPECT_EQ(gTextFadeQueue.finish, 1);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"fadeVoice:-1", "fadeVoice:-1"}));
   Keys(0, kCtrl);
   EXPECT_EQ(M().skipMode, 1);
   Keys(0, 0, kCtrl);
@@ -83,10 +85,12 @@ TEST_F(SkipReactions, F7SkipsReadTextAndStopsAgain) {
   M().messageActive = 1;
   Keys(kF7);  // unread text with "SkipType" 1
   EXPECT_EQ(M().skipMode, 0);
+  EXPECT_EQ(gTextFadeQueue.finish, 0);
   M().messageWasRead = 1;
   Keys(kF7);
   EXPECT_EQ(M().skipMode, 1);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"sound:sysse02.ogg:5:800", "finishTextFade", "fadeVoice:-1"}));
+  EXPECT_EQ(gTextFadeQueue.finish, 1);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"sound:sysse02.ogg:5:800", "fadeVoice:-1"}));
   gCalls.clear();
   Pad(PadBit(15));
   EXPECT_EQ(M().skipMode, 0);
