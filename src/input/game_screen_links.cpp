@@ -2,7 +2,6 @@
 
 #include "platform/window.h"
 #include "screens/confirm_dialog.h"
-#include "screens/system_requests.h"
 #include "text/message_typing.h"
 #include "text/message_window.h"
 
@@ -17,11 +16,6 @@ int32_t WindowButtonAt(int32_t x, int32_t y) {
 }
 
 
-void RaiseLoadRequest(int32_t slot) {
-  gSystemRequestFlags.loadRequest = 1;
-  gSystemRequestFlags.loadSlot = slot;
-}
-
 }  // namespace
 
 void InstallGameScreenLinks() {
@@ -29,7 +23,6 @@ void InstallGameScreenLinks() {
   l.hitTestMessageWindow = WindowButtonAt;
   l.redrawMessageText = RedrawMessageText;
   l.openConfirmDialog = OpenConfirmDialog;
-  l.raiseLoadRequest = RaiseLoadRequest;
   l.minimiseWindow = platform::MinimiseWindow;
   gGameScreenLinks = l;
 }

@@ -1,6 +1,5 @@
 // What the game-screen reactions reach in parts that are already built: the
-// message window, the confirmation dialog, the load request and the main
-// window. InstallGameScreenLinks puts the
+// message window, the confirmation dialog and the main window. InstallGameScreenLinks puts the
 // built operations in; the reaction tests put recorders in their place to
 // check the order of the calls. These are the last seams between built
 // parts: each one becomes a direct call once its tests look at the effect
@@ -21,7 +20,6 @@ struct GameScreenLinks {
   // OpenConfirmDialog (initial answer, type): 1 when the dialog opened;
   // answer -1 leaves the answer unset.
   int32_t (*openConfirmDialog)(int32_t answer, int32_t type) = nullptr;
-  void (*raiseLoadRequest)(int32_t slot) = nullptr;
   void (*minimiseWindow)(platform::Window* window) = nullptr;
 };
 

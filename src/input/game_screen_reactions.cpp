@@ -26,6 +26,7 @@
 #include "save/save_entry_points.h"
 #include "scene/scene_entry_points.h"
 #include "screens/screens_entry_points.h"
+#include "screens/system_requests.h"
 #include "script/call_stack.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
@@ -311,7 +312,8 @@ void EndMovieByInput() {
 // over the system backdrop.
 void AskQuickLoad(int32_t slot, bool byButton) {
   PlaySystemSound(kSoundDecide);
-  CallEntry(gGameScreenLinks.raiseLoadRequest, slot);
+  gSystemRequestFlags.loadRequest = 1;
+  gSystemRequestFlags.loadSlot = slot;
   const int32_t opened = OpenConfirm(byButton ? -1 : 0, kConfirmLoadQuickSave);
   if (byButton) {
     if (opened) StartCursorGlide(kConfirmYesX, kConfirmYesY, kGlideMs);

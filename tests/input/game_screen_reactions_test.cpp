@@ -12,6 +12,7 @@
 #include "movie/movie_player.h"
 #include "reaction_fixture.h"
 #include "render/viewport.h"
+#include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
 #include "script/text_instructions.h"
@@ -223,7 +224,7 @@ TEST_F(GameScreenKeys, MenuKeysAtAClickWait) {
        {"redrawText:1", "composeFrame:1", "capture", "composeFrame:0", "redrawText:1", "saveGame:1001",
         "freeThumbnail", "sound:sysse02.ogg:7:800"}},
       {"F9 quick load", kF9, 0,
-       {decide, "loadRequest:1003", "openConfirm:0:5", "markBackdrop", "drawBackdrop", "startTransition:25:200"}},
+       {decide, "openConfirm:0:5", "markBackdrop", "drawBackdrop", "startTransition:25:200"}},
   };
   for (const MenuKeyCase& c : cases) {
     SetUp();
@@ -237,6 +238,10 @@ TEST_F(GameScreenKeys, MenuKeysAtAClickWait) {
     if (c.pad) Pad(c.pad);
     EXPECT_EQ(gCalls, c.expected) << c.name;
     EXPECT_EQ(M().messageActive, 1) << c.name;
+    if (c.key == kF9) {
+      EXPECT_EQ(gSystemRequestFlags.loadRequest, 1);
+      EXPECT_EQ(gSystemRequestFlags.loadSlot, 1003);
+    }
     TearDown();
   }
 }

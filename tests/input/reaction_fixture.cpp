@@ -60,7 +60,6 @@ void InstallFakes() {
     Note(N("openConfirm", answer, type));
     return gWorld.confirmOpens;
   };
-  gGameScreenLinks.raiseLoadRequest = [](int32_t slot) { Note(N("loadRequest", slot)); };
   gScreensEntryPoints.resetWindowButtons = [] { Note("resetWindowButtons"); };
   gScreensEntryPoints.markSystemBackdropStale = [] { Note("markBackdrop"); };
   gScreensEntryPoints.drawSystemBackdrop = [] {

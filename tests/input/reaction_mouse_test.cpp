@@ -10,6 +10,7 @@
 #include "input/game_screen_reactions.h"
 #include "input/hit_regions.h"
 #include "reaction_fixture.h"
+#include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
 #include "script/text_instructions.h"
@@ -266,7 +267,7 @@ TEST_F(MouseReactions, WindowButtons) {
         "freeThumbnail", "sound:sysse02.ogg:7:800"}},
       {"quick save restricted", 1, [] { gWorld.restricted = 1; }, {}},
       {"quick load", 2, [] { gWorld.newestQuickSave = 1004; gWorld.quickSaveExists = 1; },
-       {decide, "loadRequest:1004", "openConfirm:-1:5", "markBackdrop", "drawBackdrop", "startTransition:25:200"}},
+       {decide, "openConfirm:-1:5", "markBackdrop", "drawBackdrop", "startTransition:25:200"}},
       {"quick load without a save", 2, [] {}, {}},
       {"save screen", 3, [] {}, {decide, "openSaveLoad:0:1", "resetWindowButtons", "markBackdrop"}},
       {"save screen restricted", 3, [] { gWorld.restricted = 1; }, {}},
@@ -294,6 +295,11 @@ TEST_F(MouseReactions, WindowButtons) {
     EXPECT_EQ(M().messageActive, 1) << c.name;  // a button never advances the text
     if (c.button == 5) {
       EXPECT_EQ(gTickTimerState.AutoMode, 1);
+    }
+    // The quick load raises the load request of its slot.
+    if (c.button == 2) {
+      EXPECT_EQ(gSystemRequestFlags.loadRequest, c.expected.empty() ? 0 : 1) << c.name;
+      if (!c.expected.empty()) EXPECT_EQ(gSystemRequestFlags.loadSlot, 1004);
     }
     if (c.button == 10 && c.expected.size()) {
       EXPECT_EQ(M().windowHidden, 1);

@@ -1,6 +1,5 @@
 // Keys, hover and clicks inside the confirmation dialog.
 #include "input/confirm_dialog_reactions.h"
-#include "input/game_screen_links.h"
 
 #include "dialog_fixture.h"
 
@@ -129,10 +128,6 @@ TEST_F(DialogTest, TheScreenReactionsReachTheDialogAndPassOtherScreensOn) {
   gInputEntryPoints.screenRightClick(kScreenConfirmDialog);
   EXPECT_EQ(others, 1);
   EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
-
-  gGameScreenLinks.raiseLoadRequest(104);
-  EXPECT_EQ(gSystemRequestFlags.loadRequest, 1);
-  EXPECT_EQ(gSystemRequestFlags.loadSlot, 104);
 }
 
 }  // namespace
