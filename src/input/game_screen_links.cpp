@@ -15,7 +15,6 @@ int32_t WindowButtonAt(int32_t x, int32_t y) {
   return value >= 1 && value <= 10 ? value : 0;
 }
 
-
 }  // namespace
 
 void InstallGameScreenLinks() {

@@ -1,7 +1,7 @@
 // What the game-screen reactions reach in parts that are already built: the
-// message window, the confirmation dialog and the main window. InstallGameScreenLinks puts the
-// built operations in; the reaction tests put recorders in their place to
-// check the order of the calls. These are the last seams between built
+// message window, the confirmation dialog and the main window.
+// InstallGameScreenLinks puts the built operations in; the reaction tests put
+// recorders in their place to check the order of the calls. These are the last seams between built
 // parts: each one becomes a direct call once its tests look at the effect
 // instead.
 #pragma once

@@ -36,8 +36,8 @@
 #include "text/message_state.h"
 #include "text/message_window.h"
 #include "text/novel_page_state.h"
-#include "text/text_fade_queue.h"
 #include "text/text_entry_points.h"
+#include "text/text_fade_queue.h"
 
 int32_t HoveredWindowButton = 0;
 int32_t FreeScrollEnabled = 0;
