@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/soft_surface.h"
 #include "render/renderer_state.h"
@@ -43,6 +44,23 @@ class SlotView {
   int32_t pitch_ = 0;
   int32_t bpp_ = 0;
 };
+
+// Calls f with the bytes per pixel as a compile-time constant, so that the
+// per-pixel loops copy whole pixels in single moves.
+template <class F>
+void ForDepth(int32_t bpp, F f) {
+  switch (bpp) {
+    case 2:
+      f(std::integral_constant<int32_t, 2>{});
+      break;
+    case 3:
+      f(std::integral_constant<int32_t, 3>{});
+      break;
+    default:
+      f(std::integral_constant<int32_t, 4>{});
+      break;
+  }
+}
 
 // True when all views are locked and of one depth.
 inline bool SameDepth(const SlotView& a, const SlotView& b) { return a.ok() && b.ok() && a.bpp() == b.bpp(); }

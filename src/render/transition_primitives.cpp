@@ -15,6 +15,8 @@ using namespace transition_pixels;
 
 namespace {
 
+constexpr uint8_t kBlackPixel[4] = {};
+
 // The centre rectangle of a picture with margins m/64 of its width and
 // height, stretched into the work slot.
 int32_t ZoomIntoWorkSlot(int32_t srcSlot, int32_t m) {
@@ -47,18 +49,19 @@ int32_t ApplyRuleThreshold(const uint8_t* mask, int32_t newSlot, int32_t oldSlot
   SlotView old(oldSlot, false);
   SlotView dest(FrameSlot, true);
   if (!SameDepth(dest, next, old)) return 0;
-  const int32_t bpp = dest.bpp();
-  for (int32_t y = 0; y < H; ++y) {
-    const uint8_t* m = mask + static_cast<size_t>(y) * W;
-    uint8_t* d = dest.Row(y);
-    const uint8_t* n = next.Row(y);
-    const uint8_t* o = old.Row(y);
-    for (int32_t x = 0; x < W; ++x) {
-      const bool isNew = direction == 0 ? m[x] < t : m[x] > t;
-      const size_t at = static_cast<size_t>(x) * bpp;
-      std::memcpy(d + at, (isNew ? n : o) + at, bpp);
+  ForDepth(dest.bpp(), [&](auto bpp) {
+    for (int32_t y = 0; y < H; ++y) {
+      const uint8_t* m = mask + static_cast<size_t>(y) * W;
+      uint8_t* d = dest.Row(y);
+      const uint8_t* n = next.Row(y);
+      const uint8_t* o = old.Row(y);
+      for (int32_t x = 0; x < W; ++x) {
+        const bool isNew = direction == 0 ? m[x] < t : m[x] > t;
+        const size_t at = static_cast<size_t>(x) * bpp;
+        std::memcpy(d + at, (isNew ? n : o) + at, bpp);
+      }
     }
-  }
+  });
   return 1;
 }
 
@@ -90,31 +93,29 @@ int32_t RotateSurfaceDegrees(int32_t destSlot, int32_t srcSlot, int32_t degrees,
   const double theta = degrees * std::numbers::pi / 180.0;
   const int32_t c = static_cast<int32_t>(1024.0 * std::cos(theta));
   const int32_t n = static_cast<int32_t>(1024.0 * std::sin(theta));
-  const int32_t bpp = dest.bpp();
   constexpr int32_t cx = W / 2, cy = H / 2;
-  for (int32_t y = 0; y < H; ++y) {
-    const int32_t dy = y - cy;
-    uint8_t* d = dest.Row(y);
-    // c·dx - n·dy and n·dx + c·dy, stepped along the row.
-    int32_t u = c * -cx - n * dy;
-    int32_t v = n * -cx + c * dy;
-    for (int32_t x = 0; x < W; ++x, u += c, v += n) {
-      int32_t sx = cx + (u >> 10);
-      int32_t sy = cy + (v >> 10);
-      if (wrap) {
-        if (sx < 0) sx += W;
-        else if (sx >= W) sx -= W;
-        if (sy < 0) sy += H;
-        else if (sy >= H) sy -= H;
-      }
-      uint8_t* out = d + static_cast<size_t>(x) * bpp;
-      if (sx < 0 || sx >= W || sy < 0 || sy >= H) {
-        std::memset(out, 0, bpp);
-      } else {
-        std::memcpy(out, src.At(sx, sy), bpp);
+  ForDepth(dest.bpp(), [&](auto bpp) {
+    for (int32_t y = 0; y < H; ++y) {
+      const int32_t dy = y - cy;
+      uint8_t* d = dest.Row(y);
+      // c·dx - n·dy and n·dx + c·dy, stepped along the row.
+      int32_t u = c * -cx - n * dy;
+      int32_t v = n * -cx + c * dy;
+      for (int32_t x = 0; x < W; ++x, u += c, v += n) {
+        int32_t sx = cx + (u >> 10);
+        int32_t sy = cy + (v >> 10);
+        if (wrap) {
+          sx += (sx < 0 ? W : 0) - (sx >= W ? W : 0);
+          sy += (sy < 0 ? H : 0) - (sy >= H ? H : 0);
+        }
+        uint8_t* out = d + static_cast<size_t>(x) * bpp;
+        const bool inside = static_cast<uint32_t>(sx) < static_cast<uint32_t>(W) &&
+                            static_cast<uint32_t>(sy) < static_cast<uint32_t>(H);
+        const uint8_t* from = inside ? src.Row(sy) + static_cast<size_t>(sx) * bpp : kBlackPixel;
+        std::memcpy(out, from, bpp);
       }
     }
-  }
+  });
   return 1;
 }
 
@@ -160,17 +161,19 @@ int32_t ApplySineWaveEffect(int32_t destSlot, int32_t srcSlot, int32_t onColumns
     first[i] = std::max(h, 0);
     span[i] = std::min(length + h, length) - first[i];
   }
-  for (int32_t y = 0; y < H; ++y) {
-    uint8_t* d = dest.Row(y);
-    if (!onColumns) {
-      const uint8_t* s = src.Row(y);
-      for (int32_t x = 0; x < W; ++x)
-        std::memcpy(d + static_cast<size_t>(x) * bpp, s + static_cast<size_t>(first[y] + x * span[y] / W) * bpp, bpp);
-    } else {
-      for (int32_t x = 0; x < W; ++x)
-        std::memcpy(d + static_cast<size_t>(x) * bpp, src.At(x, first[x] + y * span[x] / H), bpp);
+  ForDepth(bpp, [&](auto px) {
+    for (int32_t y = 0; y < H; ++y) {
+      uint8_t* d = dest.Row(y);
+      if (!onColumns) {
+        const uint8_t* s = src.Row(y) + static_cast<size_t>(first[y]) * px;
+        const int32_t part = span[y];
+        for (int32_t x = 0; x < W; ++x) std::memcpy(d + static_cast<size_t>(x) * px, s + static_cast<size_t>(x * part / W) * px, px);
+      } else {
+        for (int32_t x = 0; x < W; ++x)
+          std::memcpy(d + static_cast<size_t>(x) * px, src.At(x, first[x] + y * span[x] / H), px);
+      }
     }
-  }
+  });
   return 1;
 }
 
