@@ -39,9 +39,9 @@ void WireEngine() {
   InstallSaveEntryPoints();
   // Screen transitions and the 3D chips.
   InstallRenderEntryPoints();
-  // Choice panel, novel page and text labels.
+  // Novel page and text labels.
   InstallTextEntryPoints();
-  // Choice execution and the system screens' input reactions.
+  // The system screens' input reactions.
   InstallInputEntryPoints();
   // System screens: settings, menus, backlog, glossary, selection maps,
   // return to title, the screen pattern.

@@ -41,6 +41,7 @@
 #include "script/text_instructions.h"
 #include "script/tick_timers.h"
 #include "sound/sound_entry_points.h"
+#include "text/choice_panel.h"
 #include "text/keyword_states.h"
 #include "text/message_state.h"
 #include "text/message_typing.h"
@@ -108,6 +109,7 @@ void ResetTextRecords() {
   ResetMessageWindow();
   ResetMessageTyping();
   ResetTextFadeQueue();
+  ResetChoicePanel();
 }
 
 // Each table as the build makes it, before WireEngine fills it.

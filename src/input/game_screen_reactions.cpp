@@ -8,6 +8,7 @@
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "core/variable_table.h"
+#include "input/choice_execution.h"
 #include "input/cursor_glide.h"
 #include "input/game_screen_links.h"
 #include "input/hit_regions.h"
@@ -33,6 +34,7 @@
 #include "script/text_instructions.h"
 #include "script/tick_timers.h"
 #include "sound/sound_entry_points.h"
+#include "text/choice_panel.h"
 #include "text/message_state.h"
 #include "text/message_window.h"
 #include "text/novel_page_state.h"
@@ -92,7 +94,7 @@ bool SkipRunning() { return M().skipMode || M().readSkipMode; }
 bool Restricted() { return CallEntry(gScreensEntryPoints.isSystemMenuRestricted) != 0; }
 bool AnySaveExists() { return CallEntry(gSaveEntryPoints.anySaveExists) != 0; }
 bool WindowAnimating() { return gMessageWindowAnimation.animating != 0; }
-bool ChoicePanelSliding() { return CallEntry(gTextEntryPoints.isChoiceSidePanelSliding) != 0; }
+bool ChoicePanelSliding() { return IsChoiceSidePanelSliding() != 0; }
 bool SelectMapLoaded() { return CallEntry(gScreensEntryPoints.isSelectMapLoaded) != 0; }
 
 void FadeOutVoice() { CallEntry(gSoundEntryPoints.fadeOutVoiceAndSwitchBank, -1); }
@@ -167,7 +169,7 @@ void StopWaitedSoundEffectsIfPlaying() {
 void ChooseRow(int32_t row, platform::Window* window) {
   CallEntry(gScreensEntryPoints.recordBacklog, kBacklogChoiceEntry, static_cast<const char*>(nullptr), row, 0, 0);
   PlaySystemSound(kSoundDecide);
-  if (CallEntry(gInputEntryPoints.executeChoiceAction, row, window)) {
+  if (ExecuteChoiceAction(row, window)) {
     F().ChoiceActive = 0;
     M().messageActive = 0;
   }

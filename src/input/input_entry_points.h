@@ -1,5 +1,5 @@
-// The input subsystem's operations that are not built yet: the choice
-// execution and the system screens' own input reactions. Each entry stays
+// The input subsystem's operations that are not built yet: the system
+// screens' own input reactions. Each entry stays
 // empty (it does nothing and answers 0) until InstallInputEntryPoints fills
 // it; the confirmation dialog's reactions are routed in front of the other
 // screens' by InstallConfirmDialogReactions.
@@ -35,10 +35,6 @@ struct InputEntryPoints {
   void (*screenClick)(ReactionScreen screen, platform::Window* window, int32_t x, int32_t y) = nullptr;
   void (*screenRightClick)(ReactionScreen screen) = nullptr;
   void (*endBacklogThumbDrag)() = nullptr;
-
-  // Choice execution (rows 0..count-1 of the choice block): non-zero when
-  // the choice was carried out.
-  int32_t (*executeChoiceAction)(int32_t row, platform::Window* window) = nullptr;
 };
 
 extern InputEntryPoints gInputEntryPoints;

@@ -23,6 +23,7 @@
 #include "script/script_links.h"
 #include "script/tick_timers.h"
 #include "sound/sound_entry_points.h"
+#include "text/choice_panel.h"
 #include "text/line_breaking.h"
 #include "text/markup.h"
 #include "text/message_state.h"
@@ -331,7 +332,7 @@ StepResult HandleChoice(const ScriptStepContext&, const DecodedInstruction& in) 
   gMessageWindowAnimation.animating = 0;
   gScreenModeFlags.windowAnimation = 0;
   StartCursorGlide(kGlideX, (545 - 99 * c.shownRows) / 2 + 49, kGlideMs);
-  CallEntry(gTextEntryPoints.startChoicePanelSlideIn);
+  StartChoicePanelSlideIn();
   return StepResult::kEnd;
 }
 

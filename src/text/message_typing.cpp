@@ -24,6 +24,7 @@
 #include "script/script_links.h"
 #include "script/tick_timers.h"
 #include "sound/sound_entry_points.h"
+#include "text/choice_panel.h"
 #include "text/glyph_renderer.h"
 #include "text/keyword_states.h"
 #include "text/message_face.h"
@@ -616,7 +617,7 @@ void RedrawMessageText(int32_t keep) {
     }
   }
   gFacePictureState.composed = 0;
-  if (gScreenModeFlags.ChoiceActive) CallEntry(gTextEntryPoints.markChoicePanelRedraw);
+  if (gScreenModeFlags.ChoiceActive) MarkChoicePanelRedraw();
 }
 
 void ResetMessageTyping() {

@@ -1,11 +1,17 @@
 #include "text/message_window_links.h"
 
 #include "script/frame_driver.h"
+#include "script/text_instructions.h"
+#include "text/choice_panel.h"
 #include "text/message_typing.h"
 #include "text/message_window.h"
 #include "text/novel_page_state.h"
 
 int32_t DrawMessageWindowFrame(const FramePass& pass) {
+  if (!pass.messageWindowHeld) {
+    const ChoiceBlock& c = gChoiceBlock;
+    DrawMessageWindowBase(pass.cappedFrames, c.panelRedraw, c.windowRedraw);
+  }
   // The novel page draws its own text in novel mode.
   if (gNovelPageState.novelMode) return 0;
   if (pass.messageWindowHeld) {

@@ -1,7 +1,6 @@
-// The operations of the novel page, the text labels and the choice panel
-// that the rest of the engine calls before those parts are built. Each entry
-// stays empty (it does nothing and answers 0) until InstallTextEntryPoints
-// fills it.
+// The operations of the novel page and the text labels that the rest of the
+// engine calls before those parts are built. Each entry stays empty (it does
+// nothing and answers 0) until InstallTextEntryPoints fills it.
 #pragma once
 
 #include <cstdint>
@@ -16,15 +15,10 @@ struct TextEntryPoints {
   void (*showTextLabel)(int32_t label, const char* text, int32_t slot, int32_t a, int32_t b) = nullptr;
   void (*resetTextLabel)(int32_t label) = nullptr;
   void (*fadeOutTextLabel)(int32_t label) = nullptr;
-
-  // Choice panel.
-  void (*startChoicePanelSlideIn)() = nullptr;
-  void (*markChoicePanelRedraw)() = nullptr;
-  int32_t (*isChoiceSidePanelSliding)() = nullptr;
 };
 
 extern TextEntryPoints gTextEntryPoints;
 
-// Fills the table with the novel page's, the labels' and the choice panel's
-// operations (none yet).
+// Fills the table with the novel page's and the labels' operations (none
+// yet).
 void InstallTextEntryPoints();

@@ -21,6 +21,7 @@
 #include "text/message_window.h"
 #include "text/novel_page_state.h"
 #include "text/text_fade_queue.h"
+#include "test_support.h"
 
 namespace reaction_test {
 namespace {
@@ -389,7 +390,8 @@ TEST_F(ChoiceKeys, DecideChoosesTheHighlightedRow) {
   M().messageActive = 1;
   gChoiceBlock.rows[1].hovered = 1;
   Keys(kEnter);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"recordBacklog:2:1", "sound:sysse02.ogg:5:800", "execute:1"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"recordBacklog:2:1", "sound:sysse02.ogg:5:800"}));
+  EXPECT_EQ(ChosenRow(), 1);
   EXPECT_EQ(F().ChoiceActive, 0);
   EXPECT_EQ(M().messageActive, 0);
 }
@@ -398,8 +400,10 @@ TEST_F(ChoiceKeys, AFailedChoiceActionLeavesTheChoiceShown) {
   OfferRows(2);
   M().messageActive = 1;
   gChoiceBlock.rows[0].hovered = 1;
-  gWorld.executeResult = 0;
+  FailChoiceAction(0);
+  testing_support::MessageCapture boxes;
   Keys(kEnter);
+  EXPECT_EQ(boxes.messages().size(), 1u);
   EXPECT_EQ(F().ChoiceActive, 1);
   EXPECT_EQ(M().messageActive, 1);
 }

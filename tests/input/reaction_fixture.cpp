@@ -1,8 +1,10 @@
 #include "reaction_fixture.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/engine_records.h"
+#include "core/variable_table.h"
 #include "input/game_screen_reactions.h"
 #include "input/input_dispatcher.h"
 #include "input/game_screen_links.h"
@@ -12,6 +14,8 @@
 #include "save/save_entry_points.h"
 #include "scene/scene_entry_points.h"
 #include "screens/screens_entry_points.h"
+#include "script/instruction_table.h"
+#include "script/text_instructions.h"
 #include "sound/sound_entry_points.h"
 #include "text/message_state.h"
 #include "text/text_entry_points.h"
@@ -87,11 +91,6 @@ void InstallFakes() {
   };
   gSaveEntryPoints.findNewestQuickSave = [] { return gWorld.newestQuickSave; };
   gSaveEntryPoints.saveSlotExists = [](int32_t) { return gWorld.quickSaveExists; };
-  gTextEntryPoints.isChoiceSidePanelSliding = [] { return 0; };
-  gInputEntryPoints.executeChoiceAction = [](int32_t row, platform::Window*) {
-    Note(N("execute", row));
-    return gWorld.executeResult;
-  };
   gScreensEntryPoints.isSelectMapLoaded = [] { return gWorld.selectMapLoaded; };
   gScreensEntryPoints.setSelectMapFocus = [](int32_t focus) { gWorld.selectMapFocus = focus; };
   gScreensEntryPoints.setSelectMapInputEvent = [](int32_t event) { gWorld.selectMapEvent = event; };
@@ -153,6 +152,22 @@ void ReactionTest::SetUp() {
   // Only the fakes answer: no entry point of the build stays.
   EmptyEntryPoints();
   InstallFakes();
+  // Each row of the choice block writes its number + 1 into one variable.
+  for (int32_t row = 0; row < kChoiceRowCount; ++row) {
+    ChoiceRow& r = gChoiceBlock.rows[row];
+    r.actionKind = kChoiceActionVar;
+    r.varOperation = 1;
+    r.varTarget = kChosenRowVariable;
+    r.varValue = static_cast<uint16_t>(row + 1);
+  }
+}
+
+int32_t ChosenRow() { return GetVariable(kChosenRowVariable) - 1; }
+
+void FailChoiceAction(int32_t row) {
+  ChoiceRow& r = gChoiceBlock.rows[row];
+  r.actionKind = kChoiceActionScript;
+  std::snprintf(r.scriptName, sizeof r.scriptName, "missing");
 }
 
 void ReactionTest::Keys(uint32_t pressed, uint32_t down, uint32_t released) {

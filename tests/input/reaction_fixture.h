@@ -18,7 +18,6 @@ extern std::vector<std::string> gCalls;
 
 // What the fake subsystems answer.
 struct FakeWorld {
-  int32_t executeResult = 1;
   int32_t selectMapLoaded = 0;
   int32_t selectMapFocus = -99;
   int32_t selectMapEvent = -99;
@@ -50,6 +49,14 @@ bool Called(const std::string& call);
 // Every table of entry points the reactions reach is emptied.
 void EmptyEntryPoints();
 int Count(const std::string& call);
+
+// The choice block's rows run the real choice execution: each writes its
+// number + 1 into this variable, so ChosenRow() names the row that ran (-1
+// none).
+constexpr int32_t kChosenRowVariable = 500;
+int32_t ChosenRow();
+// Row `row` changes to a script that cannot be loaded.
+void FailChoiceAction(int32_t row);
 
 class ReactionTest : public ::testing::Test {
  protected:

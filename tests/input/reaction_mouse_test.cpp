@@ -364,14 +364,15 @@ TEST_F(ChoiceMouse, HiddenWindowHighlightsSilently) {
 
 TEST_F(ChoiceMouse, ClickChoosesTheRowUnderThePointer) {
   HandleLeftClick(nullptr, 500, 124 + 210);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"recordBacklog:2:2", "sound:sysse02.ogg:5:800", "execute:2"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"recordBacklog:2:2", "sound:sysse02.ogg:5:800"}));
+  EXPECT_EQ(ChosenRow(), 2);
   EXPECT_EQ(F().ChoiceActive, 0);
 }
 
 TEST_F(ChoiceMouse, TheWheelNeverChoosesARow) {
   gChoiceBlock.rows[0].hovered = 1;
   HandleMouseHover(500, 124, -120);
-  EXPECT_FALSE(Called("execute:0"));
+  EXPECT_EQ(ChosenRow(), -1);
   EXPECT_EQ(F().ChoiceActive, 1);
 }
 
