@@ -1,5 +1,6 @@
 #include "script/instruction_groups.h"
 
+#include "render/transition_instructions.h"
 #include "script/control_instructions.h"
 #include "script/instruction_pass_over.h"
 #include "script/text_instructions.h"
@@ -12,6 +13,7 @@ using InstructionGroup = void (*)();
 constexpr InstructionGroup kInstructionGroups[] = {
     RegisterControlInstructions,
     RegisterTextInstructions,
+    RegisterTransitionInstructions,
 };
 
 }  // namespace
