@@ -26,6 +26,7 @@
 #include "render/render_entry_points.h"
 #include "render/transition_state.h"
 #include "save/save_entry_points.h"
+#include "scene/layer_motion.h"
 #include "scene/layer_records.h"
 #include "scene/scene_entry_points.h"
 #include "screens/confirm_dialog.h"
@@ -64,6 +65,7 @@ void ResetGameRecords() {
   ResetScreenModeFlags();
   ResetTransitionState();
   ResetLayerRecords();
+  ResetLayerMotion();
   ResetCallStack();
   ClearKeyLatches();
   ResetConfirmDialog();

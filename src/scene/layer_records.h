@@ -13,6 +13,10 @@
 #include "render/rect32.h"
 #include "resources/image_container.h"
 
+// The scene is drawn on the 1280x720 screen.
+constexpr int32_t kSceneWidth = 1280;
+constexpr int32_t kSceneHeight = 720;
+
 constexpr int32_t kLayerCount = 7;
 constexpr int32_t kSpriteCount = 6;
 constexpr int32_t kAnimationTrackCount = 100;

@@ -1,6 +1,7 @@
 #include "scene/scene_entry_points.h"
 
 #include "scene/layer_animation.h"
+#include "scene/layer_motion.h"
 #include "script/frame_driver.h"
 
 SceneEntryPoints gSceneEntryPoints;
@@ -16,6 +17,8 @@ void ClearAnimationAwaitFlags() {
 }
 
 int32_t StepAnimationsFromBackground(const FramePass&) { return StepLayerAnimations(0); }
+int32_t StepMoves(const FramePass&) { return StepLayerMoves(); }
+int32_t StepZooms(const FramePass&) { return StepLayerZooms(); }
 
 }  // namespace
 
@@ -24,5 +27,11 @@ void InstallSceneEntryPoints() {
   SceneEntryPoints& e = gSceneEntryPoints;
   e.isAnyLayerAnimationActive = AnyLayerAnimationAwaited;
   e.clearAnimationAwaitFlags = ClearAnimationAwaitFlags;
+  e.isLayerMotionCuttable = IsLayerMotionCuttable;
+  e.cutAllLayerMotion = CutAllLayerMotion;
+  e.cutActiveLayerMotion = CutActiveLayerMotion;
+  e.clearLayerMotionDurations = ClearLayerMotionDurations;
   gFrameDriverHooks.stepLayerAnimations = StepAnimationsFromBackground;
+  gFrameDriverHooks.stepLayerMoves = StepMoves;
+  gFrameDriverHooks.stepLayerZooms = StepZooms;
 }

@@ -23,6 +23,9 @@ struct SoundEntryPoints {
   // filled, when its character is not muted and it plays on a voice channel
   // of the current bank; 0 otherwise.
   int64_t (*voiceLengthBytes)() = nullptr;
+  // The pan of the voices follows the layers that speak (each tick of the
+  // layer moves).
+  void (*updateVoicePan)() = nullptr;
 
   // Script sound effects.
   // 1 while a script sound effect that the script waits for plays or fades.
