@@ -51,7 +51,7 @@ int ReadLayerAnimationFile(const uint8_t* data, size_t size, LayerAnimation* ani
   if (size > kAnimationFileSize) return 0;
   std::memset(animation->name, 0, sizeof animation->name);
   std::memset(animation->tracks, 0, sizeof animation->tracks);
-  std::memcpy(animation->name, data, size < kAnimationNameSize ? size : kAnimationNameSize);
+  if (size != 0) std::memcpy(animation->name, data, size < kAnimationNameSize ? size : kAnimationNameSize);
   animation->name[kAnimationNameSize - 1] = '\0';
   ByteReader r(data, size);
   r.Skip(kAnimationNameSize);
