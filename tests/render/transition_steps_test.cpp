@@ -215,3 +215,43 @@ TEST_F(TransitionSteps, ScrollsAndWave) {
 }
 
 }  // namespace
+
+namespace {
+
+// The whole-pixel copies at every depth: a pixel of the source lands whole
+// where the step puts it.
+class TransitionDepths : public ::testing::TestWithParam<int32_t> {
+ protected:
+  void SetUp() override {
+    render_test::SetUpDevice(GetParam(), kW, kH);
+    for (int32_t slot : {FrameSlot, kOld, kNew, TransitionWorkSlot}) ASSERT_EQ(CreateSurfaceSlot(slot, kW, kH), 1);
+    FillSurfaceSlot(kOld, 0x000000);
+    for (int32_t y = 0; y < kH; ++y)
+      for (int32_t x = 0; x < kW; ++x) render_test::SetPixel(kNew, x, y, static_cast<uint32_t>(x * 7 + y * 13) & 0xFFFF);
+  }
+  void TearDown() override { render_test::TearDownDevice(); }
+  static uint32_t P(int32_t slot, int32_t x, int32_t y) { return render_test::GetPixel(slot, x, y); }
+};
+
+TEST_P(TransitionDepths, PixelsMoveWhole) {
+  ASSERT_EQ(RotateSurfaceDegrees(TransitionWorkSlot, kNew, 360, 1), 1);
+  EXPECT_EQ(P(TransitionWorkSlot, 1279, 5), P(kNew, 1279, 5));
+  ASSERT_EQ(ApplySineWaveEffect(FrameSlot, kNew, 0, 0, 3), 1);
+  EXPECT_EQ(P(FrameSlot, 640, 700), P(kNew, 640, 700));
+  std::vector<uint8_t> mask(static_cast<size_t>(kW) * kH, 10);
+  ASSERT_EQ(ApplyRuleThreshold(mask.data(), kNew, kOld, 11, 0), 1);
+  EXPECT_EQ(P(FrameSlot, 1279, 719), P(kNew, 1279, 719));
+  ASSERT_EQ(SweepOrderedDissolve(FrameSlot, kNew, kOld, 3), 1);
+  EXPECT_EQ(P(FrameSlot, 4, 0), P(kNew, 4, 0));
+  EXPECT_EQ(P(FrameSlot, 5, 0), 0u);
+  ASSERT_EQ(SweepZoomOut(FrameSlot, kNew, kOld, 16), 1);  // the centre 640x360 twice its size
+  EXPECT_EQ(P(FrameSlot, 101, 33), P(kNew, 320 + 50, 180 + 16));
+  ASSERT_EQ(SweepMosaic(FrameSlot, kNew, kOld, 1), 1);  // block 12
+  EXPECT_EQ(P(FrameSlot, 13, 23), P(kNew, 12, 12));
+  ASSERT_EQ(ScrollSurfaceHorizontally(1, kNew, kOld), 1);
+  EXPECT_EQ(P(FrameSlot, 1279, 9), P(kNew, 0, 9));
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, TransitionDepths, ::testing::Values(16, 24, 32));
+
+}  // namespace
