@@ -52,12 +52,9 @@ constexpr int32_t kWheelScrollPixels = 8;
 constexpr int32_t kStickScrollDivisor = 100;
 
 // Choice rows on the game screen.
-constexpr int32_t kChoiceLeft = 178;
-constexpr int32_t kChoiceRight = 1101;
-constexpr int32_t kChoiceAreaHeight = 545;
-constexpr int32_t kChoiceRowPitch = 105;
-constexpr int32_t kChoiceRowSpan = 98;
-constexpr int32_t kChoiceCentring = 99;
+// The rows' hit areas are their frames, edges included.
+constexpr int32_t kChoiceRight = kChoiceRowLeft + kChoiceRowWidth - 1;
+constexpr int32_t kChoiceRowSpan = kChoiceRowHeight - 1;
 
 constexpr int32_t kConfirmLoadQuickSave = 5;
 constexpr int32_t kBackdropTransition = 25;
@@ -193,12 +190,11 @@ int32_t OfferedRowAt(int32_t x, int32_t y) {
   const int32_t count = ChoiceRows();
   int32_t offered = 0;
   for (int32_t row = 0; row < count; ++row) offered += RowShown(row) ? 1 : 0;
-  const int32_t firstTop = (kChoiceAreaHeight - kChoiceCentring * offered) / 2;
   int32_t k = 0;
   for (int32_t row = 0; row < count; ++row) {
     if (!RowShown(row)) continue;
-    const int32_t top = firstTop + kChoiceRowPitch * k++;
-    if (x >= kChoiceLeft && x <= kChoiceRight && y >= top && y <= top + kChoiceRowSpan) return row;
+    const int32_t top = ChoiceRowTop(k++, offered);
+    if (x >= kChoiceRowLeft && x <= kChoiceRight && y >= top && y <= top + kChoiceRowSpan) return row;
   }
   return -1;
 }

@@ -24,8 +24,22 @@ int32_t IsChoiceSidePanelSliding();
 // The rows and the window under them are drawn again on the next frame.
 void MarkChoicePanelRedraw();
 
+// Rows are 924x99 frames at x 178, spaced 105 pixels apart and centred in
+// the 545 pixels above the message window.
+constexpr int32_t kChoiceRowLeft = 178;
+constexpr int32_t kChoiceRowWidth = 924;
+constexpr int32_t kChoiceRowHeight = 99;
+constexpr int32_t kChoicePanelWidth = 1280;
+constexpr int32_t kChoicePanelHeight = 545;
+// The top of the k-th shown row (from 0) of `rows` shown rows.
+int32_t ChoiceRowTop(int32_t k, int32_t rows);
+
 // The frame's drawing of the choice panel: the side panel's slide advances
-// by `frames`.
+// by `frames`; while a choice is shown and the window is not hidden, the
+// rows are composed again when they must be (a hover change, a redraw
+// request, the end of the slide) and copied onto the frame surface. With
+// `redrawText` their texts are drawn again: colour 12 for the hovered row,
+// 1 for a row already read when "TextColor" is on, else 0.
 void DrawMessageWindowBase(int32_t frames, int32_t redrawText, int32_t redrawWindow);
 
 void ResetChoicePanel();
