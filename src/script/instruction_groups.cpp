@@ -1,6 +1,7 @@
 #include "script/instruction_groups.h"
 
 #include "render/transition_instructions.h"
+#include "scene/scene_instructions.h"
 #include "script/control_instructions.h"
 #include "script/instruction_pass_over.h"
 #include "script/text_instructions.h"
@@ -14,6 +15,7 @@ constexpr InstructionGroup kInstructionGroups[] = {
     RegisterControlInstructions,
     RegisterTextInstructions,
     RegisterTransitionInstructions,
+    RegisterSceneInstructions,
 };
 
 }  // namespace
