@@ -295,7 +295,7 @@ void OnClose() {
   platform::DestroyWindow(MainWindow);
   MainWindow = nullptr;
   WindowCloseState.WindowDestroyed = 1;
-  platform::PostQuitMessage(0);
+  platform::PostQuitMessage(ExitStatus);
 }
 
 void OnTerminate() {

@@ -18,6 +18,7 @@ int PlatformKind = 0;
 int AntialiasedText = 1;
 int ForceDisplayDialog = 0;
 int IgnoreMouseWheel = 0;
+int ExitStatus = 0;
 int32_t ClientWidth = 0;
 int32_t ClientHeight = 0;
 int32_t CursorShape = 0;
@@ -34,6 +35,7 @@ void ResetShellGlobals() {
   AntialiasedText = 1;
   ForceDisplayDialog = 0;
   IgnoreMouseWheel = 0;
+  ExitStatus = 0;
   ClientWidth = 0;
   ClientHeight = 0;
   CursorShape = 0;

@@ -34,6 +34,9 @@ extern int PlatformKind;
 extern int AntialiasedText;
 extern int ForceDisplayDialog;
 extern int IgnoreMouseWheel;
+// The process's exit status once the window has closed: 1 after a fatal
+// error, as after a failed start, else 0.
+extern int ExitStatus;
 
 // Size of the area the picture is presented in: the client size of the
 // window, or the monitor size in full screen.

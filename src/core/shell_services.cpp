@@ -66,6 +66,11 @@ void PostConfirmedClose(platform::Window* window) {
   platform::PostCloseMessage(window);
 }
 
+void PostFatalClose(platform::Window* window) {
+  ExitStatus = 1;
+  PostConfirmedClose(window);
+}
+
 int RoundUpTo8(void* const* rawCell, void** alignedCell) {
   auto raw = reinterpret_cast<uintptr_t>(*rawCell);
   *alignedCell = reinterpret_cast<void*>((raw + 7) & ~static_cast<uintptr_t>(7));

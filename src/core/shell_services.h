@@ -23,6 +23,8 @@ int ShowMessage(platform::Window* owner, unsigned type, const char* caption, con
 // Sets CloseConfirmed and posts a close request, so that the window closes
 // without the game's quit question.
 void PostConfirmedClose(platform::Window* window);
+// The same close after a fatal error: the process ends with status 1.
+void PostFatalClose(platform::Window* window);
 
 // Writes the raw pointer rounded up to the next multiple of 8 into
 // *alignedCell; returns 1.

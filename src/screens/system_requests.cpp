@@ -89,7 +89,7 @@ bool HandleReturnToTitle(platform::Window* window) {
         ShowMessage(window, platform::kMbIconError, LoadResourceText(kStringErrorCaption),
                     LoadResourceText(kStringTitleFailed), "title.vsc");
       }
-      PostConfirmedClose(window);
+      PostFatalClose(window);
       go_on = false;
     }
   }

@@ -45,7 +45,7 @@ int DecodeAtPosition(DecodedInstruction* instruction) {
 StepResult StopWithBox(ScriptMessage message) {
   ShowScriptMessage(message, gScriptState.name);
   if (gScreenModeFlags.TransitionActive) return StepResult::kEnd;
-  PostConfirmedClose(MainWindow);
+  PostFatalClose(MainWindow);
   return StepResult::kFatal;
 }
 

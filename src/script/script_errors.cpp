@@ -76,5 +76,5 @@ void ShowScriptMessage(ScriptMessage message, const char* name, int32_t number) 
 
 void ReportFatalScriptError(int32_t kind, const char* name) {
   ReportScriptError(kind, MainWindow, name);
-  PostConfirmedClose(MainWindow);
+  PostFatalClose(MainWindow);
 }

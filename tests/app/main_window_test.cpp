@@ -14,6 +14,7 @@
 #include "script/tick_timers.h"
 #include "platform/window.h"
 #include "script/interpreter.h"
+#include "script/script_errors.h"
 #include "script/script_state.h"
 #include "text/message_state.h"
 #include "test_support.h"
@@ -30,6 +31,8 @@ class MainWindowTest : public ::testing::Test {
   void SetUp() override {
     gShifts.clear();
     SetClockShiftObserver(RecordShift);
+    // A fresh start of the video forgets a quit an earlier test took.
+    platform::QuitVideo();
     ASSERT_TRUE(platform::InitVideo());
     MainWindow = platform::CreateWindow("test", 200, 200, 320, 180, platform::WindowStyle::kWindowed);
     ASSERT_NE(MainWindow, nullptr);
@@ -195,6 +198,20 @@ TEST_F(MainWindowTest, CloseProtocol) {
   EXPECT_EQ(WindowCloseState.WindowDestroyed, 1);
   EXPECT_EQ(MainWindow, nullptr);
   EXPECT_FALSE(platform::PumpMessages()) << "the quit message follows the destruction";
+}
+
+TEST_F(MainWindowTest, AFatalScriptErrorEndsWithStatusOne) {
+  testing_support::TempDir home;
+  testing_support::ScopedEnv config("XDG_CONFIG_HOME", home.path().c_str());
+  testing_support::MessageCapture boxes;
+  InstallWindowProcedure();
+  ReportFatalScriptError(2, "missing.vsc");
+  while (platform::PumpMessages()) {
+  }
+  EXPECT_EQ(WindowCloseState.WindowDestroyed, 1);
+  EXPECT_EQ(platform::QuitExitCode(), 1);
+  EXPECT_EQ(boxes.messages().size(), 1u);
+  platform::SetWindowEventHandlers({});
 }
 
 TEST_F(MainWindowTest, MoveKeepsThePreviousPosition) {
