@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/message_box_gtk.h"
 #include "platform/text_codec.h"
 #include "platform/window_internal.h"
 
@@ -63,7 +64,8 @@ int ShowMessageBox(Window* owner, std::string_view textCp932, std::string_view c
   data.numbuttons = count;
   data.buttons = buttons;
   int pressed = kIdOk;
-  if (SDL_ShowMessageBox(&data, &pressed) != 0) return 0;
+  // SDL's box needs a dialog helper or core X fonts that a desktop may lack.
+  if (SDL_ShowMessageBox(&data, &pressed) != 0) return ShowMessageBoxGtk(text, caption, type);
   return pressed < 0 ? (count == 2 ? buttons[1].buttonid : kIdOk) : pressed;
 }
 

@@ -1,8 +1,9 @@
 // Message boxes. Texts arrive in code page 932 and are shown in UTF-8. The
 // text is always copied to standard error as well, so that a player who
-// started the engine from a terminal, and a test, can read it. Without a
-// display the box is not shown and counts as answered with OK; a box that
-// a display could not show answers 0.
+// started the engine from a terminal, and a test, can read it. SDL's box
+// comes first, a GTK box where SDL's cannot be shown. Without a display the
+// box is not shown and counts as answered with OK; a box that neither could
+// show answers 0.
 #pragma once
 
 #include <functional>

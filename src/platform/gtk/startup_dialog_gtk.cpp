@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "platform/gtk_start.h"
+
 namespace platform {
 namespace {
 
@@ -183,13 +185,7 @@ void ReadBack(DialogWidgets* d) {
 
 int RunStartupDialogWithGtk(StartupDialogState* state, const StartupDialogHooks& hooks) {
   if (!state) return -1;
-  static bool localeLeftAlone = false;
-  if (!localeLeftAlone) {
-    // The engine's own text handling must not follow the user's locale.
-    gtk_disable_setlocale();
-    localeLeftAlone = true;
-  }
-  if (!gtk_init_check(nullptr, nullptr)) return -1;
+  if (!StartGtk()) return -1;
 
   DialogWidgets d;
   d.hooks = &hooks;
