@@ -2,11 +2,10 @@
 
 #include "core/screen_mode_flags.h"
 #include "text/message_state.h"
+#include "text/message_window.h"
 
 bool CursorMustStayArrow() {
   const ScreenModeFlags& f = gScreenModeFlags;
-  // The message window's own open and close animation joins here with the
-  // message window.
-  return gMessageState.windowHidden || f.SaveLoadScreenOpen || f.TransitionActive || f.ConfirmDialogOpen ||
+  return gMessageState.windowHidden || gMessageWindowAnimation.animating || f.SaveLoadScreenOpen || f.TransitionActive || f.ConfirmDialogOpen ||
          f.ShortcutMenuOpen || f.SettingsScreenOpen;
 }

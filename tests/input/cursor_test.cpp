@@ -11,6 +11,7 @@
 #include "render/viewport.h"
 #include "test_support.h"
 #include "text/message_state.h"
+#include "text/message_window.h"
 
 namespace {
 
@@ -172,7 +173,8 @@ TEST_F(CursorTest, HandOverAGlossaryWord) {
 TEST_F(CursorTest, ScreensKeepTheArrowOverAGlossaryWord) {
   AppendHitRegion(HitRegion{3, 10, 10, 50, 40});
   PictureCursorPos = Point32{20, 20};
-  int32_t* flags[] = {&gMessageState.windowHidden, &gScreenModeFlags.SaveLoadScreenOpen,
+  int32_t* flags[] = {&gMessageState.windowHidden, &gMessageWindowAnimation.animating,
+                      &gScreenModeFlags.SaveLoadScreenOpen,
                       &gScreenModeFlags.TransitionActive, &gScreenModeFlags.ConfirmDialogOpen,
                       &gScreenModeFlags.ShortcutMenuOpen, &gScreenModeFlags.SettingsScreenOpen};
   for (int32_t* flag : flags) {
