@@ -26,6 +26,7 @@
 #include "render/viewport.h"
 #include "save/save_entry_points.h"
 #include "scene/scene_entry_points.h"
+#include "screens/confirm_dialog.h"
 #include "screens/screens_entry_points.h"
 #include "screens/system_requests.h"
 #include "script/call_stack.h"
@@ -313,12 +314,12 @@ void AskQuickLoad(int32_t slot, bool byButton) {
   gSystemRequestFlags.loadRequest = 1;
   gSystemRequestFlags.loadSlot = slot;
   const int32_t opened = OpenConfirm(byButton ? -1 : 0, kConfirmLoadQuickSave);
-  if (byButton) {
-    if (opened) StartCursorGlide(kConfirmYesX, kConfirmYesY, kGlideMs);
-  } else if (!opened) {
-    return;
-  }
+  // A question that was not shown has no answer to resume the clocks.
+  if (!opened) return;
+  if (byButton) StartCursorGlide(kConfirmYesX, kConfirmYesY, kGlideMs);
   PauseClocks();
+  // The backdrop is the question's own: every answer resumes the clocks.
+  gConfirmDialogState.backdropComposed = 1;
   CallEntry(gScreensEntryPoints.markSystemBackdropStale);
   CallEntry(gScreensEntryPoints.drawSystemBackdrop);
   CallEntry(gRenderEntryPoints.startTransition, kBackdropTransition, kBackdropTransitionMs);
@@ -517,9 +518,11 @@ void GameScreenHover(int32_t x, int32_t y, int32_t wheel) {
 
   if ((m.messageActive || f.ChoiceActive) && wheel && !m.windowHidden && !WindowAnimating() && !f.TransitionActive &&
       !m.voiceSync && !f.returnToSceneTransition && !gTickTimerState.ClickOrTimeWait) {
+    // Towards the player the wheel advances, over a choice as well (where it
+    // never chooses a row).
     if (wheel > 0) {
       if (!SkipRunning()) CallEntry(gScreensEntryPoints.tryOpenBacklog);
-    } else if (m.messageActive) {
+    } else {
       AdvanceMessage(AdvanceBy::kWheel);
     }
   }

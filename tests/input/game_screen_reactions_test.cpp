@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "app/clock_pause.h"
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "input/game_screen_reactions.h"
@@ -12,6 +13,7 @@
 #include "movie/movie_player.h"
 #include "reaction_fixture.h"
 #include "render/viewport.h"
+#include "screens/confirm_dialog.h"
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
@@ -287,6 +289,17 @@ TEST_F(GameScreenKeys, QuickLoadKeepsTheClocksWhenTheDialogDoesNotOpen) {
   Keys(kF9);
   EXPECT_TRUE(Called("openConfirm:0:5"));
   EXPECT_FALSE(Called("startTransition:25:200"));
+}
+
+TEST_F(GameScreenKeys, QuickLoadAnsweredNoResumesTheClocks) {
+  ShowTypedMessage();
+  gWorld.newestQuickSave = 1003;
+  gWorld.quickSaveExists = 1;
+  Keys(kF9);
+  ASSERT_EQ(ClocksPaused, 1);
+  gConfirmDialogState.answer = kConfirmNo;
+  AnswerConfirmDialog();
+  EXPECT_EQ(ClocksPaused, 0);
 }
 
 TEST_F(GameScreenKeys, TabAndSpaceToggleTheWindow) {

@@ -376,6 +376,16 @@ TEST_F(ChoiceMouse, TheWheelNeverChoosesARow) {
   EXPECT_EQ(F().ChoiceActive, 1);
 }
 
+TEST_F(ChoiceMouse, TheWheelAdvancesAChoiceWithoutAMessage) {
+  M().messageActive = 0;
+  M().typingDone = 1;
+  M().clickWait = 1;
+  HandleMouseHover(10, 10, -120);
+  EXPECT_EQ(M().clickWait, 0);
+  EXPECT_TRUE(Called("fadeVoice:-1"));
+  EXPECT_EQ(F().ChoiceActive, 1);
+}
+
 TEST_F(MouseReactions, WheelTowardsThePlayerHurriesEvenKind2) {
   M().messageActive = 1;
   M().messageKind = 2;
