@@ -67,6 +67,9 @@ bool LoadDialogPictures(int32_t type) {
   const char* maskArchive = ResolveImageArchive(mask);
   int32_t maskCount = GetImageCount(maskArchive, mask);
   if (maskCount > kConfirmMaxFrames) maskCount = kConfirmMaxFrames;
+  // Every picture frame is drawn through its own mask: without them all
+  // (the mask file missing, or short) the dialog could not be seen.
+  if (maskCount < d.frameCount) return false;
   for (int32_t n = 1; n <= maskCount; ++n) {
     ConfirmDialogMask& m = d.masks[n - 1];
     if (!LoadMaskImage(n, maskArchive, mask, &m.raw, &m.data, &m.width, &m.height)) return false;

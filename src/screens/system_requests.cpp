@@ -160,8 +160,9 @@ bool AnySystemScreenOpen() {
 }
 
 // A close of the window becomes the quit question, over the darkened scene
-// when nothing else is shown.
-void HandleCloseRequest() {
+// when nothing else is shown. A question that cannot be shown cannot be
+// answered: the window then closes as the player asked.
+void HandleCloseRequest(platform::Window* window) {
   ScreenModeFlags& f = gScreenModeFlags;
   if (f.TransitionActive || gMessageState.voiceSync || f.returnToSceneTransition) return;
   if (!f.ConfirmDialogOpen && !f.SystemMenuOpen) {
@@ -178,7 +179,14 @@ void HandleCloseRequest() {
     gMessageState.skipMode = 0;
     gMessageState.readSkipMode = 0;
     gInputLink.quitRequest = 1;
-    OpenConfirmDialog(kConfirmNoAnswer, kConfirmQuit);
+    if (!OpenConfirmDialog(kConfirmNoAnswer, kConfirmQuit) && !gConfirmDialogState.answered) {
+      gInputLink.quitRequest = 0;
+      if (gConfirmDialogState.backdropComposed) {
+        gConfirmDialogState.backdropComposed = 0;
+        ResumeClocks(0);
+      }
+      PostConfirmedClose(window);
+    }
   }
   WindowCloseState.CloseRequested = 0;
 }
@@ -205,7 +213,7 @@ void ProcessSystemRequests(platform::Window* mainWindow) {
     d.answered = 0;
   }
 
-  if (WindowCloseState.CloseRequested) HandleCloseRequest();
+  if (WindowCloseState.CloseRequested) HandleCloseRequest(mainWindow);
 }
 
 void InstallSystemRequests() { gFrameDriverHooks.drawConfirmDialog = DrawConfirmDialogStep; }

@@ -84,6 +84,15 @@ TEST_F(DialogTest, FailedLoadsFreeEverythingAndAnswerNothing) {
     EXPECT_EQ(gSurfaceSlotSize[slot].Used, 0) << slot;
 }
 
+TEST_F(DialogTest, ADialogWithoutAMaskForEveryFrameDoesNotOpen) {
+  std::vector<ImageWriterFrame> masks = DialogMasks();
+  masks.resize(1);
+  WritePictures(masks);
+  EXPECT_EQ(OpenConfirmDialog(0, kConfirmQuit), 0);
+  EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
+  EXPECT_EQ(gConfirmDialogState.maskCount, 0);
+}
+
 TEST_F(DialogTest, TypeFollowsTheLoadSlot) {
   struct Case {
     int32_t slot, type;

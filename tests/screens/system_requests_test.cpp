@@ -186,6 +186,19 @@ TEST_F(DialogTest, WindowCloseOpensTheQuitQuestionOverTheDarkenedScene) {
   EXPECT_EQ(rec_.sounds, std::vector<std::string>{"sysse02.ogg@5"});
 }
 
+TEST_F(DialogTest, AWindowCloseWhoseQuestionCannotBeShownClosesTheWindow) {
+  std::vector<ImageWriterFrame> masks = DialogMasks();
+  masks.resize(1);
+  WritePictures(masks);
+  WindowCloseState.CloseRequested = 1;
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(WindowCloseState.CloseRequested, 0);
+  EXPECT_EQ(WindowCloseState.CloseConfirmed, 1) << "the close goes on without the question";
+  EXPECT_EQ(gInputLink.quitRequest, 0) << "no later answer acts on the request";
+  EXPECT_EQ(ClocksPaused, 0);
+  EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
+}
+
 TEST_F(DialogTest, WindowCloseWaitsForATransitionAndIsDroppedOverTheMenu) {
   WindowCloseState.CloseRequested = 1;
   gScreenModeFlags.TransitionActive = 1;
