@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 
 #include "platform/text_codec.h"
 
@@ -162,6 +163,8 @@ const RegKey::Entry* FindEntry(const RegKey* key, const char* name) {
   }
   return nullptr;
 }
+
+std::string SectionLine(const std::string& keyPath) { return "[HKEY_CURRENT_USER\\" + Cp932ToUtf8(keyPath) + "]"; }
 
 RegKey::Entry* FindEntry(RegKey* key, const char* name) {
   return const_cast<RegKey::Entry*>(FindEntry(static_cast<const RegKey*>(key), name));
@@ -356,8 +359,10 @@ void RegSetValue(RegKey* key, const char* name, uint32_t type, const void* data,
   if (!key || !name) return;
   RegKey::Entry* e = FindEntry(key, name);
   if (!e) {
-    key->entries.emplace_back();
-    e = &key->entries.back();
+    // A new value joins the key's own lines, ahead of other keys' sections.
+    auto at = key->entries.end();
+    while (at != key->entries.begin() && std::prev(at)->foreign) --at;
+    e = &*key->entries.emplace(at);
     e->value.name = name;
   }
   e->value.type = type;
@@ -379,16 +384,24 @@ void RegClearKey(RegKey* key) {
 }
 
 std::string FormatRegFile(const RegKey& key) {
-  std::string out = std::string(kHeaderLine) + "\n\n[HKEY_CURRENT_USER\\" + Cp932ToUtf8(key.keyPath) + "]\n";
-  for (const RegKey::Entry& e : key.entries) {
-    out += e.isLine ? e.line : FormatValue(e.value);
-    out += '\n';
-  }
+  auto entry = [](const RegKey::Entry& e) { return (e.isLine ? e.line : FormatValue(e.value)) + '\n'; };
+  std::string out = std::string(kHeaderLine) + "\n\n";
+  for (const RegKey::Entry& e : key.entries)
+    if (e.beforeSection) out += entry(e);
+  out += SectionLine(key.keyPath) + "\n";
+  for (const RegKey::Entry& e : key.entries)
+    if (!e.beforeSection) out += entry(e);
   return out;
 }
 
 void ParseRegFile(const std::string& text, RegKey* key) {
   key->entries.clear();
+  // Where the lines stand: above any section, in the key's own section
+  // (named by the key, or the first one when the key has no path), or in
+  // another key's section.
+  enum class Place { kBefore, kOwn, kForeign } place = Place::kBefore;
+  bool ownSectionSeen = false;
+  const std::string ownSection = SectionLine(key->keyPath);
   size_t pos = 0;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
   while (pos < text.size()) {
@@ -414,12 +427,22 @@ void ParseRegFile(const std::string& text, RegKey* key) {
       joined += TrimSpaces(next);
     }
     std::string trimmed = TrimSpaces(joined);
-    if (trimmed.empty() || trimmed[0] == ';' || trimmed[0] == '[' || trimmed == kHeaderLine ||
-        trimmed == "REGEDIT4") {
-      continue;
-    }
+    // The header and the key's section line are written anew on saving.
+    if (trimmed.empty() || (place == Place::kBefore && (trimmed == kHeaderLine || trimmed == "REGEDIT4"))) continue;
     RegKey::Entry entry;
-    if (ParseValueLine(trimmed, &entry.value)) {
+    entry.beforeSection = place == Place::kBefore;
+    if (trimmed[0] == '[') {
+      const bool own = key->keyPath.empty() ? !ownSectionSeen : EqualsNoCase(trimmed, ownSection.c_str());
+      if (own && !ownSectionSeen) {
+        ownSectionSeen = true;
+        place = Place::kOwn;
+        continue;
+      }
+      place = own ? Place::kOwn : Place::kForeign;
+      entry.beforeSection = false;
+    }
+    entry.foreign = place == Place::kForeign;
+    if (trimmed[0] != ';' && trimmed[0] != '[' && !entry.foreign && ParseValueLine(trimmed, &entry.value)) {
       if (RegKey::Entry* old = FindEntry(key, entry.value.name.c_str())) {
         old->value = std::move(entry.value);  // the last of duplicate names holds
       } else {

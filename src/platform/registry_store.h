@@ -14,7 +14,8 @@
 // stored when it is closed, atomically (a temporary file beside it, fsync,
 // rename), together with every value the caller did not touch. A line that
 // cannot be parsed is skipped for reading and written back unchanged, so a
-// hand edit that went wrong loses neither itself nor the other values.
+// hand edit that went wrong loses neither itself nor the other values; so
+// are comment lines, and other keys' sections with everything in them.
 #pragma once
 
 #include <cstddef>
@@ -43,6 +44,10 @@ struct RegKey {
     RegValue value;
     std::string line;
     bool isLine = false;
+    // Stood above the key's section header, and is written there again.
+    bool beforeSection = false;
+    // Belongs to another key's section: kept as it stands, never a value.
+    bool foreign = false;
   };
   std::vector<Entry> entries;
   bool dirty = false;

@@ -173,6 +173,37 @@ TEST_F(RegistryStoreTest, MalformedLinesAreSkippedForReadingAndKeptOnSave) {
   EXPECT_NE(text.find("\"Good\"=dword:00000008\n"), std::string::npos);
 }
 
+TEST_F(RegistryStoreTest, CommentsAndOtherSectionsStayInPlaceOnSave) {
+  std::filesystem::create_directories(dir.path() + "/Tandrell");
+  WriteFile(File(),
+            "Windows Registry Editor Version 5.00\n\n"
+            "; written by hand\n"
+            "[HKEY_CURRENT_USER\\software\\Tandrell\\brevalon_t]\n"
+            "; the first value\n"
+            "\"A\"=dword:00000001\n"
+            "[HKEY_CURRENT_USER\\software\\Other]\n"
+            "; theirs\n"
+            "\"B\"=dword:00000002\n");
+  platform::RegKey* key = platform::RegOpenKey(kKey);
+  ASSERT_NE(key, nullptr);
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+  EXPECT_FALSE(platform::RegQueryValue(key, "B", &type, &data)) << "another key's value is not this key's";
+  platform::RegSetDword(key, "A", 5);
+  platform::RegSetDword(key, "New", 3);
+  ASSERT_TRUE(platform::RegCloseKey(key));
+  EXPECT_EQ(ReadFile(File()),
+            "Windows Registry Editor Version 5.00\n\n"
+            "; written by hand\n"
+            "[HKEY_CURRENT_USER\\software\\Tandrell\\brevalon_t]\n"
+            "; the first value\n"
+            "\"A\"=dword:00000005\n"
+            "\"New\"=dword:00000003\n"
+            "[HKEY_CURRENT_USER\\software\\Other]\n"
+            "; theirs\n"
+            "\"B\"=dword:00000002\n");
+}
+
 TEST_F(RegistryStoreTest, ParserSurvivesArbitraryBytes) {
   std::string junk;
   for (int i = 0; i < 4096; ++i) junk.push_back(static_cast<char>((i * 7919) & 0xff));
