@@ -138,6 +138,7 @@ int WinMain(const char* commandLine) {
   std::memset(startName, 0, sizeof startName);
   int startFromSave = 0;
 
+  platform::InstallTerminationSignals();
   platform::SetWindowClass(kWindowClassName);
   if (platform::AcquireSingleInstance(kWindowTitleUtf8) == platform::InstanceResult::kAnother) return 0;
   platform::AddPumpPoller(PollRaiseRequests);

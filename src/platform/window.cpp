@@ -1,6 +1,7 @@
 #include "platform/window.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <vector>
 
@@ -21,6 +22,11 @@ Uint32 gQuitEventType = 0;
 bool gVideoUp = false;
 // What the window was last asked for: some video drivers keep no stacking.
 bool gTopmost = false;
+
+// A termination signal waiting for the pump (or the start-up dialog).
+volatile sig_atomic_t gTerminateSignal = 0;
+
+void NoteTerminateSignal(int) { gTerminateSignal = 1; }
 
 // Decoration of a captioned window before one has been measured.
 int gFrameLeft = 1, gFrameTop = 30, gFrameRight = 1, gFrameBottom = 1;
@@ -84,8 +90,25 @@ void SetWindowClass(const char* className) {
   SDL_setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
 }
 
+void InstallTerminationSignals() {
+  struct sigaction sa {};
+  sa.sa_handler = NoteTerminateSignal;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &sa, nullptr);
+  // A write to a closed pipe or socket fails with EPIPE instead.
+  signal(SIGPIPE, SIG_IGN);
+}
+
+bool TakeTerminateSignal() {
+  if (!gTerminateSignal) return false;
+  gTerminateSignal = 0;
+  return true;
+}
+
 bool InitVideo() {
   if (gVideoUp) return true;
+  // The termination signals are ours (InstallTerminationSignals).
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -313,6 +336,7 @@ void HandleWindowEvent(const SDL_WindowEvent& we) {
 bool PumpMessages() {
   if (gQuitTaken) return false;
   for (PumpPoller p : gPollers) p();
+  if (TakeTerminateSignal() && gHandlers.onTerminate) gHandlers.onTerminate();
   if (!gVideoUp) {
     if (gQuitPosted) {
       gQuitTaken = true;

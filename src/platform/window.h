@@ -21,6 +21,13 @@ enum class WindowStyle {
   kFullScreenExclusive,  // exclusive 1280x720 display mode
 };
 
+// SIGTERM, SIGINT and SIGHUP are noted and handed to the window
+// procedure's onTerminate by the next pump (or end the start-up dialog);
+// SIGPIPE is ignored. Installed once at program start.
+void InstallTerminationSignals();
+// Whether a termination signal arrived since the last call.
+bool TakeTerminateSignal();
+
 // The class name the window carries (WM_CLASS on X11); set before the
 // video starts.
 void SetWindowClass(const char* className);
@@ -77,7 +84,7 @@ enum ActivateState { kWaInactive = 0, kWaActive = 1, kWaClickActive = 2 };
 struct WindowEventHandlers {
   void (*onActivate)(int state, bool minimised) = nullptr;
   void (*onClose)() = nullptr;          // close box, taskbar, posted close
-  void (*onTerminate)() = nullptr;      // SIGINT, SIGTERM: close as confirmed
+  void (*onTerminate)() = nullptr;      // SIGINT, SIGTERM, SIGHUP: close as confirmed
   void (*onMove)() = nullptr;
   void (*onDisplayChange)(int bitsPerPixel) = nullptr;
   void (*onSurfacesLost)() = nullptr;   // the renderer lost its textures

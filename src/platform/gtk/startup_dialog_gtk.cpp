@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/gtk_start.h"
+#include "platform/window.h"
 
 namespace platform {
 namespace {
@@ -181,6 +182,12 @@ void ReadBack(DialogWidgets* d) {
   s.disableDialog = gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(d->disableDialogCheck));
 }
 
+// A termination signal while the dialog is open cancels it.
+gboolean CancelOnTerminateSignal(gpointer dialog) {
+  if (TakeTerminateSignal()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+  return G_SOURCE_CONTINUE;
+}
+
 }  // namespace
 
 int RunStartupDialogWithGtk(StartupDialogState* state, const StartupDialogHooks& hooks) {
@@ -192,6 +199,7 @@ int RunStartupDialogWithGtk(StartupDialogState* state, const StartupDialogHooks&
   d.state = state;
   Build(&d);
   gtk_widget_show_all(d.dialog);
+  guint signalWatch = g_timeout_add(50, CancelOnTerminateSignal, d.dialog);
 
   int result = 0;
   for (;;) {
@@ -203,6 +211,7 @@ int RunStartupDialogWithGtk(StartupDialogState* state, const StartupDialogHooks&
       break;
     }
   }
+  g_source_remove(signalWatch);
   ReadBack(&d);
   gtk_widget_destroy(d.dialog);
   while (gtk_events_pending()) gtk_main_iteration();
