@@ -230,8 +230,8 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   return 1;
 }
 
-void ShutdownEngine() {
-  WriteGlobalSave();
+int ShutdownEngine() {
+  const bool saved = WriteGlobalSave() >= 0;
   FreeFontList();
 
   DisplayConfig config;
@@ -247,4 +247,5 @@ void ShutdownEngine() {
     delete GlyphCache;
     GlyphCache = nullptr;
   }
+  return saved ? 1 : 0;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/clock_pause.h"
 #include "app/display_config_io.h"
@@ -17,7 +18,9 @@
 #include "platform/clipboard.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
+#include "platform/message_box.h"
 #include "platform/sound_buffer.h"
+#include "platform/text_codec.h"
 #include "platform/window.h"
 #include "render/renderer_device.h"
 #include "render/viewport.h"
@@ -33,6 +36,9 @@ platform::Cursor* CursorTable[2] = {nullptr, nullptr};
 int32_t CursorVisible = 0;
 
 namespace {
+
+constexpr const char* kWriteFailedText =
+    "設定またはセーブデータを書き込めませんでした。前回までの内容はそのまま残っています";
 
 // The clocks stop when the game stops running; the next activation shifts
 // them by exactly that interval, however the window got there (a window
@@ -289,8 +295,14 @@ void OnClose() {
     }
     WindowCloseState.CloseConfirmed = 1;
   }
-  ShutdownEngine();
-  SaveSettings();
+  const bool globalSaved = ShutdownEngine() != 0;
+  const bool settingsSaved = SaveSettings() != 0;
+  // Both writes keep the old file when they fail; the player hears of it
+  // once.
+  if (!globalSaved || !settingsSaved) {
+    const std::string text = platform::Utf8ToCp932(kWriteFailedText);
+    ShowMessage(MainWindow, platform::kMbIconWarning, kWindowTitle, "%s", text.c_str());
+  }
   ReleaseInputMethodRecord();
   platform::DestroyWindow(MainWindow);
   MainWindow = nullptr;

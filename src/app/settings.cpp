@@ -210,8 +210,7 @@ int SaveSettings() {
   platform::RegKey* key = platform::RegOpenKey(BuildSettingsKeyPath(kSettingsSubKey));
   if (!key) return 1;
   for (const FieldRef& f : WriteOrder()) WriteValue(key, f);
-  CloseSettingsKey(key);
-  return 1;
+  return platform::RegCloseKey(key) ? 1 : 0;
 }
 
 int GetMessageSpeed() { return InputLock ? 2 : B().msgSpeed; }

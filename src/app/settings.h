@@ -12,7 +12,8 @@ extern const char* const kSettingsSubKey;  // "Tandrell\brevalon_t"
 
 // 1, or 0 when the settings key cannot be opened.
 int LoadSettings();
-// Writes the saved fields back; returns 1.
+// Writes the saved fields back; returns 1, or 0 when the key was open but
+// could not be stored (the file on disk is then the old one).
 int SaveSettings();
 // Opens "software\" + subKey, creating it when it cannot be opened; *key is
 // null when both fail.

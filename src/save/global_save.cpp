@@ -108,7 +108,7 @@ int WriteGlobalSave() {
   if (!gSaveFolderPath.usable || gGlobalSaveKept) return 0;
   std::vector<uint8_t> image(kGlobalSaveSize);
   EncodeGlobalSave(EngineGlobalSaveBlocks(), image.data());
-  return platform::WriteFileAtomically(GlobalSavePath(), image.data(), image.size()) ? 1 : 0;
+  return platform::WriteFileAtomically(GlobalSavePath(), image.data(), image.size()) ? 1 : -1;
 }
 
 int ReadGlobalSave() {

@@ -29,8 +29,9 @@ std::string GlobalSavePath();
 void EncodeGlobalSave(const GlobalSaveBlocks& blocks, uint8_t* image);
 void DecodeGlobalSave(const uint8_t* image, const GlobalSaveBlocks& blocks);
 
-// Writes the file atomically; 1 on success, 0 when it cannot be written
-// (the old file then stays as it was) or must be kept (below).
+// Writes the file atomically; 1 on success, -1 when the write failed (the
+// old file then stays as it was), 0 when nothing is to be written (no save
+// folder, or a file that must be kept, below).
 int WriteGlobalSave();
 // 1 when the file was read. A file of the wrong size is not applied: it is
 // moved aside as "save000.bad" (or "save000.bad2" and so on when that name

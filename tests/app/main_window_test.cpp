@@ -1,11 +1,17 @@
 #include "app/main_window.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 
 #include <cstring>
 #include <vector>
 
 #include "app/clock_pause.h"
+#include "app/save_folder.h"
+#include "app/settings.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "input/cursor_auto_hide.h"
@@ -212,6 +218,38 @@ TEST_F(MainWindowTest, AFatalScriptErrorEndsWithStatusOne) {
   EXPECT_EQ(platform::QuitExitCode(), 1);
   EXPECT_EQ(boxes.messages().size(), 1u);
   platform::SetWindowEventHandlers({});
+}
+
+TEST_F(MainWindowTest, AFailedWriteAtTheCloseIsReportedOnceAndKeepsTheOldFiles) {
+  testing_support::TempDir home;
+  testing_support::ScopedEnv config("XDG_CONFIG_HOME", (home.path() + "/config").c_str());
+  testing_support::ScopedEnv data("XDG_DATA_HOME", (home.path() + "/data").c_str());
+  const std::string keyFile = home.path() + "/config/Tandrell/brevalon_t.reg";
+  std::filesystem::create_directories(home.path() + "/config/Tandrell");
+  const std::string before =
+      "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\software\\Tandrell\\brevalon_t]\n"
+      "\"InstallDir\"=\"/nowhere\"\n";
+  testing_support::WriteFile(keyFile, before);
+  ASSERT_EQ(LoadSettings(), 1);
+  CreateSaveFolder();
+  ASSERT_TRUE(gSaveFolderPath.usable);
+  testing_support::MessageCapture boxes;
+
+  // Files may grow to 64 bytes only, as on a full disk (this binds root too).
+  rlimit old{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  signal(SIGXFSZ, SIG_IGN);
+  rlimit small{64, old.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  WindowCloseState.CloseConfirmed = 1;
+  OnClose();
+  setrlimit(RLIMIT_FSIZE, &old);
+  signal(SIGXFSZ, SIG_DFL);
+
+  EXPECT_EQ(WindowCloseState.WindowDestroyed, 1);
+  EXPECT_EQ(boxes.messages().size(), 1u) << "one box for both failed writes";
+  EXPECT_EQ(testing_support::ReadFile(keyFile), before);
+  EXPECT_FALSE(std::filesystem::exists(gSaveFolderPath.folder + "/save000"));
 }
 
 TEST_F(MainWindowTest, MoveKeepsThePreviousPosition) {

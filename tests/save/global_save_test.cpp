@@ -147,7 +147,7 @@ TEST_F(GlobalSaveTest, FailedWriteKeepsTheOldFile) {
   // A folder where the temporary file would go makes the write fail.
   ASSERT_EQ(mkdir((GlobalSavePath() + ".tmp").c_str(), 0700), 0);
   SetVariable(1000, 42);
-  EXPECT_EQ(WriteGlobalSave(), 0);
+  EXPECT_EQ(WriteGlobalSave(), -1);
   EXPECT_EQ(testing_support::ReadFile(GlobalSavePath()), before);
   rmdir((GlobalSavePath() + ".tmp").c_str());
 }
