@@ -189,6 +189,10 @@ void OpenSettingsKey(const char* subKey, platform::RegKey** key) {
 void CloseSettingsKey(platform::RegKey* key) { platform::RegCloseKey(key); }
 
 int LoadSettings() {
+  // Stores cut short by a kill leave their temporary files; start-up clears
+  // them away.
+  platform::RegRemoveStaleTempFiles(BuildSettingsKeyPath(kSettingsSubKey));
+  platform::RegRemoveStaleTempFiles(BuildSettingsKeyPath(kDisplayConfigSubKey));
   platform::RegKey* key = platform::RegOpenKey(BuildSettingsKeyPath(kSettingsSubKey));
   if (!key) return 0;
   bool wndPosRead = true;

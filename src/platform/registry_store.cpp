@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <iterator>
 
@@ -226,7 +227,8 @@ std::string FormatValue(const RegValue& v) {
 
 bool ReadWholeFile(const std::string& path, std::string* out, bool* missing) {
   *missing = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // A named pipe in the file's place is not waited on.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     *missing = errno == ENOENT;
     return false;
@@ -337,6 +339,25 @@ bool RegFlushKey(RegKey* key) {
   if (!WriteFileAtomically(key->filePath, FormatRegFile(*key))) return false;
   key->dirty = false;
   return true;
+}
+
+void RegRemoveStaleTempFiles(const std::string& keyPath) {
+  const std::string file = RegKeyFilePath(keyPath);
+  if (file.empty()) return;
+  const std::filesystem::path p(file);
+  // The names WriteFileAtomically gives its temporary files.
+  const std::string prefix = p.filename().string() + ".tmp.";
+  const std::string folder = p.parent_path().string();
+  const time_t now = ::time(nullptr);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(p.parent_path(), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    struct stat st {};
+    const std::string path = folder + "/" + name;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    if (now - st.st_mtime > 60) ::unlink(path.c_str());
+  }
 }
 
 bool RegCloseKey(RegKey* key) {

@@ -68,6 +68,10 @@ RegKey* RegCreateKey(const std::string& keyPath);
 bool RegCloseKey(RegKey* key);
 // Stores the key now; false on failure.
 bool RegFlushKey(RegKey* key);
+// Removes the temporary files that stores of the key left behind when the
+// process was killed mid-way (those older than a minute, so that a store
+// under way in another process is left alone).
+void RegRemoveStaleTempFiles(const std::string& keyPath);
 
 // The value's type and bytes; false when the key has no such value. Names
 // compare without regard to ASCII letter case.

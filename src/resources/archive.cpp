@@ -1,5 +1,6 @@
 #include "resources/archive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,13 +200,21 @@ bool FindArchiveMember(FILE* f, uint64_t fileSize, const char* memberName, uint3
   return false;
 }
 
-// Only regular files count: a folder of a matching name is not opened.
+// Only regular files count: a folder of a matching name is not opened, and
+// a named pipe or a device is not waited on (the open does not block, and
+// blocking reads come back only for a regular file).
 FILE* OpenRegularFile(const std::string& path, uint64_t* fileSize) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return nullptr;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return nullptr;
   struct stat st {};
-  if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0) {
-    std::fclose(f);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size < 0 ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  FILE* f = ::fdopen(fd, "rb");
+  if (f == nullptr) {
+    ::close(fd);
     return nullptr;
   }
   *fileSize = static_cast<uint64_t>(st.st_size);

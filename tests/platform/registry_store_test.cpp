@@ -1,7 +1,10 @@
 #include "platform/registry_store.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <ctime>
 
 #include <filesystem>
 
@@ -227,6 +230,39 @@ TEST_F(RegistryStoreTest, LineWithExtraCarriageReturnsReadsTheSameAfterASave) {
   uint32_t type = 0;
   std::vector<uint8_t> data;
   EXPECT_EQ(platform::RegQueryValue(&key, "Name", &type, &data), platform::RegQueryValue(&again, "Name", &type, &data));
+}
+
+TEST_F(RegistryStoreTest, ANamedPipeInPlaceOfTheKeyFileIsNotWaitedOn) {
+  std::filesystem::create_directories(dir.path() + "/Tandrell");
+  ASSERT_EQ(mkfifo(File().c_str(), 0600), 0);
+  EXPECT_EQ(platform::RegOpenKey(kKey), nullptr);
+}
+
+TEST_F(RegistryStoreTest, StaleTemporaryFilesOfTheKeyAreRemoved) {
+  WriteKeyFile("\"A\"=dword:00000001\n");
+  struct Case {
+    const char* name;
+    time_t age;
+    bool removed;
+  } cases[] = {
+      {"brevalon_t.reg.tmp.Ab12Cd", 3600, true},
+      {"brevalon_t.reg.tmp.Zz99Yy", 0, false},       // a store under way
+      {"brevalon_t.reg.tmp.toolong1", 3600, false},  // not one of ours
+      {"other.reg.tmp.Ab12Cd", 3600, false},
+  };
+  const time_t now = time(nullptr);
+  for (const Case& c : cases) {
+    const std::string path = dir.path() + "/Tandrell/" + c.name;
+    WriteFile(path, "x");
+    struct timespec times[2] = {{now - c.age, 0}, {now - c.age, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+  }
+  platform::RegRemoveStaleTempFiles(kKey);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(std::filesystem::exists(dir.path() + "/Tandrell/" + c.name), !c.removed);
+  }
+  EXPECT_TRUE(std::filesystem::exists(File()));
 }
 
 TEST_F(RegistryStoreTest, FailedSaveLeavesTheOldFile) {

@@ -228,6 +228,13 @@ TEST_F(ArchiveTest, MissingArchiveFails) {
   EXPECT_EQ(CloseArchiveStream(nullptr), 0);
 }
 
+TEST_F(ArchiveTest, ANamedPipeInPlaceOfAnArchiveIsNotWaitedOn) {
+  ASSERT_EQ(mkfifo(dir_.File("pipe.arc").c_str(), 0600), 0);
+  ArchiveEntryStream s = OpenArchiveStream("pipe.arc", "bg01.vip", dir_.path().c_str());
+  EXPECT_EQ(s.file, nullptr);
+  CloseArchiveStream(&s);
+}
+
 TEST_F(ArchiveTest, NamesWithPathsAreNotOpened) {
   testing_support::WriteFile(dir_.File("loose.txt"), "x");
   const std::string sub = dir_.File("sub");
