@@ -8,11 +8,15 @@
 
 SaveFolderPath gSaveFolderPath;
 
+std::string SaveFolderName() {
+  std::string base = platform::UserDataFolder();
+  return base.empty() ? std::string() : base + "/" + kMakerName + "/" + kWindowTitleUtf8;
+}
+
 void CreateSaveFolder() {
   gSaveFolderPath = {};
   gSaveFolderPath.saveName = std::string(kWindowTitleUtf8) + "Save-" + kMakerName;
-  std::string base = platform::UserDataFolder();
-  if (!base.empty()) gSaveFolderPath.folder = base + "/" + kMakerName + "/" + kWindowTitleUtf8;
+  gSaveFolderPath.folder = SaveFolderName();
   gSaveFolderPath.usable = platform::CreateFolders(gSaveFolderPath.folder);
   if (!gSaveFolderPath.usable) {
     std::string folder = platform::Utf8ToCp932(gSaveFolderPath.folder.empty() ? "$XDG_DATA_HOME" : gSaveFolderPath.folder);

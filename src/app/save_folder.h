@@ -12,6 +12,9 @@ struct SaveFolderPath {
 
 extern SaveFolderPath gSaveFolderPath;
 
+// $XDG_DATA_HOME/Tandrell/<window title>; empty when there is no data folder.
+std::string SaveFolderName();
+
 // Fills gSaveFolderPath and creates the folders. A folder that cannot be
 // created is reported once; the run then goes on without saving.
 void CreateSaveFolder();

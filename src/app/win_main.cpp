@@ -8,6 +8,7 @@
 #include "app/engine.h"
 #include "app/engine_wiring.h"
 #include "app/main_window.h"
+#include "app/save_folder.h"
 #include "app/settings.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
@@ -141,6 +142,8 @@ int WinMain(const char* commandLine) {
   platform::InstallTerminationSignals();
   platform::SetWindowClass(kWindowClassName);
   if (platform::AcquireSingleInstance(kWindowTitleUtf8) == platform::InstanceResult::kAnother) return 0;
+  // A copy started with another runtime folder still shares the saves.
+  if (!platform::AcquireFolderLock(SaveFolderName())) return 0;
   platform::AddPumpPoller(PollRaiseRequests);
 
   if (ParseCommandLine(commandLine, startName, &startFromSave) == -1) return kExitFailure;

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/files.h"
+
 namespace platform {
 namespace {
 
@@ -86,6 +88,18 @@ InstanceResult AcquireSingleInstance(const std::string& nameUtf8) {
   gLockFd = fd;
   Listen(socketPath);
   return InstanceResult::kFirst;
+}
+
+bool AcquireFolderLock(const std::string& folderUtf8) {
+  if (folderUtf8.empty() || !CreateFolders(folderUtf8)) return true;
+  int fd = open((folderUtf8 + "/.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return true;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    close(fd);
+    return false;
+  }
+  // Held for the life of the process, as the instance lock is.
+  return true;
 }
 
 bool TakeRaiseRequest() {

@@ -16,6 +16,11 @@ enum class InstanceResult {
 // (no writable runtime folder) lets the program run as the first copy.
 InstanceResult AcquireSingleInstance(const std::string& nameUtf8);
 
+// One running copy per save folder as well, whatever runtime folder each
+// copy has: a lock file inside the folder (made when missing). False when
+// another copy holds it; a lock that cannot be made lets the program run.
+bool AcquireFolderLock(const std::string& folderUtf8);
+
 // Polled by the first copy: true once for every later start that asked.
 bool TakeRaiseRequest();
 

@@ -22,4 +22,12 @@ TEST(SingleInstance, SecondStartAsksTheFirstToRaise) {
   EXPECT_EQ(platform::AcquireSingleInstance("other title"), platform::InstanceResult::kFirst);
 }
 
+TEST(SingleInstance, OneCopyPerSaveFolder) {
+  testing_support::TempDir dir;
+  const std::string folder = dir.path() + "/Tandrell/game";
+  EXPECT_TRUE(platform::AcquireFolderLock(folder)) << "the folder is made and locked";
+  EXPECT_FALSE(platform::AcquireFolderLock(folder)) << "a second copy on the same saves";
+  EXPECT_TRUE(platform::AcquireFolderLock(dir.path() + "/Tandrell/other"));
+}
+
 }  // namespace
