@@ -27,6 +27,7 @@ struct InputSourceState {
   uint32_t padPressed = 0;
   int32_t padAxes[kPadAxisCount] = {};
   Uint32 subsystems = 0;
+  bool forceFeedback = false;  // the controller opened must rumble
 
   int warpAge = 0;  // 0: no warp pending
   int32_t warpX = 0, warpY = 0;
@@ -132,6 +133,7 @@ int OpenInputSource(bool forceFeedback) {
   Uint32 want = SDL_INIT_GAMECONTROLLER | (forceFeedback ? SDL_INIT_HAPTIC : 0);
   if (SDL_InitSubSystem(want) == 0) {
     s.subsystems = want;
+    s.forceFeedback = forceFeedback;
     int result = 0;
     for (int i = 0; i < SDL_NumJoysticks() && result == 0; ++i) result = TryOpenPad(i, forceFeedback);
     if (forceFeedback && result != 1) {
@@ -217,11 +219,13 @@ void FeedInputSource(const SDL_Event& e) {
       s.padAxes[e.caxis.axis] = e.caxis.value;
       break;
     case SDL_CONTROLLERDEVICEREMOVED:
-      // A controller pulled out reads as all released from now on.
-      if (s.pad && e.cdevice.which == s.padId) {
-        s.padHeld = s.padPressed = 0;
-        std::memset(s.padAxes, 0, sizeof s.padAxes);
-      }
+      // A controller pulled out reads as all released from now on, and is
+      // let go so that the next one plugged in can take its place.
+      if (s.pad && e.cdevice.which == s.padId) ClosePad();
+      break;
+    case SDL_CONTROLLERDEVICEADDED:
+      // Here `which` is the device index.
+      if (s.open && s.subsystems && !s.pad) TryOpenPad(e.cdevice.which, s.forceFeedback);
       break;
     default: break;
   }

@@ -61,6 +61,22 @@ constexpr ButtonCase kButtonCases[] = {
     {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, 3, 3},
 };
 
+TEST_F(ControllerTest, AControllerPluggedInAgainIsOpenedAgain) {
+  Open(1);
+  SDL_Event removed{};
+  removed.type = SDL_CONTROLLERDEVICEREMOVED;
+  removed.cdevice.which = id_;
+  platform::FeedInputSource(removed);
+  EXPECT_FALSE(platform::InputControllerPresent());
+  SDL_Event added{};
+  added.type = SDL_CONTROLLERDEVICEADDED;
+  added.cdevice.which = pad_.deviceIndex();
+  platform::FeedInputSource(added);
+  ASSERT_TRUE(platform::InputControllerPresent());
+  id_ = platform::InputControllerInstanceId();
+  EXPECT_EQ(BitsOfTap(SDL_CONTROLLER_BUTTON_A), 1u << 4);
+}
+
 TEST_F(ControllerTest, ButtonsOfTheXInputStyleAssignment) {
   Open(1);
   for (const ButtonCase& c : kButtonCases) EXPECT_EQ(BitsOfTap(c.button), 1u << c.bitInMode1) << c.button;

@@ -30,6 +30,7 @@ class VirtualPad {
   VirtualPad(const VirtualPad&) = delete;
   VirtualPad& operator=(const VirtualPad&) = delete;
   bool ok() const { return ok_; }
+  int deviceIndex() const { return deviceIndex_; }
 
  private:
   bool ok_ = false;
