@@ -353,7 +353,8 @@ void GameScreenKeys(platform::Window* window, uint32_t now, const KeyPass& keys)
   if (FreeScrollEnabled && !f.TransitionActive && (keys.pad.x || keys.pad.y)) {
     const int32_t dy = std::abs(keys.pad.y) / kStickScrollDivisor;
     const int32_t dx = std::abs(keys.pad.x) / kStickScrollDivisor;
-    ScrollBackgroundView(keys.pad.x < 0 ? -dx : dx, keys.pad.y < 0 ? -dy : dy);
+    // A stick barely off its centre moves nothing, and nothing is composed.
+    if (dx || dy) ScrollBackgroundView(keys.pad.x < 0 ? -dx : dx, keys.pad.y < 0 ? -dy : dy);
   }
 
   if (SelectMapLoaded()) {

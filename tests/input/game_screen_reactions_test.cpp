@@ -474,6 +474,14 @@ TEST_F(GameScreenKeys, SecondStickScrollsTheBackgroundWithinThePicture) {
   EXPECT_TRUE(gCalls.empty());
 }
 
+TEST_F(GameScreenKeys, AStickThatMovesNothingComposesNothing) {
+  FreeScrollEnabled = 1;
+  gWorld.backgroundWidth = 1600;
+  gWorld.backgroundHeight = 1000;
+  Pad(0, 0, 0, 99, -99);
+  EXPECT_TRUE(gCalls.empty());
+}
+
 TEST_F(GameScreenKeys, ScrollOverASmallPictureStaysAtItsTopLeft) {
   FreeScrollEnabled = 1;
   gWorld.backgroundWidth = 1000;
