@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/message_box_gtk.h"
+#include "platform/window.h"
+
 namespace platform {
 namespace {
 
@@ -42,7 +45,16 @@ const GtkModule* LoadGtkModule() {
 
 int RunStartupDialogGtk(StartupDialogState* state, const StartupDialogHooks& hooks) {
   const GtkModule* module = LoadGtkModule();
-  return module && module->runStartupDialog ? module->runStartupDialog(state, hooks) : -1;
+  if (!module || !module->runStartupDialog) return -1;
+  // The module cannot reach the pump's signal note; it asks through this.
+  StartupDialogHooks withSignals = hooks;
+  withSignals.cancelRequested = TakeTerminateSignal;
+  return module->runStartupDialog(state, withSignals);
+}
+
+int ShowMessageBoxGtk(const std::string& textUtf8, const std::string& captionUtf8, unsigned type) {
+  const GtkModule* module = LoadGtkModule();
+  return module && module->showMessageBox ? module->showMessageBox(textUtf8, captionUtf8, type) : 0;
 }
 
 }  // namespace platform

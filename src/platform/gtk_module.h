@@ -3,6 +3,8 @@
 // window is to be shown, so that a start without them does not load GTK.
 #pragma once
 
+#include <string>
+
 #include "platform/startup_dialog_gtk.h"
 
 namespace platform {
@@ -10,6 +12,7 @@ namespace platform {
 // What the module offers.
 struct GtkModule {
   int (*runStartupDialog)(StartupDialogState* state, const StartupDialogHooks& hooks);
+  int (*showMessageBox)(const std::string& textUtf8, const std::string& captionUtf8, unsigned type);
 };
 
 // Loads the module the first time; null when it cannot be loaded.
@@ -17,5 +20,7 @@ const GtkModule* LoadGtkModule();
 
 // Inside the module: the start-up dialog (see RunStartupDialogGtk).
 int RunStartupDialogWithGtk(StartupDialogState* state, const StartupDialogHooks& hooks);
+// Inside the module: the message box (see ShowMessageBoxGtk).
+int ShowMessageBoxWithGtk(const std::string& textUtf8, const std::string& captionUtf8, unsigned type);
 
 }  // namespace platform

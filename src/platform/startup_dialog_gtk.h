@@ -33,6 +33,8 @@ struct StartupDialogHooks {
   // A button was pressed (1 OK, 2 cancel, 4 safe mode); returns the
   // dialog's result, or -1 when the dialog stays open.
   int (*onButton)(void* context, int id) = nullptr;
+  // Polled while the dialog is open: true cancels it (a termination signal).
+  bool (*cancelRequested)() = nullptr;
 };
 
 // Runs the dialog modally. Returns the dialog's result (from onButton;

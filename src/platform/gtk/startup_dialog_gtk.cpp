@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "platform/gtk_start.h"
-#include "platform/window.h"
+#include "platform/gtk/gtk_start.h"
+#include "platform/message_box_gtk.h"
 
 namespace platform {
 namespace {
@@ -183,8 +183,11 @@ void ReadBack(DialogWidgets* d) {
 }
 
 // A termination signal while the dialog is open cancels it.
-gboolean CancelOnTerminateSignal(gpointer dialog) {
-  if (TakeTerminateSignal()) gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_DELETE_EVENT);
+gboolean CancelOnTerminateSignal(gpointer data) {
+  auto* d = static_cast<DialogWidgets*>(data);
+  if (d->hooks->cancelRequested && d->hooks->cancelRequested()) {
+    gtk_dialog_response(GTK_DIALOG(d->dialog), GTK_RESPONSE_DELETE_EVENT);
+  }
   return G_SOURCE_CONTINUE;
 }
 
@@ -199,7 +202,7 @@ int RunStartupDialogWithGtk(StartupDialogState* state, const StartupDialogHooks&
   d.state = state;
   Build(&d);
   gtk_widget_show_all(d.dialog);
-  guint signalWatch = g_timeout_add(50, CancelOnTerminateSignal, d.dialog);
+  guint signalWatch = g_timeout_add(50, CancelOnTerminateSignal, &d);
 
   int result = 0;
   for (;;) {
@@ -222,6 +225,6 @@ int RunStartupDialogWithGtk(StartupDialogState* state, const StartupDialogHooks&
 
 // The module's one entry, looked up by name after the module is loaded.
 extern "C" __attribute__((visibility("default"))) const platform::GtkModule* BrevalonGtkModule() {
-  static const platform::GtkModule kModule{platform::RunStartupDialogWithGtk};
+  static const platform::GtkModule kModule{platform::RunStartupDialogWithGtk, platform::ShowMessageBoxWithGtk};
   return &kModule;
 }

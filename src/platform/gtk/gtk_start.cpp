@@ -1,4 +1,4 @@
-#include "platform/gtk_start.h"
+#include "platform/gtk/gtk_start.h"
 
 #include <gtk/gtk.h>
 

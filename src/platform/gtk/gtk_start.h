@@ -1,5 +1,4 @@
-// GTK is started once, on the first dialog that needs it; only platform/
-// includes this.
+// GTK is started once, on the first window of the GTK module that needs it.
 #pragma once
 
 namespace platform {

@@ -1,13 +1,12 @@
-#include "platform/message_box_gtk.h"
-
 #include <gtk/gtk.h>
 
-#include "platform/gtk_start.h"
+#include "platform/gtk/gtk_start.h"
+#include "platform/gtk_module.h"
 #include "platform/message_box.h"
 
 namespace platform {
 
-int ShowMessageBoxGtk(const std::string& textUtf8, const std::string& captionUtf8, unsigned type) {
+int ShowMessageBoxWithGtk(const std::string& textUtf8, const std::string& captionUtf8, unsigned type) {
   if (!StartGtk()) return 0;
   GtkMessageType icon = GTK_MESSAGE_INFO;
   switch (type & 0xF0) {
