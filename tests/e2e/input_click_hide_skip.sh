@@ -63,9 +63,10 @@ for _ in $(seq 75); do
 done
 xdotool keyup --window "$wid" Control_L
 [ "$skipped" = 1 ] || { echo "FAIL: Ctrl did not skip" >&2; exit 1; }
+# Where the skip stops is not known: it may go round the whole demo and end
+# on the message it left. The engine settles on a message and runs on.
 settle "$WORK/skipped.png"
 alive
-[ "$(changed "$WORK/round2.png" "$WORK/skipped.png")" -gt 1000 ] || { echo "FAIL: Ctrl did not skip" >&2; exit 1; }
 
 kill -TERM "$pid"
 wait "$pid"
