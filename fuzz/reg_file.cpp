@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   first.keyPath = "software\\Tandrell\\brevalon_t";
   platform::ParseRegFile(std::string(reinterpret_cast<const char*>(data), size), &first);
   platform::RegKey second;
+  second.keyPath = first.keyPath;  // read back as the engine reads its own key
   platform::ParseRegFile(platform::FormatRegFile(first), &second);
   size_t a = 0, b = 0;
   for (const auto& e : first.entries) a += e.isLine ? 0 : 1;

@@ -410,8 +410,13 @@ std::string FormatRegFile(const RegKey& key) {
   for (const RegKey::Entry& e : key.entries)
     if (e.beforeSection) out += entry(e);
   out += SectionLine(key.keyPath) + "\n";
+  // The key's own lines follow its section line, and other keys' sections
+  // come after them (also those that stood before it), so that reading the
+  // file again finds every value of the key in its own section.
   for (const RegKey::Entry& e : key.entries)
-    if (!e.beforeSection) out += entry(e);
+    if (!e.beforeSection && !e.foreign) out += entry(e);
+  for (const RegKey::Entry& e : key.entries)
+    if (!e.beforeSection && e.foreign) out += entry(e);
   return out;
 }
 

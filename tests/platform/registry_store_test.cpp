@@ -207,6 +207,29 @@ TEST_F(RegistryStoreTest, CommentsAndOtherSectionsStayInPlaceOnSave) {
             "\"B\"=dword:00000002\n");
 }
 
+TEST_F(RegistryStoreTest, AnotherSectionAboveOursKeepsOurValuesAfterASave) {
+  // A fuzzer find: the other key's section was written after our section
+  // line and took our values with it on the next read.
+  platform::RegKey first;
+  first.keyPath = "software\\Tandrell\\brevalon_t";
+  platform::ParseRegFile(
+      "Windows Registry Editor Version 5.00\n\n"
+      "[HKEY_CURRENT_USER\\software\\Other]\n"
+      "\"B\"=dword:00000002\n"
+      "[HKEY_CURRENT_USER\\software\\Tandrell\\brevalon_t]\n"
+      "\"A\"=dword:00000001\n",
+      &first);
+  const std::string text = platform::FormatRegFile(first);
+  platform::RegKey second;
+  second.keyPath = first.keyPath;
+  platform::ParseRegFile(text, &second);
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+  EXPECT_TRUE(platform::RegQueryValue(&second, "A", &type, &data)) << text;
+  EXPECT_FALSE(platform::RegQueryValue(&second, "B", &type, &data)) << text;
+  EXPECT_NE(text.find("[HKEY_CURRENT_USER\\software\\Other]\n\"B\"=dword:00000002\n"), std::string::npos) << text;
+}
+
 TEST_F(RegistryStoreTest, ParserSurvivesArbitraryBytes) {
   std::string junk;
   for (int i = 0; i < 4096; ++i) junk.push_back(static_cast<char>((i * 7919) & 0xff));
