@@ -91,12 +91,8 @@ void ReleaseDevices() {
   CloseMovie();
   ReleaseInputDevices();
   ShutdownRenderer();
-  if (gSoundSystem) {
-    DestroySoundDevice(gSoundSystem->device);
-    delete gSoundSystem->device;
-    delete gSoundSystem;
-    gSoundSystem = nullptr;
-  }
+  DestroySoundSystem(gSoundSystem);
+  gSoundSystem = nullptr;
 }
 
 bool RunMainLoopIteration(uint32_t* prevPassTime) {

@@ -3,6 +3,7 @@
 #include "core/call_entry.h"
 #include "core/settings_block.h"
 #include "sound/sound_entry_points.h"
+#include "sound/sound_system.h"
 
 namespace {
 
@@ -17,21 +18,23 @@ void PlaySystemSound(SystemSoundKind kind) {
   switch (kind) {
     case kSoundMove:
       file = "sysse01.ogg";
-      slot = 6;
+      slot = kSystemSoundMoveSlot;
       break;
     case kSoundDecide:
       file = "sysse02.ogg";
-      slot = 5;
+      slot = kSystemSoundSlot;
       break;
     case kSoundCancel:
       file = "sysse03.ogg";
-      slot = 5;
+      slot = kSystemSoundSlot;
       break;
     case kSoundQuickSave:
       file = "sysse02.ogg";
-      slot = 7;
+      slot = kSystemSoundQuickSaveSlot;
       break;
   }
   if (!file) return;
-  CallEntry(gSoundEntryPoints.playSoundEffectOrVoice, file, slot, gSettingsBlock.volume[kSystemSoundGroup]);
+  // Once, at the system volume, without fade, delay, pan or reverb.
+  CallEntry(gSoundEntryPoints.playSoundEffectOrVoice, slot, file, 0, gSettingsBlock.volume[kSystemSoundGroup], 0, 0,
+            0u, 0u, 0, 0);
 }

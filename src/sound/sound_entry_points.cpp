@@ -1,5 +1,11 @@
 #include "sound/sound_entry_points.h"
 
+#include "sound/sound_system.h"
+
 SoundEntryPoints gSoundEntryPoints;
 
-void InstallSoundEntryPoints() { gSoundEntryPoints = SoundEntryPoints{}; }
+void InstallSoundEntryPoints() {
+  gSoundEntryPoints = SoundEntryPoints{};
+  gSoundEntryPoints.playSoundEffectOrVoice = PlaySoundEffectOrVoice;
+  gSoundEntryPoints.setAllSoundsPaused = SetAllSoundsPaused;
+}

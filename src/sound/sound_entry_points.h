@@ -6,8 +6,11 @@
 #include <cstdint>
 
 struct SoundEntryPoints {
-  // Plays a member of the sound archives on a sound slot at a volume.
-  void (*playSoundEffectOrVoice)(const char* file, int32_t slot, int32_t volume) = nullptr;
+  // PlaySoundEffectOrVoice: a member on sound-effect channel 0..9 or, with
+  // isVoice, voice channel 0..9; 1 when it opened.
+  int32_t (*playSoundEffectOrVoice)(int32_t channel, const char* memberName, int32_t isVoice, int32_t volume,
+                                    int32_t loopCount, int32_t fadeIn, uint32_t fadeTime, uint32_t startDelay,
+                                    int32_t pan, int32_t reverbPreset) = nullptr;
   // Pauses (1) or resumes (0) every playing channel.
   void (*setAllSoundsPaused)(int32_t paused) = nullptr;
 
@@ -36,5 +39,5 @@ struct SoundEntryPoints {
 
 extern SoundEntryPoints gSoundEntryPoints;
 
-// Fills the table with the sound manager's operations (none yet).
+// Fills the table with the sound manager's operations built so far.
 void InstallSoundEntryPoints();

@@ -118,8 +118,10 @@ void InstallFakes() {
     Note(N("view", view.left, view.top) + ":" + std::to_string(view.right) + ":" + std::to_string(view.bottom));
   };
   gSceneEntryPoints.composeScene = [](int32_t) { Note("composeScene"); };
-  gSoundEntryPoints.playSoundEffectOrVoice = [](const char* file, int32_t slot, int32_t volume) {
+  gSoundEntryPoints.playSoundEffectOrVoice = [](int32_t slot, const char* file, int32_t, int32_t volume, int32_t,
+                                                 int32_t, uint32_t, uint32_t, int32_t, int32_t) {
     Note(std::string("sound:") + file + ":" + std::to_string(slot) + ":" + std::to_string(volume));
+    return 1;
   };
   gSoundEntryPoints.fadeOutVoiceAndSwitchBank = [](int32_t bank) { Note(N("fadeVoice", bank)); };
   gSoundEntryPoints.pollSoundEffectChannels = [] { return gWorld.soundEffectWaited; };

@@ -177,8 +177,10 @@ class DialogTest : public ::testing::Test {
   void WritePictures(const std::vector<ImageWriterFrame>& masks) { WriteDialogPictures(dir_, masks); }
 
   static void InstallHooks() {
-    gSoundEntryPoints.playSoundEffectOrVoice = [](const char* file, int32_t slot, int32_t) {
+    gSoundEntryPoints.playSoundEffectOrVoice = [](int32_t slot, const char* file, int32_t, int32_t, int32_t, int32_t,
+                                                   uint32_t, uint32_t, int32_t, int32_t) {
       gRecorder->sounds.push_back(std::string(file) + "@" + std::to_string(slot));
+      return 1;
     };
     gSoundEntryPoints.setAllSoundsPaused = [](int32_t p) { gRecorder->soundPauses.push_back(p); };
     gRenderEntryPoints.startTransition = [](int32_t type, int32_t ms) { Note("transition", type * 1000 + ms); };
