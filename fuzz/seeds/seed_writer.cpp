@@ -21,6 +21,7 @@
 #include "tools/lib/archive_writer.h"
 #include "tools/lib/image_writer.h"
 #include "tools/lib/ogg_writer.h"
+#include "tools/lib/pan_table_writer.h"
 #include "tools/lib/png_writer.h"
 #include "tools/lib/script_assembler.h"
 
@@ -194,6 +195,11 @@ Seeds OggMemberSeeds() {
   return seeds;
 }
 
+Seeds PanTableSeeds() {
+  return {BuildPanTable({{640, "stnd01", "aris"}, {320, "stnd02", "mina"}, {0, "abcdefghijklm", ""}}),
+          BuildPanTable({{-100, "bg01", "0123456789abcde"}}, 5)};
+}
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: %s <output folder> <demo script folder>\n", argv[0]);
@@ -209,6 +215,7 @@ int main(int argc, char** argv) {
       {"script_file", [&] { return ScriptSeeds(argv[2]); }},
       {"message_text", MessageTextSeeds},
       {"ogg_member", OggMemberSeeds},
+      {"pan_table", PanTableSeeds},
   };
   int status = 0;
   for (const auto& [name, make] : targets) {

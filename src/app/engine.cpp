@@ -30,6 +30,7 @@
 #include "save/global_save.h"
 #include "save/save_entry_points.h"
 #include "screens/system_requests.h"
+#include "sound/pan_table.h"
 #include "script/script_loader.h"
 #include "text/glyph_cache.h"
 #include "text/message_face.h"
@@ -210,6 +211,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
 
   if (!GlyphCache) GlyphCache = new GlyphCacheNode{};
   AddGlyphCacheFont(GetMessageFace(0));
+  LoadPanTable(&gPanTable);
 
   CreateViewport(config.keepAspectRatio, config.fullScreen ? config.sizeFullWidth : config.sizeWindowWidth,
                  config.fullScreen ? config.sizeFullHeight : config.sizeWindowHeight, config.backBufferWidth,
@@ -242,6 +244,7 @@ int ShutdownEngine() {
   DestroyViewport();
 
   FreeStartupResources();
+  ResetPanTable();
   if (GlyphCache) {
     FreeGlyphCache(GlyphCache);
     delete GlyphCache;

@@ -41,6 +41,7 @@
 #include "script/script_state.h"
 #include "script/text_instructions.h"
 #include "script/tick_timers.h"
+#include "sound/pan_table.h"
 #include "sound/sound_entry_points.h"
 #include "text/choice_panel.h"
 #include "text/keyword_states.h"
@@ -107,6 +108,8 @@ void ResetInputRecords() {
   ResetGameScreenReactions();
 }
 
+void ResetSoundRecords() { ResetPanTable(); }
+
 void ResetTextRecords() {
   ResetMessageWindow();
   ResetMessageTyping();
@@ -139,4 +142,5 @@ void ResetEngineRecords() {
   ResetGameRecords();
   ResetTextRecords();
   ResetInputRecords();
+  ResetSoundRecords();
 }
