@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/surface_roles.h"
@@ -9,12 +10,16 @@
 #include "platform/clock.h"
 #include "platform/soft_surface.h"
 #include "render/blend_blit.h"
+#include "render/held_layers.h"
 #include "render/renderer_state.h"
 #include "render/surface_slots.h"
 #include "render/transition_pixels.h"
 #include "render/transition_primitives.h"
 #include "render/transition_state.h"
 #include "render/transition_sweeps.h"
+#include "scene/layer_animation.h"
+#include "scene/scene_entry_points.h"
+#include "scene/tween.h"
 #include "script/frame_driver.h"
 #include "script/interpreter.h"
 #include "text/message_state.h"
@@ -43,6 +48,8 @@ void ShortenAtFirstStep() {
   } else {
     t.duration /= 2;
   }
+  Tween* fade = CallEntry(gSceneEntryPoints.armedScreenFrameFade);
+  if (fade && fade->active) fade->total = t.duration;
 }
 
 bool UsesWorkSlot(int32_t type) {
@@ -55,6 +62,14 @@ void EndTransition() {
   if (type >= 38 && type <= 41) ReleaseSurfaceSlot(SceneWorkSlot);
   gScreenModeFlags.TransitionActive = 0;
   ExchangeScreenSlots();
+}
+
+// Variable 987 at 2 ends a running weather with the change of the scene;
+// the variable is read once.
+void EndWeatherAfterTransition() {
+  if (!CallEntry(gSceneEntryPoints.isWeatherOn)) return;
+  if (GetVariable(kVarWeatherControl) == 2) CallEntry(gSceneEntryPoints.stopWeather);
+  SetVariable(kVarWeatherControl, 0);
 }
 
 // The slots the drawings read and write are 1280x720 of the screen's depth
@@ -275,13 +290,22 @@ void StepTransition() {
     ended = !SlotsFit() || DrawStep();
     if (ended) EndTransition();
   }
+  bool cutOff = false;
   if (gScreenModeFlags.TransitionActive && t.cutOffTime != 0 &&
       platform::TimeGetTime() - t.startTime >= t.cutOffTime) {
     // FrameSlot keeps the step just drawn.
     EndTransition();
-    return;
+    cutOff = true;
   }
-  if (!wasActive || ended) CopyWholeSlot(FrameSlot, t.shownSlot);
+  if (!cutOff && (!wasActive || ended)) {
+    CopyWholeSlot(FrameSlot, t.shownSlot);
+    EndWeatherAfterTransition();
+  }
+  StepLayerAnimations(1);
+  if (t.holdLayers) {
+    DrawHeldLayers(gScreenModeFlags.TransitionActive ? static_cast<int32_t>(FrameSlot) : t.shownSlot);
+    if (!gScreenModeFlags.TransitionActive) RearmLayerHolds();
+  }
 }
 
 int32_t StepTransitionFrame(const FramePass&) {

@@ -7,8 +7,11 @@
 #include "core/screen_mode_flags.h"
 #include "core/variable_table.h"
 #include "render/image_to_slot.h"
+#include "render/render_entry_points.h"
 #include "render/transition_state.h"
 #include "resources/archive_choice.h"
+#include "scene/layer_animation.h"
+#include "scene/layer_records.h"
 #include "scene/scene_entry_points.h"
 #include "script/instruction_table.h"
 #include "script/interpreter.h"
@@ -21,6 +24,8 @@ namespace {
 
 StepResult HandleTransition(const ScriptStepContext&, const DecodedInstruction& in) {
   enum { kType, kDuration, kCutOff };
+  // The new scene is made ready first.
+  StepLayerAnimations(0);
   CallEntry(gSceneEntryPoints.composeScene, 0);
   TransitionState& t = gTransitionState;
   t.holdLayers = 1;
@@ -34,6 +39,13 @@ StepResult HandleTransition(const ScriptStepContext&, const DecodedInstruction& 
   t.cutOffTime = static_cast<uint32_t>(in.operands[kCutOff].value);
   StartTransition(type, duration);
   if (GetVariable(kVarKeepWindowShown) == 0) HideMessageWindow(type == 0 ? 1 : 0);
+  for (LayerRecord& layer : layers) layer.pending = 0;
+  // Under the 3D pass the window is not drawn over the transition.
+  if (CallEntry(gRenderEntryPoints.isChipModeOn)) {
+    SetVariable(kVarKeepWindowShown, 0);
+    gMessageWindowAnimation.animating = 0;
+    gMessageWindowAnimation.shown = 0;
+  }
   AdvancePast(in);
   return StepResult::kEnd;
 }

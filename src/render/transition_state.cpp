@@ -3,9 +3,12 @@
 #include <cmath>
 #include <cstddef>
 
+#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "core/surface_roles.h"
 #include "platform/clock.h"
+#include "scene/scene_entry_points.h"
+#include "scene/tween.h"
 
 TransitionState gTransitionState = {0, 0, ScreenSlotA, ScreenSlotB, 0, 0, 0, 0, {}};
 ScriptRuleMask gScriptRuleMask = {};
@@ -44,6 +47,14 @@ void StartTransition(int32_t type, uint32_t duration) {
   t.type = type;
   t.duration = duration;
   t.startTime = platform::TimeGetTime();
+  // An armed screen frame fades in or out with this transition.
+  Tween* fade = CallEntry(gSceneEntryPoints.armedScreenFrameFade);
+  if (fade && !fade->active) {
+    *fade = Tween{};
+    fade->total = duration;
+    fade->started = 1;
+    fade->active = duration != 0 ? 1 : 0;
+  }
 }
 
 int32_t GetTransitionProgress(int32_t max) {

@@ -8,6 +8,8 @@
 
 #include "render/rect32.h"
 
+struct Tween;
+
 struct SceneEntryPoints {
   // Layers and their animations.
   int32_t (*isAnyLayerAnimationActive)() = nullptr;
@@ -32,6 +34,12 @@ struct SceneEntryPoints {
 
   // Effects: the screen frame, the inset panel.
   void (*setScreenFrame)(int32_t index) = nullptr;
+  // The screen frame's fade while a fade is armed (it waits for or runs
+  // with the next transition); null otherwise.
+  Tween* (*armedScreenFrameFade)() = nullptr;
+  // The weather: whether it runs (`on`), and switching it off.
+  int32_t (*isWeatherOn)() = nullptr;
+  void (*stopWeather)() = nullptr;
   int32_t (*isInsetPanelMoving)() = nullptr;
   void (*stopInsetPanelMove)() = nullptr;
 };

@@ -6,6 +6,8 @@
 #include "core/settings_block.h"
 #include "core/variable_table.h"
 #include "render/screen_transitions.h"
+#include "scene/scene_entry_points.h"
+#include "scene/tween.h"
 #include "script/interpreter.h"
 #include "text/message_state.h"
 #include "transition_fixture.h"
@@ -211,6 +213,94 @@ TEST_F(ScreenTransitions, ScreenStartClearsTheCutOff) {
   clock_.Advance(20);
   StepTransition();
   EXPECT_TRUE(Active());
+}
+
+// The scene effects' side of the weather and the screen frame, as the
+// transitions reach them.
+int32_t gWeatherOn = 0;
+int32_t gWeatherStops = 0;
+Tween gFrameFade = {};
+bool gFrameArmed = false;
+
+void InstallEffects() {
+  gWeatherOn = 0;
+  gWeatherStops = 0;
+  gFrameFade = {};
+  gFrameArmed = false;
+  gSceneEntryPoints.isWeatherOn = [] { return gWeatherOn; };
+  gSceneEntryPoints.stopWeather = [] { ++gWeatherStops; };
+  gSceneEntryPoints.armedScreenFrameFade = []() -> Tween* { return gFrameArmed ? &gFrameFade : nullptr; };
+}
+
+TEST_F(ScreenTransitions, WeatherControlAtTheEnd) {
+  struct Row {
+    const char* name;
+    int32_t weatherOn, control;
+    int32_t wantStops, wantControl;
+  };
+  const Row rows[] = {
+      {"2 ends the weather", 1, 2, 1, 0},
+      {"1 keeps it", 1, 1, 0, 0},
+      {"no weather leaves the variable", 0, 2, 0, 2},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    ResetTransitionState();
+    InstallEffects();
+    gWeatherOn = r.weatherOn;
+    SetVariable(kVarWeatherControl, static_cast<int16_t>(r.control));
+    Start(25, 100);
+    clock_.Advance(50);
+    StepTransition();
+    EXPECT_EQ(gWeatherStops, 0);  // not while it runs
+    clock_.Advance(100);
+    StepTransition();
+    EXPECT_FALSE(Active());
+    EXPECT_EQ(gWeatherStops, r.wantStops);
+    EXPECT_EQ(GetVariable(kVarWeatherControl), r.wantControl);
+  }
+}
+
+TEST_F(ScreenTransitions, ArmedScreenFrameFadesWithTheTransition) {
+  struct Row {
+    const char* name;
+    bool armed, running;
+    uint32_t duration;
+    int32_t wantActive;
+    uint32_t wantTotal;
+  };
+  const Row rows[] = {
+      {"armed: starts over the duration", true, false, 800, 1, 800},
+      {"duration 0: set but not running", true, false, 0, 0, 0},
+      {"a running fade is left alone", true, true, 800, 1, 333},
+      {"not armed", false, false, 800, 0, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    InstallEffects();
+    gFrameArmed = r.armed;
+    if (r.running) gFrameFade = {0, 1, 100, 333, 1, 0, 0};
+    Start(25, r.duration);
+    EXPECT_EQ(gFrameFade.active, r.wantActive);
+    EXPECT_EQ(gFrameFade.total, r.wantTotal);
+    if (!r.running && r.wantActive) {
+      EXPECT_EQ(gFrameFade.value, 0u);
+      EXPECT_EQ(gFrameFade.started, 1);
+      EXPECT_EQ(gFrameFade.loops, 0);
+    }
+  }
+}
+
+TEST_F(ScreenTransitions, EffectSkipShortensTheScreenFrameFade) {
+  InstallEffects();
+  gFrameArmed = true;
+  gSettingsBlock.effectSkip = 1;
+  Start(25, 1000);
+  StepTransition();
+  EXPECT_EQ(gFrameFade.total, 500u);
+  gSettingsBlock.effectSkip = 2;
+  StepTransition();  // immediate: the fade ends with it
+  EXPECT_EQ(gFrameFade.total, 0u);
 }
 
 }  // namespace

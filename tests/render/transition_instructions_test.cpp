@@ -2,7 +2,11 @@
 
 #include "../script/script_fixture.h"
 #include "core/screen_mode_flags.h"
+#include "core/variable_table.h"
+#include "render/render_entry_points.h"
 #include "render/transition_state.h"
+#include "scene/layer_records.h"
+#include "text/message_window.h"
 #include "script/script_state.h"
 #include "text/message_state.h"
 
@@ -38,6 +42,22 @@ TEST_F(TransitionInstructions, TransitionStartsWithItsDurationAndCutOff) {
     EXPECT_EQ(gTransitionState.step, 0);
   }
   EXPECT_EQ(gTransitionState.duration, 0u);
+}
+
+TEST_F(TransitionInstructions, TransitionStartsTheStagedLayerChanges) {
+  for (LayerRecord& layer : layers) layer.pending = 1;
+  layerAnimations[3].forceRedraw = 1;
+  gRenderEntryPoints.isChipModeOn = [] { return 1; };
+  SetVariable(kVarKeepWindowShown, 1);
+  gMessageWindowAnimation.shown = 1;
+  gMessageWindowAnimation.animating = 1;
+  Start("s", {"TRANSITION 25, 500, 0", "YIELD"});
+  Step();
+  for (int32_t i = 0; i < kLayerCount; ++i) EXPECT_EQ(layers[i].pending, 0) << "layer " << i;
+  EXPECT_EQ(layerAnimations[3].forceRedraw, 0);  // the animations were stepped
+  EXPECT_EQ(GetVariable(kVarKeepWindowShown), 0);
+  EXPECT_EQ(gMessageWindowAnimation.shown, 0);
+  EXPECT_EQ(gMessageWindowAnimation.animating, 0);
 }
 
 TEST_F(TransitionInstructions, RuleMaskFreeClearsTheRecord) {
