@@ -28,6 +28,7 @@
 #include "save/save_entry_points.h"
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
+#include "scene/scene_draw_hooks.h"
 #include "scene/scene_entry_points.h"
 #include "screens/confirm_dialog.h"
 #include "screens/screens_entry_points.h"
@@ -124,6 +125,7 @@ void ResetHookTables() {
   gGameScreenLinks = {};
   gInputEntryPoints = {};
   gSceneEntryPoints = {};
+  gSceneDrawHooks = {};
   gSoundEntryPoints = {};
   gSaveEntryPoints = {};
   gRenderEntryPoints = {};

@@ -704,9 +704,10 @@ void StartSkipping() {
 
 void QuickSave() {
   CallEntry(gGameScreenLinks.redrawMessageText, 1);
-  CallEntry(gSceneEntryPoints.composeFrame, 1);
+  // The thumbnail's frame, then the frame as the reader sees it again.
+  CallEntry(gSceneEntryPoints.composeFrame, 1, 1);
   const int32_t captured = CallEntry(gSaveEntryPoints.captureHeldThumbnail);
-  CallEntry(gSceneEntryPoints.composeFrame, 0);
+  CallEntry(gSceneEntryPoints.composeFrame, 0, 1);
   CallEntry(gGameScreenLinks.redrawMessageText, 1);
   CallEntry(gSaveEntryPoints.saveGame, CallEntry(gSaveEntryPoints.chooseNextQuickSaveSlot));
   if (captured) CallEntry(gSaveEntryPoints.freeHeldThumbnail);

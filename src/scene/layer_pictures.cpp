@@ -23,8 +23,7 @@ void FileNameOf(const char* base, size_t baseSize, const char* extension, char (
 
 // The sprite's mask from frame 1 of `maskFile`.
 bool LoadSpriteMask(int32_t layer, const char* archive, const char* maskFile) {
-  LayerMaskBlocks& m = gLayerMasks[layer];
-  return LoadMaskImage(1, archive, maskFile, &m.maskRaw, &m.mask, nullptr, nullptr) == 1;
+  return LoadLayerMask(layer, archive, maskFile) == 1;
 }
 
 bool CreateWorkingSlot(int32_t layer) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/surface_roles.h"
+#include "render/image_to_slot.h"
 
 LayerRecord layers[kLayerCount];
 LayerAnimation layerAnimations[kLayerCount];
@@ -15,14 +16,45 @@ bool ValidLayer(int32_t layer) { return layer >= 0 && layer < kLayerCount; }
 
 void FreeLayerMask(int32_t layer) {
   if (!ValidLayer(layer)) return;
-  std::free(gLayerMasks[layer].maskRaw);
-  gLayerMasks[layer].maskRaw = gLayerMasks[layer].mask = nullptr;
+  LayerMaskBlocks& m = gLayerMasks[layer];
+  std::free(m.maskRaw);
+  m.maskRaw = m.mask = nullptr;
+  m.maskWidth = m.maskHeight = 0;
 }
 
 void FreeLayerZoomMask(int32_t layer) {
   if (!ValidLayer(layer)) return;
-  std::free(gLayerMasks[layer].zoomMaskRaw);
-  gLayerMasks[layer].zoomMaskRaw = gLayerMasks[layer].zoomMask = nullptr;
+  LayerMaskBlocks& m = gLayerMasks[layer];
+  std::free(m.zoomMaskRaw);
+  m.zoomMaskRaw = m.zoomMask = nullptr;
+  m.zoomMaskWidth = m.zoomMaskHeight = 0;
+}
+
+int LoadLayerMask(int32_t layer, const char* archiveName, const char* fileName) {
+  if (!ValidLayer(layer)) return 0;
+  FreeLayerMask(layer);
+  LayerMaskBlocks& m = gLayerMasks[layer];
+  int32_t w = 0, h = 0;
+  if (LoadMaskImage(1, archiveName, fileName, &m.maskRaw, &m.mask, &w, &h) != 1) {
+    m.maskRaw = m.mask = nullptr;
+    return 0;
+  }
+  m.maskWidth = w;
+  m.maskHeight = h;
+  return 1;
+}
+
+uint8_t* AllocateLayerZoomMask(int32_t layer, int32_t w, int32_t h) {
+  if (!ValidLayer(layer) || w <= 0 || h <= 0) return nullptr;
+  FreeLayerZoomMask(layer);
+  LayerMaskBlocks& m = gLayerMasks[layer];
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h);
+  m.zoomMaskRaw = static_cast<uint8_t*>(std::calloc(bytes + 7, 1));
+  if (!m.zoomMaskRaw) return nullptr;
+  m.zoomMask = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(m.zoomMaskRaw) + 7) & ~uintptr_t{7});
+  m.zoomMaskWidth = w;
+  m.zoomMaskHeight = h;
+  return m.zoomMask;
 }
 
 int32_t LayerBaseSlot(int32_t layer) { return ValidLayer(layer) ? LayerSlotBase + LayerSlotStride * layer : -1; }

@@ -133,16 +133,26 @@ extern LayerAnimation layerAnimations[kLayerCount];
 // The heap blocks behind a record's mask placeholders: the 8-bit mask of
 // the picture and of its zoomed copy, each as allocated (freed with
 // std::free) and aligned up to 8.
+// The composition uses a mask only where its size is the size of the
+// picture it belongs to, so a mask is set with its size (LoadLayerMask).
 struct LayerMaskBlocks {
   uint8_t* maskRaw;
   uint8_t* mask;
   uint8_t* zoomMaskRaw;
   uint8_t* zoomMask;
+  int32_t maskWidth, maskHeight;
+  int32_t zoomMaskWidth, zoomMaskHeight;
 };
 extern LayerMaskBlocks gLayerMasks[kLayerCount];
 
 void FreeLayerMask(int32_t layer);
 void FreeLayerZoomMask(int32_t layer);
+// Frame 1 of the 8-bit mask file as the layer's mask (the old one freed
+// first); 1 or 0 (no mask).
+int LoadLayerMask(int32_t layer, const char* archiveName, const char* fileName);
+// A new zeroed zoom mask of w x h for the layer (the old one freed first);
+// null when memory runs out.
+uint8_t* AllocateLayerZoomMask(int32_t layer, int32_t w, int32_t h);
 
 // Surface slots of a layer, or -1 for a layer outside 0..6 (sprites: 1..6
 // for the working and transform slots' sprite roles). The layer owns the

@@ -2,6 +2,7 @@
 
 #include "scene/layer_animation.h"
 #include "scene/layer_motion.h"
+#include "scene/scene_composition.h"
 #include "script/frame_driver.h"
 
 SceneEntryPoints gSceneEntryPoints;
@@ -34,4 +35,5 @@ void InstallSceneEntryPoints() {
   gFrameDriverHooks.stepLayerAnimations = StepAnimationsFromBackground;
   gFrameDriverHooks.stepLayerMoves = StepMoves;
   gFrameDriverHooks.stepLayerZooms = StepZooms;
+  InstallSceneComposition();
 }

@@ -28,9 +28,10 @@ struct SceneEntryPoints {
   void (*startTextMotion)() = nullptr;       // the layer moves and zooms waiting for the text
 
   // Composition into the current screen slot; the thumbnail flag composes
-  // for a save thumbnail.
+  // for a save thumbnail. The frame adds the overlays and, with
+  // `withMessage`, the message window.
   void (*composeScene)(int32_t thumbnail) = nullptr;
-  void (*composeFrame)(int32_t withWindow) = nullptr;
+  void (*composeFrame)(int32_t thumbnail, int32_t withMessage) = nullptr;
 
   // Effects: the screen frame, the inset panel.
   void (*setScreenFrame)(int32_t index) = nullptr;

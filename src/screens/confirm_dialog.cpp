@@ -202,7 +202,7 @@ void AnswerConfirmDialog() {
     d.backdropComposed = 0;
     ResumeClocks(0);
     CallEntry(gScreensEntryPoints.markSystemBackdropStale);
-    CallEntry(gSceneEntryPoints.composeFrame, 0);
+    CallEntry(gSceneEntryPoints.composeFrame, 0, 0);
   }
 }
 

@@ -78,7 +78,7 @@ void InstallFakes() {
   gScreensEntryPoints.canReplayNewestVoice = [] { return gWorld.canReplay; };
   gScreensEntryPoints.replayBacklogVoice = [](int32_t index, int32_t arg) { Note(N("replayVoice", index, arg)); };
   gGameScreenLinks.redrawMessageText = [](int32_t mode) { Note(N("redrawText", mode)); };
-  gSceneEntryPoints.composeFrame = [](int32_t withWindow) { Note(N("composeFrame", withWindow)); };
+  gSceneEntryPoints.composeFrame = [](int32_t thumbnail, int32_t) { Note(N("composeFrame", thumbnail)); };
   gSaveEntryPoints.captureHeldThumbnail = [] {
     Note("capture");
     return 1;

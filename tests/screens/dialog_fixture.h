@@ -184,7 +184,7 @@ class DialogTest : public ::testing::Test {
     };
     gSoundEntryPoints.setAllSoundsPaused = [](int32_t p) { gRecorder->soundPauses.push_back(p); };
     gRenderEntryPoints.startTransition = [](int32_t type, int32_t ms) { Note("transition", type * 1000 + ms); };
-    gSceneEntryPoints.composeFrame = [](int32_t with) { Note("compose", with); };
+    gSceneEntryPoints.composeFrame = [](int32_t, int32_t with) { Note("compose", with); };
     SaveEntryPoints& save = gSaveEntryPoints;
     save.saveGame = [](int32_t slot) {
       Note("save", slot);

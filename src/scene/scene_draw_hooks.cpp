@@ -1,0 +1,3 @@
+#include "scene/scene_draw_hooks.h"
+
+SceneDrawHooks gSceneDrawHooks;
