@@ -16,6 +16,7 @@
 #include "input/pointer_position.h"
 #include "movie/movie_player.h"
 #include "platform/clipboard.h"
+#include "sound/voice_instructions.h"
 #include "platform/clock.h"
 #include "platform/cursor.h"
 #include "platform/message_box.h"
@@ -202,14 +203,14 @@ void ToggleFullScreen() {
 }
 
 size_t FormatScriptInfo(char* out, size_t outSize) {
-  // The running script, the last voice the script started (none until the
-  // sound instructions exist) and the current message. A longer text is cut
-  // at a character boundary, keeping the line break.
+  // The running script, the last voice the script started and the current
+  // message. A longer text is cut at a character boundary, keeping the line
+  // break.
   char message[sizeof gMessageState.text + 1];
   std::memcpy(message, gMessageState.text, sizeof gMessageState.text);
   message[sizeof gMessageState.text] = '\0';
-  std::snprintf(out, outSize, "%.*s\t%s\t%s", static_cast<int>(sizeof gScriptState.name), gScriptState.name, "",
-                message);
+  std::snprintf(out, outSize, "%.*s\t%s\t%s", static_cast<int>(sizeof gScriptState.name), gScriptState.name,
+                LastVoiceFile, message);
   size_t len = CutAtCharBoundary(out, outSize - 2);
   std::memcpy(out + len, "\n", 2);
   return len + 1;

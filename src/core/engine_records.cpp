@@ -44,6 +44,8 @@
 #include "script/tick_timers.h"
 #include "sound/pan_table.h"
 #include "sound/sound_entry_points.h"
+#include "sound/voice_instructions.h"
+#include "sound/voices.h"
 #include "text/choice_panel.h"
 #include "text/keyword_states.h"
 #include "text/message_state.h"
@@ -77,6 +79,8 @@ void ResetGameRecords() {
   gNovelPageState = {};
   ResetInterpreter();
   ResetScriptState();
+  ResetVoices();
+  ResetVoiceInstructions();
 }
 
 namespace {

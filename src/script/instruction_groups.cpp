@@ -5,6 +5,7 @@
 #include "script/control_instructions.h"
 #include "script/instruction_pass_over.h"
 #include "script/text_instructions.h"
+#include "sound/voice_instructions.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr InstructionGroup kInstructionGroups[] = {
     RegisterTextInstructions,
     RegisterTransitionInstructions,
     RegisterSceneInstructions,
+    RegisterVoiceInstructions,
 };
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "sound/sound_entry_points.h"
 
 #include "sound/sound_system.h"
+#include "sound/voices.h"
 
 SoundEntryPoints gSoundEntryPoints;
 
@@ -8,4 +9,9 @@ void InstallSoundEntryPoints() {
   gSoundEntryPoints = SoundEntryPoints{};
   gSoundEntryPoints.playSoundEffectOrVoice = PlaySoundEffectOrVoice;
   gSoundEntryPoints.setAllSoundsPaused = SetAllSoundsPaused;
+  gSoundEntryPoints.fadeOutVoiceAndSwitchBank = FadeOutVoiceAndSwitchBank;
+  gSoundEntryPoints.isVoiceBankPlaying = IsVoiceBankPlaying;
+  gSoundEntryPoints.stopEndedLipSync = StopEndedLipSync;
+  gSoundEntryPoints.fadeOutSystemVoice = FadeOutSystemVoice;
+  gSoundEntryPoints.updateVoicePan = UpdateVoicePan;
 }

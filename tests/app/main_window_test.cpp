@@ -22,6 +22,7 @@
 #include "script/interpreter.h"
 #include "script/script_errors.h"
 #include "script/script_state.h"
+#include "sound/voice_instructions.h"
 #include "text/message_state.h"
 #include "test_support.h"
 
@@ -277,6 +278,11 @@ TEST(ScriptInfo, NameVoiceAndTextSeparatedByTabs) {
   char small[10];
   FormatScriptInfo(small, sizeof small);
   EXPECT_STREQ(small, "START\t\t\n");
+
+  // The last voice the script started stands between them.
+  std::strcpy(LastVoiceFile, "aris0001.ogg");
+  FormatScriptInfo(out, sizeof out);
+  EXPECT_STREQ(out, "START\taris0001.ogg\t\x82\xA0\x82\xA2\n");
 }
 
 TEST(ClockPause, TwoPausesOneResumeShiftOnceFromTheFirstPause) {
