@@ -128,8 +128,18 @@ bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error) {
     if (!AddPicture(files, "light", {light}, false, error)) return false;
   }
   {
-    Canvas sel(400, 545, {20, 28, 56});
-    sel.Panel(0, 0, 400, 545, 4, kGold, {20, 28, 56}, 190);
+    // The choice side panel, 268x498: a framed night panel with a few
+    // stars, whose lower part stays beside the window while a choice waits.
+    Canvas sel(268, 498, {20, 28, 56});
+    sel.Panel(0, 0, 268, 498, 4, kGold, {20, 28, 56}, 190);
+    const int32_t stars[][2] = {{60, 80}, {180, 150}, {110, 260}, {70, 390}, {200, 430}};
+    for (const auto& s : stars) sel.Disc(float(s[0]), float(s[1]), 6, 4, {255, 236, 170});
+    // The lower part (from row 323) is narrower, so that it stays clear of
+    // the message window's text.
+    for (int32_t y = 323; y < 498; ++y)
+      for (int32_t x = 176; x < 268; ++x) sel.Set(x, y, {0, 0, 0}, 0);
+    sel.Panel(0, 323, 176, 175, 4, kGold, {20, 28, 56}, 190);
+    sel.Disc(70, 390, 6, 4, {255, 236, 170});
     if (!AddPicture(files, "SelExt", {sel}, true, error)) return false;
   }
   // Transition rule: a diagonal sweep.

@@ -45,6 +45,10 @@ struct ScreensEntryPoints {
   int32_t (*countMessageLines)(const char* text, const int32_t* lineBytes) = nullptr;
   int32_t (*canReplayNewestVoice)() = nullptr;
   void (*replayBacklogVoice)(int32_t useSubVoice, int32_t chooseAutomatically) = nullptr;
+  // The newest entry laid into the message window again while a choice is
+  // shown: the window background into slot 2 and, with `redrawText`, the
+  // entry's name and lines over it.
+  void (*layOutNewestBacklogEntry)(int32_t redrawText) = nullptr;
 
   // Glossary.
   void (*openGlossaryPage)(int32_t keyword, int32_t page) = nullptr;

@@ -509,6 +509,19 @@ void DrawTextLineWithRuby(int32_t baseWidth, Rect32* out, int32_t slot, int32_t 
   if (out) *out = box;
 }
 
+void PutMessageWindowOnFrame(int32_t frames) {
+  int32_t px = 0, py = 0;
+  GetMessageWindowPos(&px, &py);
+  CopySlotRect(FrameSlot, px, py, MessageWindowSlot, Rect32{0, 0, kMessageTextPitch, kMessageTextRows}, false);
+  // The buttons over the window: in the states the engine gives them, or,
+  // while nothing gives them states, in their base state.
+  if (gScreensEntryPoints.updateWindowButtons) {
+    gScreensEntryPoints.updateWindowButtons(frames);
+  } else {
+    DrawWindowButtonsInBaseState();
+  }
+}
+
 void DrawMessageWindowText(int32_t frames, int32_t redrawAll, uint32_t elapsedMs) {
   MessageState& m = gMessageState;
   MessageTypingState& t = gMessageTypingState;
@@ -581,16 +594,7 @@ void DrawMessageWindowText(int32_t frames, int32_t redrawAll, uint32_t elapsedMs
   }
   if (m.typingDone) FinishTypedOutMessage(typedAtStart, elapsedMs);
 
-  int32_t px = 0, py = 0;
-  GetMessageWindowPos(&px, &py);
-  CopySlotRect(FrameSlot, px, py, MessageWindowSlot, Rect32{0, 0, kMessageTextPitch, kMessageTextRows}, false);
-  // The buttons over the window: in the states the engine gives them, or,
-  // while nothing gives them states, in their base state.
-  if (gScreensEntryPoints.updateWindowButtons) {
-    gScreensEntryPoints.updateWindowButtons(frames);
-  } else {
-    DrawWindowButtonsInBaseState();
-  }
+  PutMessageWindowOnFrame(frames);
   AdvanceTextFade(frames, elapsedMs);
   AdvanceWindowButtonFades(static_cast<uint32_t>(std::max(frames, 0)) * 15u);
 }

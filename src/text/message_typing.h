@@ -37,6 +37,9 @@ int32_t GetMessageCharOffset(const char* text, int32_t n);
 int32_t CountRevealedChars(const char* text, uint32_t length, uint32_t start, uint32_t elapsedMs);
 
 void DrawMessageWindowText(int32_t frames, int32_t redrawAll, uint32_t elapsedMs);
+// The window's picture (slot 2) copied onto the frame at the window's
+// position, with the buttons over it.
+void PutMessageWindowOnFrame(int32_t frames);
 void RedrawMessageText(int32_t keep);
 
 // Draws length bytes of a message text into MessageTextSlot at (x, y) in

@@ -8,9 +8,13 @@
 #include "text/novel_page_state.h"
 
 int32_t DrawMessageWindowFrame(const FramePass& pass) {
+  ChoiceBlock& c = gChoiceBlock;
   if (!pass.messageWindowHeld) {
-    const ChoiceBlock& c = gChoiceBlock;
     DrawMessageWindowBase(pass.cappedFrames, c.panelRedraw, c.windowRedraw);
+  } else if (c.active) {
+    // The scene under the rows may change while the window is held: the
+    // first pass after the hold composes them afresh.
+    c.panelRedraw = 1;
   }
   // The novel page draws its own text in novel mode.
   if (gNovelPageState.novelMode) return 0;

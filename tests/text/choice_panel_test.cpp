@@ -2,14 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/screen_mode_flags.h"
+#include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "core/surface_roles.h"
+#include "core/work_buffers.h"
+#include "script/frame_driver.h"
 #include "script/text_instructions.h"
 #include "tests/render/render_fixture.h"
 #include "text/message_window.h"
+#include "text/message_window_links.h"
 
 namespace {
 
@@ -80,10 +85,13 @@ TEST_F(ChoicePanelDrawing, HoverRedrawsOnlyThePanel) {
   EXPECT_EQ(GetPixel(FrameSlot, 640, 600) & 0xFFFFFF, kWindow);
   EXPECT_EQ(gChoiceBlock.panelRedraw, 0);
 
-  // Nothing asks for a redraw: the frame is left alone.
+  // Nothing asks for a redraw: the rows are not composed again (a changed
+  // frame picture does not show), but the composed panel goes back onto
+  // the frame, which the scene painted over.
+  FillSurfaceSlot(ChoiceFrameSlot3, kWindow);
   SetPixel(FrameSlot, 640, ChoiceRowTop(0, 2) + 10, kScene);
   DrawMessageWindowBase(1, 0, 0);
-  EXPECT_EQ(Row(0), kScene);
+  EXPECT_EQ(Row(0), kNormal);
 }
 
 TEST_F(ChoicePanelDrawing, SlideFadesTheRowsInAndEnds) {
@@ -96,6 +104,82 @@ TEST_F(ChoicePanelDrawing, SlideFadesTheRowsInAndEnds) {
   DrawMessageWindowBase(11, 0, 0);
   EXPECT_EQ(IsChoiceSidePanelSliding(), 0);
   EXPECT_EQ(Row(0), kNormal);
+}
+
+// The scene is painted over the frame every pass: while the choice waits,
+// the window keeps showing the message that led to it.
+TEST_F(ChoicePanelDrawing, WindowStaysOnTheFrameWhileTheChoiceWaits) {
+  ASSERT_EQ(CreateSurfaceSlot(MessageWindowSlot, 912, 175), 1);
+  FillSurfaceSlot(MessageWindowSlot, kWindow);
+  gMessageWindowAnimation.shown = 1;
+  gSettingsBlock.msgPos[0] = 184;
+  gSettingsBlock.msgPos[1] = 545;  // below the rows' area
+  int32_t x = 0, y = 0;
+  GetMessageWindowPos(&x, &y);
+  for (int32_t pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass);
+    FillSurfaceSlot(FrameSlot, kScene);
+    DrawMessageWindowBase(1, 0, 0);
+    EXPECT_EQ(GetPixel(FrameSlot, x + 450, y + 100) & 0xFFFFFF, kWindow);
+  }
+  gMessageWindowAnimation.shown = 0;
+  FillSurfaceSlot(FrameSlot, kScene);
+  DrawMessageWindowBase(1, 0, 0);
+  EXPECT_EQ(GetPixel(FrameSlot, x + 450, y + 100) & 0xFFFFFF, kScene);
+}
+
+// A pass that holds the window leaves the rows alone; the next one composes
+// them over the scene as it is then.
+TEST_F(ChoicePanelDrawing, HeldPassComposesTheRowsAfterwards) {
+  gChoiceBlock.active = 1;
+  FramePass held{};
+  held.cappedFrames = 1;
+  held.messageWindowHeld = 1;
+  DrawMessageWindowFrame(held);
+  EXPECT_EQ(gChoiceBlock.panelRedraw, 1);
+  EXPECT_EQ(Row(0), kScene);
+  FramePass next = held;
+  next.messageWindowHeld = 0;
+  DrawMessageWindowFrame(next);
+  EXPECT_EQ(gChoiceBlock.panelRedraw, 0);
+  EXPECT_EQ(Row(0), kNormal);
+}
+
+// The side panel slides in from the left at y 222 with its share of the
+// slide as alpha, then leaves its lower part beside the window.
+TEST_F(ChoicePanelDrawing, SidePanelSlidesInAndLeavesItsLowerPart) {
+  constexpr uint32_t kPanel = 0xF0F0F0;
+  ASSERT_EQ(CreateSurfaceSlot(ChoiceSidePanelSlot, 268, 498), 1);
+  FillSurfaceSlot(ChoiceSidePanelSlot, kPanel);
+  AlignedBuffer& mask = gStartupMasks.selExt;
+  ASSERT_TRUE(AllocateAlignedBuffer(&mask, 268 * 498, false));
+  std::fill(mask.data, mask.data + 268 * 498, uint8_t{255});
+  mask.width = 268;
+  mask.height = 498;
+  const auto grey = [](int32_t x, int32_t y) { return static_cast<int32_t>(GetPixel(FrameSlot, x, y) & 0xFF); };
+
+  StartChoicePanelSlideIn();
+  DrawMessageWindowBase(9, 0, 0);  // step 10: half way, at x -134 with alpha 127
+  const int32_t half = 0x10 + (0xF0 - 0x10) * 127 / 255;
+  struct Case {
+    const char* where;
+    int32_t x, y, value;
+  } sliding[] = {{"in the rows' area", 50, 400, half},   {"below it", 50, 600, half},
+                 {"right of the panel", 140, 400, 0x10}, {"above the panel", 50, 200, 0x10}};
+  for (const Case& c : sliding) {
+    SCOPED_TRACE(c.where);
+    EXPECT_NEAR(grey(c.x, c.y), c.value, 1);
+  }
+
+  FillSurfaceSlot(FrameSlot, kScene);  // the scene painted afresh
+  DrawMessageWindowBase(11, 0, 0);     // the slide ends
+  EXPECT_EQ(IsChoiceSidePanelSliding(), 0);
+  const Case after[] = {{"upper part gone", 50, 400, 0x10}, {"lower part", 50, 600, 0xF0}, {"lower part's end", 267, 719, 0xF0}};
+  for (const Case& c : after) {
+    SCOPED_TRACE(c.where);
+    EXPECT_EQ(grey(c.x, c.y), c.value);
+  }
+  FreeAlignedBuffer(&mask);
 }
 
 }  // namespace
