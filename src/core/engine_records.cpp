@@ -42,7 +42,9 @@
 #include "script/script_state.h"
 #include "script/text_instructions.h"
 #include "script/tick_timers.h"
+#include "sound/bgm.h"
 #include "sound/pan_table.h"
+#include "sound/sound_effects.h"
 #include "sound/sound_entry_points.h"
 #include "sound/voice_instructions.h"
 #include "sound/voices.h"
@@ -71,6 +73,8 @@ void ResetGameRecords() {
   ResetLayerRecords();
   ResetLayerMotion();
   ResetCallStack();
+  gBgmState = {};
+  ResetSoundEffectRecords();
   ClearKeyLatches();
   ResetConfirmDialog();
   ResetSystemRequests();

@@ -55,7 +55,7 @@ int32_t AbortSkippableScript() {
   flags.CameraWait = 0;
   CallEntry(gSceneEntryPoints.clearLayerMotionDurations);
   flags.TransitionActive = 0;
-  CallEntry(gSoundEntryPoints.stopScriptSoundEffects);
+  CallEntry(gSoundEntryPoints.stopSoundEffectChannels);
   CallEntry(gSceneEntryPoints.clearAnimationAwaitFlags);
   CallEntry(gSoundEntryPoints.fadeOutVoiceAndSwitchBank, -1);
   if (!ReturnFromScript()) return 0;

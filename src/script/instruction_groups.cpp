@@ -2,6 +2,7 @@
 
 #include "render/transition_instructions.h"
 #include "scene/scene_instructions.h"
+#include "sound/sound_instructions.h"
 #include "script/control_instructions.h"
 #include "script/instruction_pass_over.h"
 #include "script/text_instructions.h"
@@ -18,6 +19,7 @@ constexpr InstructionGroup kInstructionGroups[] = {
     RegisterTransitionInstructions,
     RegisterSceneInstructions,
     RegisterVoiceInstructions,
+    RegisterSoundInstructions,
 };
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "sound/sound_system.h"
 #include "sound/stream_channel.h"
 
+BgmState gBgmState;
+
 namespace {
 
 bool ValidTrack(int32_t track) { return track >= 0 && track < kBgmTrackCount; }

@@ -22,3 +22,14 @@ int32_t CurrentBgmSlot(int32_t track);
 // Seconds track 0 has played; 0.0 while it is silent.
 double GetBgmPlayedSeconds();
 int32_t IsBgmPlaying();
+
+// The music the script asked for, saved with a game. The BGM is a pair of
+// streams started together: the member on track 0 at balance/10 of the
+// music volume and its ".sub" twin on track 1 at (10 - balance)/10.
+struct BgmState {
+  int32_t playing;         // 1 while a BGM is requested, also while music is muted
+  int32_t loopCount;       // the loop count it was started with
+  int32_t balance;         // 0..10
+  char memberName[260];    // the script's name completed to a file name
+};
+extern BgmState gBgmState;

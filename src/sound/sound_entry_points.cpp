@@ -1,5 +1,6 @@
 #include "sound/sound_entry_points.h"
 
+#include "sound/sound_effects.h"
 #include "sound/sound_system.h"
 #include "sound/voices.h"
 
@@ -14,4 +15,7 @@ void InstallSoundEntryPoints() {
   gSoundEntryPoints.stopEndedLipSync = StopEndedLipSync;
   gSoundEntryPoints.fadeOutSystemVoice = FadeOutSystemVoice;
   gSoundEntryPoints.updateVoicePan = UpdateVoicePan;
+  gSoundEntryPoints.pollSoundEffectChannels = PollSoundEffectChannels;
+  gSoundEntryPoints.stopWaitedSoundEffects = StopWaitedSoundEffects;
+  gSoundEntryPoints.stopSoundEffectChannels = StopSoundEffectChannels;
 }

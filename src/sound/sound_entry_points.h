@@ -34,7 +34,7 @@ struct SoundEntryPoints {
   // 1 while a script sound effect that the script waits for plays or fades.
   int32_t (*pollSoundEffectChannels)() = nullptr;
   void (*stopWaitedSoundEffects)() = nullptr;  // stops and clears each waited-for effect
-  void (*stopScriptSoundEffects)() = nullptr;
+  void (*stopSoundEffectChannels)() = nullptr;  // the channels of slots 0..4
 };
 
 extern SoundEntryPoints gSoundEntryPoints;

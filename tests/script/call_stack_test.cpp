@@ -163,7 +163,7 @@ TEST_F(CallStackTest, AbortSkippableScriptClearsTheWaitsAndReturns) {
   static int steps = 0, stops = 0, clears = 0, fades = 0, fadeBank = 0;
   steps = stops = clears = fades = fadeBank = 0;
   gRenderEntryPoints.finishTransitionFrame = [] { ++steps; };
-  gSoundEntryPoints.stopScriptSoundEffects = [] { ++stops; };
+  gSoundEntryPoints.stopSoundEffectChannels = [] { ++stops; };
   gSceneEntryPoints.clearAnimationAwaitFlags = [] { ++clears; };
   gSoundEntryPoints.fadeOutVoiceAndSwitchBank = [](int32_t bank) {
     ++fades;
