@@ -211,16 +211,10 @@ bool DrawStep() {
     case 33: {
       const int32_t o = Step(15);
       if (o >= 15) return true;
-      if (!MakeWorkSlot(TransitionWorkSlot)) return false;
-      for (int32_t k = 0; k < 8; ++k) {
-        const int32_t a = type == 32 ? std::min(345 + o + k, 360) : std::max(375 - o - k, 360);
-        int32_t rotated = newSlot;
-        if (a != 360) {
-          RotateSurfaceDegrees(TransitionWorkSlot, newSlot, a, 1);
-          rotated = TransitionWorkSlot;
-        }
-        BlendWhole(FrameSlot, FrameSlot, rotated, 17, nullptr, 0);
-      }
+      int32_t degrees[kRotatingBlurMaxPasses];
+      for (int32_t k = 0; k < kRotatingBlurMaxPasses; ++k)
+        degrees[k] = type == 32 ? std::min(345 + o + k, 360) : std::max(375 - o - k, 360);
+      ApplyRotatingBlur(newSlot, degrees, kRotatingBlurMaxPasses);
       return false;
     }
     case 34:

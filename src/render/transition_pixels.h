@@ -34,6 +34,7 @@ class SlotView {
 
   bool ok() const { return base_ != nullptr; }
   int32_t bpp() const { return bpp_; }
+  int32_t pitch() const { return pitch_; }
   uint8_t* Row(int32_t y) const { return base_ + static_cast<size_t>(y) * pitch_; }
   uint8_t* At(int32_t x, int32_t y) const { return Row(y) + static_cast<size_t>(x) * bpp_; }
   const platform::SoftSurface* surface() const { return surface_; }

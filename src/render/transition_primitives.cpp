@@ -8,6 +8,7 @@
 #include "core/surface_roles.h"
 #include "platform/random.h"
 #include "render/blend_blit.h"
+#include "render/rotation_kernels_avx2.h"
 #include "render/surface_slots.h"
 #include "render/transition_pixels.h"
 
@@ -16,6 +17,13 @@ using namespace transition_pixels;
 namespace {
 
 constexpr uint8_t kBlackPixel[4] = {};
+
+// The fixed-point cosine and sine of a turn: truncate(1024 cos), truncate(1024 sin).
+void FixedTurn(int32_t degrees, int32_t* c, int32_t* n) {
+  const double theta = degrees * std::numbers::pi / 180.0;
+  *c = static_cast<int32_t>(1024.0 * std::cos(theta));
+  *n = static_cast<int32_t>(1024.0 * std::sin(theta));
+}
 
 // The centre rectangle of a picture with margins m/64 of its width and
 // height, stretched into the work slot.
@@ -90,9 +98,10 @@ int32_t RotateSurfaceDegrees(int32_t destSlot, int32_t srcSlot, int32_t degrees,
   SlotView src(srcSlot, false);
   SlotView dest(destSlot, true);
   if (!SameDepth(dest, src)) return 0;
-  const double theta = degrees * std::numbers::pi / 180.0;
-  const int32_t c = static_cast<int32_t>(1024.0 * std::cos(theta));
-  const int32_t n = static_cast<int32_t>(1024.0 * std::sin(theta));
+  int32_t c = 0, n = 0;
+  FixedTurn(degrees, &c, &n);
+  if (dest.bpp() == 4 && RotatePicture32Avx2(dest.Row(0), dest.pitch(), src.Row(0), src.pitch(), W, H, c, n, wrap != 0))
+    return 1;
   constexpr int32_t cx = W / 2, cy = H / 2;
   ForDepth(dest.bpp(), [&](auto bpp) {
     for (int32_t y = 0; y < H; ++y) {
@@ -116,6 +125,31 @@ int32_t RotateSurfaceDegrees(int32_t destSlot, int32_t srcSlot, int32_t degrees,
       }
     }
   });
+  return 1;
+}
+
+int32_t ApplyRotatingBlur(int32_t newSlot, const int32_t* degrees, int32_t count) {
+  if (!CreateSurfaceSlot(TransitionWorkSlot, W, H)) return 0;
+  constexpr int32_t kAlpha = 17;
+  {
+    SlotView src(newSlot, false);
+    SlotView frame(FrameSlot, true);
+    if (!SameDepth(frame, src)) return 0;
+    if (frame.bpp() == 4 && count <= kRotatingBlurMaxPasses) {
+      int32_t c[kRotatingBlurMaxPasses], n[kRotatingBlurMaxPasses];
+      for (int32_t k = 0; k < count; ++k) FixedTurn(degrees[k], &c[k], &n[k]);
+      if (RotatingBlur32Avx2(frame.Row(0), frame.pitch(), src.Row(0), src.pitch(), W, H, c, n, count, kAlpha))
+        return 1;
+    }
+  }
+  for (int32_t k = 0; k < count; ++k) {
+    int32_t rotated = newSlot;
+    if (degrees[k] != 360) {
+      RotateSurfaceDegrees(TransitionWorkSlot, newSlot, degrees[k], 1);
+      rotated = TransitionWorkSlot;
+    }
+    BlendWhole(FrameSlot, FrameSlot, rotated, kAlpha, nullptr, 0);
+  }
   return 1;
 }
 

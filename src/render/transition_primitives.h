@@ -23,6 +23,11 @@ int32_t ApplyLineJitterEffect(int32_t alpha, int32_t destSlot, int32_t newSlot, 
 // a coordinate outside the picture comes back by one width or height,
 // otherwise (and still outside) the pixel is black.
 int32_t RotateSurfaceDegrees(int32_t destSlot, int32_t srcSlot, int32_t degrees, int32_t wrap);
+// The rotating blur: FrameSlot is blended `count` times in order, with alpha
+// 17, towards the new picture turned (wrapping) by each of `degrees` (360
+// the picture itself). Slot 2040 is made for the turned pictures and kept.
+constexpr int32_t kRotatingBlurMaxPasses = 8;
+int32_t ApplyRotatingBlur(int32_t newSlot, const int32_t* degrees, int32_t count);
 // FrameSlot = the leaving picture moved left (up) by offset pixels, the
 // entering one following from the right (bottom).
 int32_t ScrollSurfaceHorizontally(int32_t offset, int32_t enteringSlot, int32_t leavingSlot);

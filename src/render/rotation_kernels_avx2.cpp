@@ -1,0 +1,163 @@
+#include "render/rotation_kernels_avx2.h"
+
+#include "render/blend_kernels_avx2.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+
+namespace {
+
+// Source offsets (in pixels) of eight destination pixels, and which of them
+// lie inside the picture, for the turn whose coordinates before the shift
+// are u and v.
+struct Samples {
+  __m256i index;
+  __m256i inside;
+};
+
+__attribute__((target("avx2"))) inline Samples SampleAt(__m256i u, __m256i v, __m256i cx, __m256i cy, __m256i w,
+                                                       __m256i h, __m256i rowPixels, bool wrap) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i minusOne = _mm256_set1_epi32(-1);
+  __m256i sx = _mm256_add_epi32(cx, _mm256_srai_epi32(u, 10));
+  __m256i sy = _mm256_add_epi32(cy, _mm256_srai_epi32(v, 10));
+  if (wrap) {
+    // + W where negative, - W where at or past the edge.
+    sx = _mm256_add_epi32(sx, _mm256_and_si256(_mm256_cmpgt_epi32(zero, sx), w));
+    sx = _mm256_sub_epi32(sx, _mm256_andnot_si256(_mm256_cmpgt_epi32(w, sx), w));
+    sy = _mm256_add_epi32(sy, _mm256_and_si256(_mm256_cmpgt_epi32(zero, sy), h));
+    sy = _mm256_sub_epi32(sy, _mm256_andnot_si256(_mm256_cmpgt_epi32(h, sy), h));
+  }
+  // 0 <= s < size on both axes.
+  const __m256i inX = _mm256_and_si256(_mm256_cmpgt_epi32(sx, minusOne), _mm256_cmpgt_epi32(w, sx));
+  const __m256i inY = _mm256_and_si256(_mm256_cmpgt_epi32(sy, minusOne), _mm256_cmpgt_epi32(h, sy));
+  Samples s;
+  s.inside = _mm256_and_si256(inX, inY);
+  s.index = _mm256_and_si256(_mm256_add_epi32(_mm256_mullo_epi32(sy, rowPixels), sx), s.inside);
+  return s;
+}
+
+// Eight single loads: the processor's gather instruction is slower than
+// them on many processors. The lanes outside the picture read pixel 0 and
+// are then made black.
+__attribute__((target("avx2"))) inline __m256i Gather(const uint8_t* src, const Samples& s) {
+  alignas(32) int32_t at[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(at), s.index);
+  const int32_t* p = reinterpret_cast<const int32_t*>(src);
+  const __m256i v = _mm256_setr_epi32(p[at[0]], p[at[1]], p[at[2]], p[at[3]], p[at[4]], p[at[5]], p[at[6]], p[at[7]]);
+  return _mm256_and_si256(v, s.inside);
+}
+
+// The blend kernels' cross-fade of eight pixels: per channel
+// (F * (256 - a) + T * a) >> 8, the fourth byte cleared.
+__attribute__((target("avx2"))) inline __m256i CrossFade(__m256i F, __m256i T, __m256i A, __m256i NA) {
+  const __m256i evenBytes = _mm256_set1_epi16(0x00FF);
+  const __m256i greenByte = _mm256_set1_epi32(0x0000FF00);
+  __m256i e = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(F, evenBytes), NA),
+                               _mm256_mullo_epi16(_mm256_and_si256(T, evenBytes), A));
+  __m256i o = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(F, 8), NA),
+                               _mm256_mullo_epi16(_mm256_srli_epi16(T, 8), A));
+  return _mm256_or_si256(_mm256_srli_epi16(e, 8), _mm256_and_si256(o, greenByte));
+}
+
+// u and v of the eight pixels from x on in row y, and their step to the
+// next eight.
+struct Walk {
+  __m256i u, v, du, dv;
+};
+
+__attribute__((target("avx2"))) inline Walk StartWalk(int32_t c, int32_t n, int32_t x, int32_t dy, int32_t cx) {
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i dx = _mm256_add_epi32(_mm256_set1_epi32(x - cx), lanes);
+  Walk w;
+  w.u = _mm256_sub_epi32(_mm256_mullo_epi32(dx, _mm256_set1_epi32(c)), _mm256_set1_epi32(n * dy));
+  w.v = _mm256_add_epi32(_mm256_mullo_epi32(dx, _mm256_set1_epi32(n)), _mm256_set1_epi32(c * dy));
+  w.du = _mm256_set1_epi32(8 * c);
+  w.dv = _mm256_set1_epi32(8 * n);
+  return w;
+}
+
+__attribute__((target("avx2"))) void RotateAvx2(uint8_t* dest, int32_t destPitch, const uint8_t* src,
+                                                int32_t srcPitch, int32_t width, int32_t height, int32_t c, int32_t n,
+                                                bool wrap) {
+  const int32_t cx = width / 2, cy = height / 2;
+  const __m256i vcx = _mm256_set1_epi32(cx), vcy = _mm256_set1_epi32(cy);
+  const __m256i w = _mm256_set1_epi32(width), h = _mm256_set1_epi32(height);
+  const __m256i rowPixels = _mm256_set1_epi32(srcPitch / 4);
+  for (int32_t y = 0; y < height; ++y) {
+    Walk k = StartWalk(c, n, 0, y - cy, cx);
+    uint8_t* d = dest + static_cast<size_t>(y) * destPitch;
+    for (int32_t x = 0; x < width; x += 8) {
+      const Samples s = SampleAt(k.u, k.v, vcx, vcy, w, h, rowPixels, wrap);
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), Gather(src, s));
+      k.u = _mm256_add_epi32(k.u, k.du);
+      k.v = _mm256_add_epi32(k.v, k.dv);
+    }
+  }
+}
+
+constexpr int32_t kMaxBlurPasses = 16;
+
+__attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch, const uint8_t* src,
+                                              int32_t srcPitch, int32_t width, int32_t height, const int32_t* c,
+                                              const int32_t* n, int32_t count, int32_t alpha) {
+  const int32_t cx = width / 2, cy = height / 2;
+  const __m256i vcx = _mm256_set1_epi32(cx), vcy = _mm256_set1_epi32(cy);
+  const __m256i w = _mm256_set1_epi32(width), h = _mm256_set1_epi32(height);
+  const __m256i rowPixels = _mm256_set1_epi32(srcPitch / 4);
+  const __m256i A = _mm256_set1_epi16(static_cast<int16_t>(alpha));
+  const __m256i NA = _mm256_set1_epi16(static_cast<int16_t>(256 - alpha));
+  Walk walks[kMaxBlurPasses];
+  // Tiles keep the source rows that the turned reads of one tile touch few
+  // (a turn reads a new row every few pixels of a destination row).
+  constexpr int32_t kTileW = 64, kTileH = 8;
+  for (int32_t ty = 0; ty < height; ty += kTileH) {
+    const int32_t yEnd = ty + kTileH < height ? ty + kTileH : height;
+    for (int32_t tx = 0; tx < width; tx += kTileW) {
+      const int32_t xEnd = tx + kTileW < width ? tx + kTileW : width;
+      for (int32_t y = ty; y < yEnd; ++y) {
+        for (int32_t k = 0; k < count; ++k) walks[k] = StartWalk(c[k], n[k], tx, y - cy, cx);
+        uint8_t* d = frame + static_cast<size_t>(y) * framePitch;
+        for (int32_t x = tx; x < xEnd; x += 8) {
+          __m256i F = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 4));
+          for (int32_t k = 0; k < count; ++k) {
+            Walk& wk = walks[k];
+            const Samples s = SampleAt(wk.u, wk.v, vcx, vcy, w, h, rowPixels, true);
+            F = CrossFade(F, Gather(src, s), A, NA);
+            wk.u = _mm256_add_epi32(wk.u, wk.du);
+            wk.v = _mm256_add_epi32(wk.v, wk.dv);
+          }
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), F);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+bool RotatePicture32Avx2(uint8_t* dest, int32_t destPitch, const uint8_t* src, int32_t srcPitch, int32_t width,
+                         int32_t height, int32_t c, int32_t n, bool wrap) {
+  if (!BlendUsesAvx2() || width % 8 != 0 || srcPitch % 4 != 0) return false;
+  RotateAvx2(dest, destPitch, src, srcPitch, width, height, c, n, wrap);
+  return true;
+}
+
+bool RotatingBlur32Avx2(uint8_t* frame, int32_t framePitch, const uint8_t* src, int32_t srcPitch, int32_t width,
+                        int32_t height, const int32_t* c, const int32_t* n, int32_t count, int32_t alpha) {
+  if (!BlendUsesAvx2() || width % 8 != 0 || srcPitch % 4 != 0 || count > kMaxBlurPasses) return false;
+  BlurAvx2(frame, framePitch, src, srcPitch, width, height, c, n, count, alpha);
+  return true;
+}
+
+#else
+
+bool RotatePicture32Avx2(uint8_t*, int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, bool) {
+  return false;
+}
+bool RotatingBlur32Avx2(uint8_t*, int32_t, const uint8_t*, int32_t, int32_t, int32_t, const int32_t*,
+                        const int32_t*, int32_t, int32_t) {
+  return false;
+}
+
+#endif
