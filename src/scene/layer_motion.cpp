@@ -21,7 +21,6 @@ int32_t SpriteZoomMode;
 
 namespace {
 
-constexpr ZoomCentre kScreenCentre{kSceneWidth / 2, kSceneHeight / 2};
 constexpr uint32_t kHurriedDurationMs = 100;
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 
@@ -209,7 +208,7 @@ const TrackKind kTrackKinds[2] = {
 void ResetLayerMotion() {
   MoveTrackClock = {};
   ZoomTrackClock = {};
-  BackgroundZoomCentre = BackgroundZoomCentreTarget = SpriteZoomCentre = kScreenCentre;
+  BackgroundZoomCentre = BackgroundZoomCentreTarget = SpriteZoomCentre = kSceneCentre;
   SpriteZoomMode = 0;
 }
 

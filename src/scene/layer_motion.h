@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "render/rect32.h"
+#include "scene/layer_records.h"
 
 // A clock of one kind of track. Its `running` and `wait` flags are members
 // of gScreenModeFlags: LayerMotionWait and layerMotionWhitelist for the
@@ -23,6 +24,8 @@ extern LayerTrackClock ZoomTrackClock;
 struct ZoomCentre {
   int32_t x, y;  // screen pixels
 };
+// Where every zoom centre starts: the middle of the screen.
+constexpr ZoomCentre kSceneCentre{kSceneWidth / 2, kSceneHeight / 2};
 // The point of the view about which the background is zoomed, and where a
 // background zoom track moves it.
 extern ZoomCentre BackgroundZoomCentre;

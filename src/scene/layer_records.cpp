@@ -9,6 +9,7 @@
 LayerRecord layers[kLayerCount];
 LayerAnimation layerAnimations[kLayerCount];
 LayerMaskBlocks gLayerMasks[kLayerCount];
+int32_t SpriteEffectCode[kSpriteCount];
 
 namespace {
 bool ValidLayer(int32_t layer) { return layer >= 0 && layer < kLayerCount; }
@@ -75,4 +76,5 @@ void ResetLayerRecords() {
   }
   std::memset(layers, 0, sizeof layers);
   std::memset(layerAnimations, 0, sizeof layerAnimations);
+  std::memset(SpriteEffectCode, 0, sizeof SpriteEffectCode);
 }

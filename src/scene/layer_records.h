@@ -145,6 +145,10 @@ struct LayerMaskBlocks {
 };
 extern LayerMaskBlocks gLayerMasks[kLayerCount];
 
+// The colour effect code (see ImageEffectCode) with which each sprite's
+// next picture is decoded; saved in the slot saves.
+extern int32_t SpriteEffectCode[kSpriteCount];
+
 void FreeLayerMask(int32_t layer);
 void FreeLayerZoomMask(int32_t layer);
 // Frame 1 of the 8-bit mask file as the layer's mask (the old one freed
@@ -162,5 +166,5 @@ int32_t LayerCellSlot(int32_t layer, int32_t cell);   // -1 unless cell is 0..10
 int32_t LayerCopySlot(int32_t layer);                 // 1125 + layer
 int32_t LayerTransformSlot(int32_t layer);            // 1132 + layer
 
-// Both arrays cleared, the masks freed.
+// Both arrays and the sprite effect codes cleared, the masks freed.
 void ResetLayerRecords();

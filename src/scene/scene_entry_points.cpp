@@ -2,6 +2,7 @@
 
 #include "scene/layer_animation.h"
 #include "scene/layer_motion.h"
+#include "scene/layer_track_start.h"
 #include "scene/scene_composition.h"
 #include "script/frame_driver.h"
 
@@ -32,6 +33,7 @@ void InstallSceneEntryPoints() {
   e.cutAllLayerMotion = CutAllLayerMotion;
   e.cutActiveLayerMotion = CutActiveLayerMotion;
   e.clearLayerMotionDurations = ClearLayerMotionDurations;
+  e.startTextMotion = StartTextMotion;
   gFrameDriverHooks.stepLayerAnimations = StepAnimationsFromBackground;
   gFrameDriverHooks.stepLayerMoves = StepMoves;
   gFrameDriverHooks.stepLayerZooms = StepZooms;

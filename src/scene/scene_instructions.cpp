@@ -1,16 +1,31 @@
 #include "scene/scene_instructions.h"
 
+#include <iterator>
+
+#include "core/variable_table.h"
+#include "input/game_screen_reactions.h"
+#include "render/image_filters.h"
+#include "render/surface_slots.h"
+#include "scene/animation_track_instructions.h"
 #include "scene/layer_motion.h"
+#include "scene/layer_picture_instructions.h"
 #include "scene/layer_pictures.h"
 #include "scene/layer_records.h"
+#include "scene/layer_track_start.h"
 #include "script/instruction_table.h"
 #include "script/interpreter.h"
+#include "script/script_errors.h"
+#include "text/message_window.h"
 
 namespace {
 
 // Layer codes of MOVE: 0..6 slide that layer, 101..106 shake sprite layer
 // code - 100.
 constexpr int32_t kShakeCodeBase = 100;
+// Scales are given in percent, angles in tenths of a degree.
+constexpr int32_t kUnscaledPercent = 100;
+constexpr double kPercent = 0.01;
+constexpr double kTenthDegree = 0.1;
 
 bool ValidSprite(int32_t sprite) { return sprite >= 0 && sprite < kSpriteCount; }
 
@@ -107,6 +122,93 @@ StepResult HandleExchangeSprites(const ScriptStepContext&, const DecodedInstruct
   return Continue(in);
 }
 
+StepResult HandleBackgroundZoom(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kSx, kSy, kCentreX, kCentreY };
+  int32_t sx = in.operands[kSx].value;
+  int32_t sy = in.operands[kSy].value;
+  // The background is never drawn smaller than the screen.
+  if (sx < kUnscaledPercent || sy < kUnscaledPercent) {
+    ShowScriptMessage(ScriptMessage::kBackgroundZoom);
+    sx = sy = kUnscaledPercent;
+  }
+  BackgroundZoomCentre = {in.operands[kCentreX].value, in.operands[kCentreY].value};
+  ComputeBackgroundZoomRect(sx * kPercent, sy * kPercent, BackgroundZoomCentre.x, BackgroundZoomCentre.y);
+  LayerRecord& r = layers[0];
+  if (sx != kUnscaledPercent && sy != kUnscaledPercent) {
+    r.scaleX = sx * kPercent;
+    r.scaleY = sy * kPercent;
+    r.zoomed = r.zoomDirty = 1;
+  } else {
+    r.zoomed = 0;
+    r.scaleX = r.scaleY = 1.0;
+    BackgroundZoomCentre = kSceneCentre;
+  }
+  r.angle = 0;
+  BackgroundZoomCentreTarget = BackgroundZoomCentre;
+  return Continue(in);
+}
+
+StepResult HandleSpriteZoom(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kSprite, kSx, kSy, kAngle };
+  const int32_t sprite = in.operands[kSprite].value;
+  if (!ValidSprite(sprite)) return Continue(in);
+  const int32_t sx = in.operands[kSx].value, sy = in.operands[kSy].value, angle = in.operands[kAngle].value;
+  ComputeLayerZoomRect(sprite, sx * kPercent, sy * kPercent, angle * kTenthDegree);
+  const int32_t layer = sprite + 1;
+  LayerRecord& r = layers[layer];
+  if (sx != kUnscaledPercent || sy != kUnscaledPercent || angle != 0) {
+    r.zoomed = r.zoomDirty = 1;
+    r.scaleX = sx * kPercent;
+    r.scaleY = sy * kPercent;
+    r.angle = angle * kTenthDegree;
+  } else {
+    r.zoomed = 0;
+    FreeLayerZoomMask(layer);
+    ReleaseSurfaceSlot(LayerTransformSlot(layer));
+    r.scaleX = r.scaleY = 1.0;
+    r.angle = 0;
+  }
+  return Continue(in);
+}
+
+StepResult HandleSpriteEffect(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kSprite, kCode };
+  const int32_t sprite = in.operands[kSprite].value;
+  if (ValidSprite(sprite)) SpriteEffectCode[sprite] = in.operands[kCode].value;
+  return Continue(in);
+}
+
+StepResult HandleLayerFilter(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kLayer, kFilter, kStrength };
+  const int32_t layer = in.operands[kLayer].value;
+  const int32_t filter = in.operands[kFilter].value;
+  const int32_t count = static_cast<int32_t>(std::size(PictureFilterTable));
+  if (layer < 0 || layer >= kLayerCount || filter < 0 || filter >= count) return Continue(in);
+  if (!ApplyLayerFilter(layer, filter, in.operands[kStrength].value, 0)) {
+    ShowScriptMessage(ScriptMessage::kLayerFilterFailed, nullptr, layer);
+  }
+  return Continue(in);
+}
+
+StepResult HandleFreeScroll(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kOn };
+  FreeScrollEnabled = in.operands[kOn].value != 0 ? 1 : 0;
+  return Continue(in);
+}
+
+// START-MOVES, START-ZOOMS and START-BOTH: the tracks of their kinds start
+// together, the window goes and the step ends; the script is then held (or
+// only whitelisted instructions run) until the tracks end.
+template <int32_t kKinds>
+StepResult HandleStartTracks(const ScriptStepContext& context, const DecodedInstruction& in) {
+  enum { kWhitelist, kEasing, kHurryMode, kPause };
+  StartLayerTracks(kKinds, in.operands[kWhitelist].value, in.operands[kEasing].value, in.operands[kHurryMode].value,
+                   in.operands[kPause].raw, static_cast<uint32_t>(context.now));
+  if (GetVariable(kVarKeepWindowShown) == 0) HideMessageWindow(0);
+  AdvancePast(in);
+  return StepResult::kEnd;
+}
+
 }  // namespace
 
 void RegisterSceneInstructions() {
@@ -118,4 +220,14 @@ void RegisterSceneInstructions() {
   SetInstructionHandler(0x69, HandleZoomMode);
   SetInstructionHandler(0xB1, HandleBackgroundZoomTarget);
   SetInstructionHandler(0xBE, HandleExchangeSprites);
+  SetInstructionHandler(0x68, HandleBackgroundZoom);
+  SetInstructionHandler(0x64, HandleSpriteZoom);
+  SetInstructionHandler(0xB9, HandleSpriteEffect);
+  SetInstructionHandler(0xBC, HandleLayerFilter);
+  SetInstructionHandler(0xBD, HandleFreeScroll);
+  SetInstructionHandler(0x4C, HandleStartTracks<kMoveTracks>);
+  SetInstructionHandler(0x67, HandleStartTracks<kZoomTracks>);
+  SetInstructionHandler(0x70, HandleStartTracks<kBothTracks>);
+  RegisterLayerPictureInstructions();
+  RegisterAnimationTrackInstructions();
 }
