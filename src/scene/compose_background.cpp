@@ -213,14 +213,3 @@ void ComposeBackground(int32_t thumbnail, uint32_t now) {
   }
   if (bg.zoomed) DrawZoomedBackground(thumbnail, now);
 }
-
-void PrepareFadeSource(int32_t zoom) {
-  const LayerRecord& bg = layers[0];
-  const int32_t action = zoom ? bg.zoomEndAction : bg.moveEndAction;
-  if (!CreateSurfaceSlot(FadeColourSlot, kSceneWidth, kSceneHeight)) return;
-  if (action > 0) {
-    CopySlotRect(FadeColourSlot, 0, 0, gTransitionState.shownSlot, kScreenRect, false);
-  } else {
-    FillSurfaceSlot(FadeColourSlot, action >= -1 ? 0 : kWhite);
-  }
-}

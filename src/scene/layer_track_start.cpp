@@ -48,6 +48,8 @@ void PrepareBackgroundFadeSource(int32_t kinds) {
     fadesIn = move > 0 || zoom > 0;
     colour = move == kFadeToBlack || zoom == kFadeToBlack ? kBlack : kWhite;
   }
+  int32_t w = 0, h = 0;
+  if (!GetSurfaceSize(FadeColourSlot, &w, &h) && !CreateSurfaceSlot(FadeColourSlot, kSceneWidth, kSceneHeight)) return;
   const int32_t shown = gTransitionState.shownSlot;
   if (fadesIn && (shown == ScreenSlotA || shown == ScreenSlotB)) {
     CopySlotRect(FadeColourSlot, 0, 0, shown, {0, 0, kSceneWidth, kSceneHeight}, false);

@@ -34,12 +34,6 @@ void ComposeFrame(int32_t thumbnail, int32_t withMessage);
 Rect32 MessageWindowRect();
 Rect32 FaceAreaRect(const Rect32& window);
 
-// The picture a layer's move or zoom fades from or to (slot 2015): the
-// previous screen when the background's end action is above 0, else white
-// for an end action below -1 and black for -1 (and none). `zoom` takes
-// the zoom end action instead of the move's.
-void PrepareFadeSource(int32_t zoom);
-
 // The share 0..255 of a fade `sinceStart` ms after its start: the delay
 // first, then `fadeMs` for the whole way (a fade of 0 ms is done at once).
 int32_t FadeProgress(uint32_t sinceStart, uint32_t delayMs, uint32_t fadeMs);
