@@ -17,3 +17,7 @@ bool AddScenePictures(std::vector<DemoFile>* files, std::string* error);
 bool AddWindowPictures(std::vector<DemoFile>* files, std::string* error);
 // The confirmation dialog's pictures, masks and hit map.
 bool AddDialogPictures(std::vector<DemoFile>* files, std::string* error);
+// The voices of the spoken messages, for "voice.arc".
+bool AddVoiceSounds(std::vector<DemoFile>* files, std::string* error);
+// The voice-pan table "pan.dat" of the speakers' sprites.
+std::string BuildDemoPanTable();

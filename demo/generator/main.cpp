@@ -58,15 +58,19 @@ int main(int argc, char** argv) {
   if (!AddWindowPictures(&pictures, &error)) return Fail(error);
   if (!AddDialogPictures(&pictures, &error)) return Fail(error);
   if (!AddScripts(argv[2], &scripts, &error)) return Fail(error);
+  std::vector<DemoFile> voices;
+  if (!AddVoiceSounds(&voices, &error)) return Fail(error);
 
   std::map<std::string, std::vector<ArchiveInputMember>> archives;
   for (DemoFile& f : pictures) archives[ResolveImageArchive(f.name.c_str())].push_back({f.name, std::move(f.data)});
   for (DemoFile& f : scripts) archives["QOR.ARC"].push_back({f.name, std::move(f.data)});
+  for (DemoFile& f : voices) archives["voice.arc"].push_back({f.name, std::move(f.data)});
 
   for (const auto& [name, members] : archives) {
     std::string bytes;
     if (!BuildArchive(members, &bytes, &error)) return Fail(name + ": " + error);
     if (!WriteFile(out / name, bytes)) return Fail("cannot write " + (out / name).string());
   }
+  if (!WriteFile(out / "pan.dat", BuildDemoPanTable())) return Fail("cannot write pan.dat");
   return 0;
 }

@@ -22,6 +22,8 @@
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/text_instructions.h"
+#include "sound/pan_table.h"
+#include "sound/voice_instructions.h"
 #include "test_support.h"
 #include "text/message_state.h"
 #include "text/message_typing.h"
@@ -93,6 +95,17 @@ TEST_F(EngineStartTest, StartResetsTheStateRecordsOfTheEngine) {
   EXPECT_EQ(InputLock, 0);
   EXPECT_EQ(gMessageState.sizePercent, 100);
   EXPECT_EQ(gMessageState.windowDirty, 1);
+}
+
+TEST_F(EngineStartTest, TheVoicePanTableLivesFromStartToShutdown) {
+  std::strcpy(LastVoiceFile, "old.ogg");
+  Start();
+  EXPECT_STREQ(LastVoiceFile, "");
+  ASSERT_EQ(gPanTable.count, 2u);  // the demo's two speakers
+  EXPECT_STREQ(gPanTable.entries[0].voicePrefix, "aris");
+  ShutdownEngine();
+  started_ = false;
+  EXPECT_EQ(gPanTable.count, 0u);
 }
 
 TEST_F(EngineStartTest, EachStartDrawsOtherRandomNumbers) {

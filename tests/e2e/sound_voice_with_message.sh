@@ -1,0 +1,47 @@
+# The demo's first message is spoken: Arisa's first line (250 Hz) sounds in
+# the output while the message shows in the window; a click brings the
+# second message with her second line (270 Hz), and the first line has
+# faded out.
+source "$(dirname "$0")/lib.sh"
+source "$E2E_DIR/sound_lib.sh"
+install_game
+use_disk_audio
+
+cat > "$WORK/run.sh" <<'INNER'
+set -euo pipefail
+source "$E2E_DIR/sound_lib.sh"
+start_engine
+source "$E2E_DIR/message_window_lib.sh"
+# Ink of the message text in a window picture.
+dark() {
+  convert "$1" -crop 800x80+70+62 +repage -channel RGB -separate -evaluate-sequence max -threshold 43% -negate \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+level=$(wait_for_tone 250 1000 10) || { echo "FAIL: the first line is not heard ($level)" >&2; exit 1; }
+# The line lasts three seconds: the message shows within them, and the
+# line still sounds once it does.
+ink=0
+for _ in $(seq 25); do
+  shoot "$WORK/first.png"
+  ink=$(dark "$WORK/first.png")
+  [ "$ink" -gt 100 ] && break
+  sleep 0.1
+done
+level=$(tone_level 250)
+echo "message ink $ink, first line at $level" >&2
+[ "$ink" -gt 100 ] || { echo "FAIL: the first message does not show" >&2; exit 1; }
+[ "$level" -ge 1000 ] || { echo "FAIL: the first line is not heard while its message shows" >&2; exit 1; }
+
+settle "$WORK/typed.png"
+xdotool mousemove --window "$wid" 640 300 click 1
+level=$(wait_for_tone 270 1000 10) || { echo "FAIL: the second line is not heard ($level)" >&2; exit 1; }
+old=$(wait_for_no_tone 250 300 2) || { echo "FAIL: the first line sounds on ($old)" >&2; exit 1; }
+echo "second line at $level, first line at $old" >&2
+alive
+kill -TERM "$pid"
+wait "$pid"
+INNER
+run_in_display \
+  || fail "the voices did not sound with their messages"
+echo "ok"
