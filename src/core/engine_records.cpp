@@ -30,6 +30,7 @@
 #include "scene/layer_records.h"
 #include "scene/scene_draw_hooks.h"
 #include "scene/scene_entry_points.h"
+#include "scene/scene_redraw.h"
 #include "screens/confirm_dialog.h"
 #include "screens/screens_entry_points.h"
 #include "screens/system_screen_redraw.h"
@@ -72,6 +73,7 @@ void ResetGameRecords() {
   ResetTransitionState();
   ResetLayerRecords();
   ResetLayerMotion();
+  ResetSceneRedraw();
   ResetCallStack();
   gBgmState = {};
   ResetSoundEffectRecords();

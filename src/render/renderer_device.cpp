@@ -15,6 +15,7 @@
 #include "render/renderer_state.h"
 #include "render/surface_slots.h"
 #include "render/viewport.h"
+#include "scene/scene_redraw.h"
 #include "text/message_typing.h"
 
 namespace {
@@ -224,6 +225,7 @@ int RecreateSurfaces() {
     if (!ReloadSlotPicture(slot, gSurfaceSlotSource[slot].EffectCode)) return 0;
   }
   // Drawn pictures have no source: their owners draw them again.
+  RedrawAfterDisplayReset();
   RedrawMessageText(0);
   return 1;
 }

@@ -33,6 +33,14 @@ struct SceneDrawHooks {
   void (*drawTextLabels)() = nullptr;
   void (*drawNovelPage)() = nullptr;
   void (*drawModeIndicator)() = nullptr;
+
+  // After the display device was made anew: the scene effects (ticker,
+  // inset panel, fog colour) and the text (labels, window buttons) mark
+  // their pictures for rendering again; an open system screen draws itself
+  // again over a new frame.
+  void (*markEffectPicturesStale)() = nullptr;
+  void (*markTextPicturesStale)() = nullptr;
+  void (*redrawOpenScreen)() = nullptr;
 };
 
 extern SceneDrawHooks gSceneDrawHooks;

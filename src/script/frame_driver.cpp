@@ -31,11 +31,15 @@ bool ScreenEffectHoldsWindow() {
 
 bool MovieHoldsScene() { return MovieMode == 1 || MovieMode == 2; }
 
+}  // namespace
+
 bool SystemScreenShown() {
   const ScreenModeFlags& f = gScreenModeFlags;
   return f.SaveLoadScreenOpen || f.SettingsScreenOpen || f.BacklogOpen || f.SystemMenuOpen || f.ConfirmDialogOpen ||
          f.ShortcutMenuOpen || f.GlossaryPageOpen || f.GlossaryListOpen || f.returnToSceneTransition;
 }
+
+namespace {
 
 // Step 4: an open system screen is drawn instead of the scene. The
 // settings screen draws every pass and reports whether it painted; the

@@ -82,6 +82,10 @@ struct FrameDriverHooks {
 extern FrameDriverHooks gFrameDriverHooks;
 void ResetFrameDriverHooks();
 
+// A system screen is open (or a return from one is pending): the pass
+// draws it instead of the scene.
+bool SystemScreenShown();
+
 // Whether the message window is held from its normal drawing this pass.
 // `transitionStarted` tells whether a transition began since the last pass.
 bool MessageWindowHeld(bool transitionStarted);

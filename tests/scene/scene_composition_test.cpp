@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/screen_mode_flags.h"
+#include "core/settings_block.h"
 #include "core/surface_roles.h"
 #include "core/variable_table.h"
 #include "render/surface_slots.h"
@@ -16,7 +18,9 @@
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
 #include "tests/render/render_fixture.h"
+#include "tests/resources/archive_fixture.h"
 #include "tests/support/test_support.h"
+#include "tools/lib/image_writer.h"
 
 namespace {
 
@@ -295,6 +299,56 @@ TEST_F(SceneComposition, AFrameIsTheComposedSceneShownInTheFrameSurface) {
   EXPECT_EQ(gTransitionState.shownSlot, composed);
   EXPECT_NE(gTransitionState.composeSlot, composed);
   EXPECT_EQ(GetPixel(FrameSlot, 640, 360) & 0xFFFFFF, Rgb(255, 0, 0));
+}
+
+}  // namespace
+
+namespace {
+
+// A save thumbnail's background through its ".mos" mask, from the image
+// archive of the installation.
+class ThumbnailOverlay : public SceneComposition {
+ protected:
+  void SetUp() override {
+    SceneComposition::SetUp();
+    std::snprintf(gSettingsBlock.installDir, sizeof gSettingsBlock.installDir, "%s", dir_.path().c_str());
+    gSettingsBlock.installType = 1;
+  }
+  void WriteMos(uint32_t w, uint32_t h, uint8_t value) {
+    ImageWriterFrame f;
+    f.width = w;
+    f.height = h;
+    f.planes.assign(static_cast<size_t>(w) * h, value);
+    std::string bytes, error;
+    ASSERT_TRUE(BuildImageContainer(ImageContainerKind::kIndexed8, {f}, &bytes, &error)) << error;
+    archive_testing::WriteArchive(dir_.File("CHIP.ARC"), {{"bg.mos", bytes}});
+  }
+  testing_support::TempDir dir_;
+  archive_testing::ScopedCurrentDir cwd_{dir_.path()};
+};
+
+TEST_F(ThumbnailOverlay, TheMosMaskOfThePicturesSizeShowsTheBackgroundTowardsWhite) {
+  const struct {
+    const char* name;
+    uint32_t w, h;
+    int32_t thumbnail;
+    uint32_t level;
+  } rows[] = {
+      {"thumbnail", 1400, 800, 1, 255},
+      {"not a thumbnail", 1400, 800, 0, 0},
+      {"size differs", 1280, 720, 1, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetLayerRecords();
+    SetBackground(1400, 800, 0, {100, 50, 1380, 770});
+    std::snprintf(layers[0].imageName, sizeof layers[0].imageName, "bg");
+    WriteMos(row.w, row.h, 255);
+    ComposeScene(row.thumbnail);
+    EXPECT_EQ(At(640, 360), Rgb(row.level, row.level, row.level));
+    EXPECT_EQ(layers[0].zoomDirty, row.thumbnail);
+    EXPECT_EQ(SlotSurface(SceneWorkSlot), nullptr);
+  }
 }
 
 }  // namespace
