@@ -21,3 +21,6 @@ bool AddDialogPictures(std::vector<DemoFile>* files, std::string* error);
 bool AddVoiceSounds(std::vector<DemoFile>* files, std::string* error);
 // The voice-pan table "pan.dat" of the speakers' sprites.
 std::string BuildDemoPanTable();
+// The music ("bgm.arc") and the sound effects with the system sounds ("se.arc").
+bool AddMusic(std::vector<DemoFile>* files, std::string* error);
+bool AddSoundEffects(std::vector<DemoFile>* files, std::string* error);
