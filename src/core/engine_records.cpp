@@ -32,6 +32,7 @@
 #include "scene/scene_entry_points.h"
 #include "scene/scene_redraw.h"
 #include "screens/confirm_dialog.h"
+#include "screens/screen_pattern.h"
 #include "screens/screens_entry_points.h"
 #include "screens/system_screen_redraw.h"
 #include "screens/system_requests.h"
@@ -79,6 +80,7 @@ void ResetGameRecords() {
   ResetSoundEffectRecords();
   ClearKeyLatches();
   ResetConfirmDialog();
+  ResetSystemScreen();
   ResetSystemRequests();
   ResetSystemScreenRedraw();
 
