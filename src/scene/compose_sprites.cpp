@@ -37,6 +37,18 @@ uint8_t* UsableMask(uint8_t* mask, int32_t maskWidth, int32_t maskHeight, int32_
   return mask && maskWidth == width && maskHeight == height ? mask : nullptr;
 }
 
+// Whether a running track of the layer shows a cell now.
+bool ShowsCells(int32_t layer) {
+  const LayerAnimation& a = layerAnimations[layer];
+  for (int32_t t = 0; t < kAnimationTrackCount; ++t) {
+    const AnimationTrackState& s = a.states[t];
+    if (!s.active && !s.finished) continue;
+    if (s.currentFrame < 0 || s.currentFrame >= kAnimationFrameCount) continue;
+    if (AnimationCellSlot(layer, a.tracks[t].image[s.currentFrame]) >= 0) return true;
+  }
+  return false;
+}
+
 // The working picture (slot 1125 + layer): the picture's source rectangle
 // with the cells of the running tracks over it. False when it cannot be
 // made.
@@ -96,13 +108,13 @@ void DrawThroughMask(int32_t target, int32_t slot, const Rect32& from, int32_t x
   RestoreDimmedRect(&dimmed);
 }
 
-// The zoomed or rotated copy of the working picture in slot 1132 + layer,
+// The zoomed or rotated copy of the working picture `work` in slot 1132 + layer,
 // rendered again when dirty, drawn at the zoom rectangle.
-void DrawZoomedSprite(int32_t target, int32_t layer, int32_t fade) {
+void DrawZoomedSprite(int32_t target, int32_t layer, int32_t work, int32_t fade) {
   LayerRecord& r = layers[layer];
   if (!r.zoomVisible) return;
   LayerMaskBlocks& m = gLayerMasks[layer];
-  const int32_t work = LayerCopySlot(layer), zoomedSlot = LayerTransformSlot(layer);
+  const int32_t zoomedSlot = LayerTransformSlot(layer);
   const int32_t w = r.zoomDst.right - r.zoomDst.left, h = r.zoomDst.bottom - r.zoomDst.top;
   if (w <= 0 || h <= 0) return;
   if (r.zoomDirty) {
@@ -133,12 +145,17 @@ void DrawSprite(int32_t target, int32_t layer, uint32_t now, int32_t noFade) {
   LayerRecord& r = layers[layer];
   int32_t width = 0, height = 0;
   if (!GetSurfaceSize(LayerBaseSlot(layer), &width, &height)) return;
-  if (!BuildWorkingPicture(layer, width, height)) return;
-  const int32_t work = LayerCopySlot(layer);
+  // Without cells or noise the working picture would be the picture
+  // itself: the picture is drawn straight from its slot.
+  int32_t work = LayerBaseSlot(layer);
+  if (r.effect == kEffectNoise || ShowsCells(layer)) {
+    if (!BuildWorkingPicture(layer, width, height)) return;
+    work = LayerCopySlot(layer);
+  }
   if (r.effect == kEffectNoise) BlendNoiseBands(work, 0, 0, width, height, platform::Random() % kSceneHeight);
   const int32_t fade = noFade ? -1 : SpriteFadeAlpha(r, now);
   if (r.zoomed) {
-    DrawZoomedSprite(target, layer, fade);
+    DrawZoomedSprite(target, layer, work, fade);
     return;
   }
   if (r.effect == kEffectChatWindow || r.effect == kEffectChatWindowPlain) {

@@ -112,6 +112,8 @@ MaskLoad LoadSpriteMask(int32_t layer, const std::string& archive, const std::st
   FreeLayerMask(layer);
   gLayerMasks[layer].maskRaw = raw;
   gLayerMasks[layer].mask = aligned;
+  gLayerMasks[layer].maskWidth = w;
+  gLayerMasks[layer].maskHeight = h;
   return MaskLoad::kLoaded;
 }
 

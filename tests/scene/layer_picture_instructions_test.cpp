@@ -103,6 +103,8 @@ TEST_F(LayerPictureInstructions, SpriteLoadsPictureMaskAndWorkingSlotAndReloadsF
   EXPECT_EQ(gTransitionState.layerHold[2], 0);
   ASSERT_NE(gLayerMasks[layer].mask, nullptr);
   EXPECT_EQ(gLayerMasks[layer].mask[0], 0x80);
+  EXPECT_EQ(gLayerMasks[layer].maskWidth, 8);
+  EXPECT_EQ(gLayerMasks[layer].maskHeight, 6);
   EXPECT_EQ(r.visible + r.pending, 2);
 
   const struct {

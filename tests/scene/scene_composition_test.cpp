@@ -150,6 +150,24 @@ TEST_F(SceneComposition, BackgroundCellsBlendAtTheirShare) {
   }
 }
 
+TEST_F(SceneComposition, ASpriteShowsItsCellsOverItsPicture) {
+  layers[0].fillColour = 0;
+  SetSprite(2, kRedWord, {100, 100, 120, 120});
+  LayerAnimation& a = layerAnimations[2];
+  a.images[1] = ImageInfo{5, 5, 3, 4, 0, 0};
+  ASSERT_EQ(CreateSurfaceSlot(LayerCellSlot(2, 1), 5, 5), 1);
+  FillSurfaceSlot(LayerCellSlot(2, 1), kBlueWord);
+  a.tracks[0].image[0] = 1;
+  a.states[0].finished = 1;
+  a.states[0].blend = 0.5;  // sprite cells are never cross-faded
+  ComposeScene(0);
+  EXPECT_EQ(At(103, 104), Rgb(0, 0, 255));
+  EXPECT_EQ(At(107, 108), Rgb(0, 0, 255));
+  EXPECT_EQ(At(108, 109), Rgb(255, 0, 0));
+  EXPECT_EQ(At(101, 101), Rgb(255, 0, 0));
+  EXPECT_EQ(GetPixel(LayerBaseSlot(2), 3, 4) & 0xFFFFFF, Rgb(255, 0, 0)) << "the picture itself is kept";
+}
+
 TEST_F(SceneComposition, SpritesFadingOutTogetherCrossFadeOnce) {
   layers[0].fillColour = 0;
   SetSprite(1, kWhiteWord, {100, 100, 200, 200});
