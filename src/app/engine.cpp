@@ -31,6 +31,7 @@
 #include "save/save_entry_points.h"
 #include "screens/system_requests.h"
 #include "sound/pan_table.h"
+#include "sound/sound_system.h"
 #include "script/script_loader.h"
 #include "text/glyph_cache.h"
 #include "text/message_face.h"
@@ -216,6 +217,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   CreateViewport(config.keepAspectRatio, config.fullScreen ? config.sizeFullWidth : config.sizeWindowWidth,
                  config.fullScreen ? config.sizeFullHeight : config.sizeWindowHeight, config.backBufferWidth,
                  config.backBufferHeight);
+  OpenMixer();
   BuildFontList();
   WarnWhenNoJapaneseFont();
 

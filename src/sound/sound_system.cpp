@@ -3,7 +3,9 @@
 #include <new>
 
 #include "core/settings_block.h"
+#include "core/shell_globals.h"
 #include "platform/audio_device.h"
+#include "platform/sound_buffer.h"
 #include "sound/stream_channel.h"
 
 SoundSystem* gSoundSystem = nullptr;
@@ -121,6 +123,8 @@ int32_t PlaySoundEffectOrVoice(int32_t channel, const char* memberName, int32_t 
   return OpenSoundSlot(device, slot, "voice.arc", memberName, volume, loopCount, fadeIn, fadeTime, folder,
                        startDelay, pan, reverbPreset);
 }
+
+void OpenMixer() { platform::SetSoundWindowActive(WindowActive != 0); }
 
 void PauseSoundOnDeactivate() { SetAllSoundsPaused(1); }
 void ResumeSoundOnActivate() { SetAllSoundsPaused(0); }

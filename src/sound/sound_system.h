@@ -88,6 +88,12 @@ int32_t PlaySoundEffectOrVoice(int32_t channel, const char* memberName, int32_t 
                                int32_t loopCount, int32_t fadeIn, uint32_t fadeTime, uint32_t startDelay, int32_t pan,
                                int32_t reverbPreset);
 
+// Engine start-up's mixer step: the mixer starts in the window's state, so
+// that channels without global focus are silent from the first sound when
+// the game starts behind another window. (No volume-control notifications
+// exist here to open or close.)
+void OpenMixer();
+
 // The window's activation: every channel pauses with the window and goes
 // on when it is active again.
 void PauseSoundOnDeactivate();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -22,7 +23,11 @@
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/text_instructions.h"
+#include "platform/sound_buffer.h"
+#include "sound/bgm.h"
 #include "sound/pan_table.h"
+#include "sound/sound_effects.h"
+#include "sound/sound_system.h"
 #include "sound/voice_instructions.h"
 #include "test_support.h"
 #include "text/message_state.h"
@@ -79,6 +84,8 @@ TEST_F(EngineStartTest, StartResetsTheStateRecordsOfTheEngine) {
   gConfirmDialogState.type = 5;
   gSystemRequestFlags.saveRequest = 1;
   gNovelPageState.novelMode = 1;
+  gBgmState.playing = 1;
+  gSoundEffectRecords[2].waitEnd = 1;
   InputLock = 1;
 
   Start();
@@ -92,9 +99,45 @@ TEST_F(EngineStartTest, StartResetsTheStateRecordsOfTheEngine) {
   EXPECT_EQ(gConfirmDialogState.type, 0);
   EXPECT_EQ(gSystemRequestFlags.saveRequest, 0);
   EXPECT_EQ(gNovelPageState.novelMode, 0);
+  EXPECT_EQ(gBgmState.playing, 0);
+  EXPECT_EQ(gSoundEffectRecords[2].waitEnd, 0);
   EXPECT_EQ(InputLock, 0);
   EXPECT_EQ(gMessageState.sizePercent, 100);
   EXPECT_EQ(gMessageState.windowDirty, 1);
+}
+
+TEST_F(EngineStartTest, TheSoundStartsInTheWindowsStateAndEndsWithTheDevices) {
+  ASSERT_NE(gSoundSystem, nullptr);
+  EXPECT_EQ(gSoundSystem->status, 0);
+  WindowActive = 0;
+  Start();
+  // A sound without global focus is silent while the window is inactive.
+  platform::SetSoundClock(platform::SoundClock::kManual);
+  platform::SoundBufferFormat format;
+  format.bytes = 4096;
+  platform::SoundBuffer* buffer = platform::CreateSoundBuffer(format);
+  void *part1, *part2;
+  uint32_t bytes1, bytes2;
+  ASSERT_TRUE(platform::LockSoundBuffer(buffer, 0, format.bytes, &part1, &bytes1, &part2, &bytes2));
+  std::vector<int16_t> level(bytes1 / 2, 8000);
+  std::memcpy(part1, level.data(), bytes1);
+  platform::PlaySoundBuffer(buffer, true);
+  int16_t out[64] = {};
+  platform::MixSoundFrames(out, 32);
+  EXPECT_EQ(*std::max_element(out, out + 64), 0);
+  platform::SetSoundWindowActive(true);
+  platform::MixSoundFrames(out, 32);
+  EXPECT_GT(*std::max_element(out, out + 64), 0);
+  platform::ReleaseSoundBuffer(buffer);
+
+  // The demo's music opens from its installation; the devices' release
+  // stops it.
+  EXPECT_EQ(PlayBgm("bgm01.ogg", 0, 600, 0, 0, -1, 0), 1);
+  ShutdownEngine();
+  started_ = false;
+  ReleaseDevices();
+  EXPECT_EQ(gSoundSystem, nullptr);
+  EXPECT_EQ(platform::SoundBufferCount(), 0u);
 }
 
 TEST_F(EngineStartTest, TheVoicePanTableLivesFromStartToShutdown) {

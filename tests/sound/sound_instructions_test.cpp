@@ -297,3 +297,28 @@ TEST_F(SoundInstructions, AWaitedEffectEndsInTimeAndTheScriptGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The real worker threads: the music's played time on the silent clock,
+// split into minutes, seconds and milliseconds.
+TEST_F(SoundInstructions, BgmPositionSplitsThePlayedTime) {
+  testing_support::WriteFile(dir_.File("bgm.arc"), Archive({{"long.ogg", Ogg(44100 * 4, 2, 44100)}}));
+  Start("s", {"BGM 0, 0, 10, 0, 0, \"long\"", "YIELD", "BGM-POSITION 10, 11, 12", "YIELD"});
+  Step();
+  // The stream opens, then 2.5 s pass.
+  for (int i = 0; i < 100 && Track(0)->state != kChannelPlaying; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int i = 0; i < 125; ++i) {
+    clock_.Advance(20);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  Step();
+  EXPECT_EQ(GetVariable(10), 0);
+  EXPECT_EQ(GetVariable(11), 2);
+  EXPECT_GE(GetVariable(12), 250);
+  EXPECT_LE(GetVariable(12), 750);
+}
+
+}  // namespace
