@@ -13,6 +13,8 @@ struct DemoFile {
 bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error);
 // The scenes' backgrounds and sprites.
 bool AddScenePictures(std::vector<DemoFile>* files, std::string* error);
+// The transition tour's scenes and rule masks.
+bool AddTransitionPictures(std::vector<DemoFile>* files, std::string* error);
 // The message window's style pictures and masks.
 bool AddWindowPictures(std::vector<DemoFile>* files, std::string* error);
 // The confirmation dialog's pictures, masks and hit map.

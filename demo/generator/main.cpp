@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
   if (!AddSystemPictures(&pictures, &error) || !AddScenePictures(&pictures, &error)) return Fail(error);
   if (!AddWindowPictures(&pictures, &error)) return Fail(error);
   if (!AddDialogPictures(&pictures, &error)) return Fail(error);
+  if (!AddTransitionPictures(&pictures, &error)) return Fail(error);
   if (!AddScripts(argv[2], &scripts, &error)) return Fail(error);
   std::vector<DemoFile> voices;
   if (!AddVoiceSounds(&voices, &error)) return Fail(error);

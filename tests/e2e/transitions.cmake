@@ -1,0 +1,13 @@
+# The demo's transition tour: a fade looked at half way, and a slow change
+# cut short by a click.
+if(TARGET demo)
+  find_program(BREVALON_XDOTOOL xdotool)
+  find_program(BREVALON_CONVERT convert)
+  find_program(BREVALON_COMPARE compare)
+  if(BREVALON_XDOTOOL AND BREVALON_CONVERT AND BREVALON_COMPARE)
+    add_test(NAME e2e_transitions_tour
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/transitions_tour.sh
+        $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
+    set_tests_properties(e2e_transitions_tour PROPERTIES TIMEOUT 240)
+  endif()
+endif()
