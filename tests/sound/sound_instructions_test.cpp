@@ -182,7 +182,7 @@ TEST_F(SoundInstructions, SeMutedSkippedOrPannedOff) {
     int32_t pan;
   };
   const Row rows[] = {
-      {"effects muted", "SE 0, 1, 0, 0, 0, 10, 0, 5, 0, \"e\"", 1, 0, 0, 0, false, 0},
+      {"effects muted: no wait either", "SE 0, 1, 1, 0, 0, 10, 0, 5, 0, \"e\"", 1, 0, 0, 0, false, 0},
       {"a system sound follows the system mute", "SE 0, 1, 0, 0, 0, 10, 0, 5, 0, \"SYSSE05\"", 1, 0, 0, 0, true, 50},
       {"system sounds muted", "SE 0, 1, 0, 0, 0, 10, 0, 5, 0, \"SYSSE05\"", 0, 1, 0, 0, false, 0},
       {"skipping: a once-only effect does not start", "SE 0, 1, 0, 0, 0, 10, 0, 5, 0, \"e\"", 0, 0, 1, 0, false, 0},
@@ -196,8 +196,10 @@ TEST_F(SoundInstructions, SeMutedSkippedOrPannedOff) {
     gSettingsBlock.mute[2] = row.mute2;
     gSettingsBlock.disablePan = row.disablePan;
     gMessageState.skipMode = row.skipping;
-    Start("s", {row.line, "YIELD"});
+    Start("s", {row.line, "VAR 1, 50, 0, 1", "YIELD"});
     Step();
+    EXPECT_EQ(GetVariable(50), 1);  // the step went on
+    EXPECT_EQ(gSoundEffectRecords[0].waitEnd, 0);
     ASSERT_EQ(Slot(0) != nullptr, row.plays);
     EXPECT_EQ(gSoundEffectRecords[0].pan, 50);
     if (row.plays) {
