@@ -22,7 +22,10 @@
 #include "script/interpreter.h"
 #include "script/script_errors.h"
 #include "script/script_state.h"
+#include "sound/sound_system.h"
+#include "sound/stream_channel.h"
 #include "sound/voice_instructions.h"
+#include "tests/sound/ogg_fixture.h"
 #include "text/message_state.h"
 #include "test_support.h"
 
@@ -67,6 +70,32 @@ TEST_F(MainWindowTest, DeactivationAndActivationShiftTheClocksOnce) {
   // A second activation without a pause in between shifts nothing.
   OnActivate(platform::kWaActive, false);
   EXPECT_EQ(gShifts.size(), 1u);
+}
+
+TEST_F(MainWindowTest, SoundsPauseWithTheWindowUnlessTheyMayPlayOn) {
+  testing_support::ScopedEnv driver("SDL_AUDIODRIVER", "no-such-driver");
+  testing_support::TempDir dir;
+  testing_support::WriteFile(dir.File("se.arc"), sound_testing::Archive({{"e.ogg", sound_testing::Ogg(4410)}}));
+  std::snprintf(gSettingsBlock.installDir, sizeof gSettingsBlock.installDir, "%s", dir.path().c_str());
+  gSettingsBlock.installType = 2;
+  gSoundSystem = CreateSoundSystem(nullptr, 0);
+  struct Row {
+    const char* name;
+    int32_t deactivePlay, inputLock, paused;
+  };
+  for (const Row& row : {Row{"DeactivePlay off", 0, 0, 1}, Row{"DeactivePlay on", 1, 0, 0},
+                         Row{"DeactivePlay on, input locked", 1, 1, 1}}) {
+    SCOPED_TRACE(row.name);
+    gSettingsBlock.deactivePlay = row.deactivePlay;
+    InputLock = row.inputLock;
+    ASSERT_EQ(PlaySoundEffectOrVoice(0, "e.ogg", 0, 500, -1, 0, 0, 0, 0, 0), 1);
+    OnActivate(platform::kWaInactive, false);
+    EXPECT_EQ(SoundSlotChannel(0)->paused.load(), row.paused);
+    OnActivate(platform::kWaActive, false);
+    EXPECT_EQ(SoundSlotChannel(0)->paused.load(), 0);
+  }
+  DestroySoundSystem(gSoundSystem);
+  gSoundSystem = nullptr;
 }
 
 TEST_F(MainWindowTest, MinimisedBeforeLosingFocusStillShiftsByTheWholePause) {
