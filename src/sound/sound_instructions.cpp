@@ -50,7 +50,8 @@ void RampBothTracks(uint32_t ms, int32_t balance) {
   for (int32_t track = 0; track < kBgmTrackCount; ++track) RampBgmVolume(ms, track, TrackVolume(track, balance));
 }
 
-void ClearEffectWaits(int32_t slot) {
+// The record no longer holds an effect, and nothing waits for it.
+void EndEffectRecord(int32_t slot) {
   if (!ValidRecord(slot)) return;
   SoundEffectRecord& r = gSoundEffectRecords[slot];
   r.looping = r.waitFade = r.waitEnd = r.active = 0;
@@ -64,7 +65,8 @@ StepResult HandleBgm(const ScriptStepContext&, const DecodedInstruction& in) {
   char name[sizeof bgm.memberName];
   CompleteSoundFileName(in.operands[kName].text, name, sizeof name);
   if (bgm.playing) {
-    if (strcasecmp(name, bgm.memberName) == 0) {
+    // Bounded: the record may come from a saved game.
+    if (strncasecmp(name, bgm.memberName, sizeof bgm.memberName) == 0) {
       // The same music plays on: only its balance and loop count change.
       RampBothTracks(0, bgm.balance);
       bgm.loopCount = loopCount;
@@ -131,7 +133,7 @@ StepResult HandleSe(const ScriptStepContext&, const DecodedInstruction& in) {
   const int32_t slot = in.operands[kSlot].value;
   if (!ValidRecord(slot)) return Continue(in);
   SoundEffectRecord& r = gSoundEffectRecords[slot];
-  ClearEffectWaits(slot);
+  EndEffectRecord(slot);
   StopSoundEffectChannel(slot);
 
   const char* given = in.operands[kName].text;
@@ -179,11 +181,11 @@ StepResult HandleSeStop(const ScriptStepContext&, const DecodedInstruction& in) 
   if (slot == -1) {
     for (int32_t n = 0; n < kScriptSoundEffectCount; ++n) {
       StopSoundEffectChannel(n);
-      ClearEffectWaits(n);
+      EndEffectRecord(n);
     }
   } else {
     StopSoundEffectChannel(slot);
-    ClearEffectWaits(slot);
+    EndEffectRecord(slot);
   }
   return Continue(in);
 }
@@ -204,7 +206,7 @@ StepResult HandleSeFade(const ScriptStepContext&, const DecodedInstruction& in) 
   const int32_t slot = in.operands[kSlot].value;
   if (slot >= 0 && slot < kSoundEffectChannelCount)
     if (StreamChannel* channel = SoundSlotChannel(slot)) StartChannelFadeOut(channel, in.operands[kMs].raw);
-  ClearEffectWaits(slot);
+  EndEffectRecord(slot);
   return Continue(in);
 }
 

@@ -110,7 +110,7 @@ int32_t PlaySoundEffectOrVoice(int32_t channel, const char* memberName, int32_t 
                                int32_t loopCount, int32_t fadeIn, uint32_t fadeTime, uint32_t startDelay, int32_t pan,
                                int32_t reverbPreset) {
   SoundDevice* device = CurrentDevice();
-  if (!device || channel < 0 || channel >= kSoundEffectChannelCount) return 0;
+  if (!device || channel < 0 || channel >= (isVoice ? kVoiceChannelCount : kSoundEffectChannelCount)) return 0;
   const int32_t slot = isVoice ? kVoiceFirstSlot + channel : channel;
   DeleteSoundSlot(device, slot);
   const char* folder = SoundArchiveFolder(isVoice != 0);
