@@ -100,7 +100,7 @@ void BM_TransitionStep(benchmark::State& state) {
 BENCHMARK(BM_TransitionStep)
     ->ArgName("type")
     ->Args({1})->Args({6})->Args({8})->Args({17})->Args({21})->Args({22})->Args({23})->Args({25})->Args({26})
-    ->Args({27})->Args({28})->Args({32})->Args({34})->Args({36})->Args({37})->Args({38})->Args({40})->Args({42})
+    ->Args({27})->Args({28})->Args({32})->Args({33})->Args({34})->Args({36})->Args({37})->Args({38})->Args({39})->Args({40})->Args({42})
     ->Args({43})->Args({46})->Args({144})
     ->Unit(benchmark::kMillisecond);
 

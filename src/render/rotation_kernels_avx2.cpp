@@ -1,5 +1,7 @@
 #include "render/rotation_kernels_avx2.h"
 
+#include <initializer_list>
+
 #include "render/blend_kernels_avx2.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -98,6 +100,19 @@ __attribute__((target("avx2"))) void RotateAvx2(uint8_t* dest, int32_t destPitch
 
 constexpr int32_t kMaxBlurPasses = 16;
 
+// Whether the turn reads only pixels inside the picture for the destination
+// rectangle (x0, y0)..(x1, y1).
+bool TileInside(int32_t c, int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width, int32_t height) {
+  const int32_t cx = width / 2, cy = height / 2;
+  for (int32_t y : {y0, y1})
+    for (int32_t x : {x0, x1}) {
+      const int32_t dx = x - cx, dy = y - cy;
+      const int32_t sx = cx + ((c * dx - n * dy) >> 10), sy = cy + ((n * dx + c * dy) >> 10);
+      if (sx < 0 || sx >= width || sy < 0 || sy >= height) return false;
+    }
+  return true;
+}
+
 __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch, const uint8_t* src,
                                               int32_t srcPitch, int32_t width, int32_t height, const int32_t* c,
                                               const int32_t* n, int32_t count, int32_t alpha) {
@@ -115,6 +130,11 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
     const int32_t yEnd = ty + kTileH < height ? ty + kTileH : height;
     for (int32_t tx = 0; tx < width; tx += kTileW) {
       const int32_t xEnd = tx + kTileW < width ? tx + kTileW : width;
+      // A turn whose samples for the whole tile lie inside the picture
+      // needs no wrapping or black: its coordinates are affine in x and y,
+      // so their extremes are at the tile's corners.
+      bool inside[kMaxBlurPasses];
+      for (int32_t k = 0; k < count; ++k) inside[k] = TileInside(c[k], n[k], tx, ty, xEnd - 1, yEnd - 1, width, height);
       for (int32_t y = ty; y < yEnd; ++y) {
         for (int32_t k = 0; k < count; ++k) walks[k] = StartWalk(c[k], n[k], tx, y - cy, cx);
         uint8_t* d = frame + static_cast<size_t>(y) * framePitch;
@@ -122,8 +142,19 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
           __m256i F = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 4));
           for (int32_t k = 0; k < count; ++k) {
             Walk& wk = walks[k];
-            const Samples s = SampleAt(wk.u, wk.v, vcx, vcy, w, h, rowPixels, true);
-            F = CrossFade(F, Gather(src, s), A, NA);
+            __m256i T;
+            if (c[k] == 1024 && n[k] == 0) {
+              // The unturned picture: the pixels at the same place.
+              T = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(y) * srcPitch + x * 4));
+            } else if (inside[k]) {
+              const __m256i sx = _mm256_add_epi32(vcx, _mm256_srai_epi32(wk.u, 10));
+              const __m256i sy = _mm256_add_epi32(vcy, _mm256_srai_epi32(wk.v, 10));
+              T = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src),
+                                         _mm256_add_epi32(_mm256_mullo_epi32(sy, rowPixels), sx), 4);
+            } else {
+              T = Gather(src, SampleAt(wk.u, wk.v, vcx, vcy, w, h, rowPixels, true));
+            }
+            F = CrossFade(F, T, A, NA);
             wk.u = _mm256_add_epi32(wk.u, wk.du);
             wk.v = _mm256_add_epi32(wk.v, wk.dv);
           }
