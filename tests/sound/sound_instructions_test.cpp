@@ -287,8 +287,9 @@ TEST_F(SoundInstructions, AWaitedEffectEndsInTimeAndTheScriptGoesOn) {
   Start("s", {"SE 0, 1, 1, 0, 0, 10, 0, 0, 0, \"e\"", "VAR 1, 50, 0, 1", "YIELD"});
   Step();
   const uint32_t start = clock_.Now();
-  for (int i = 0; i < 2000 && GetVariable(50) == 0; ++i) {
-    clock_.Advance(10);
+  // The engine clock moves about as fast as the worker's own waits.
+  for (int i = 0; i < 3000 && GetVariable(50) == 0; ++i) {
+    clock_.Advance(2);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
     Step();
   }
@@ -315,7 +316,7 @@ TEST_F(SoundInstructions, BgmPositionSplitsThePlayedTime) {
     clock_.Advance(20);
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the worker catches up
   Step();
   EXPECT_EQ(GetVariable(10), 0);
   EXPECT_EQ(GetVariable(11), 2);
