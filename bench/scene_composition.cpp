@@ -8,8 +8,10 @@
 //           and a typed-out text image through its coverage);
 //   camera: the camera zoom of the whole composed screen (variable 984 at
 //           1250 about the centre);
-//   rotate: a full-screen sprite with its mask turned by 15 degrees at zoom
-//           1.1, rendered anew (dirty) and drawn.
+//   rotate: a full-screen sprite with its mask turned by 15 degrees at the
+//           zoom of the argument in hundredths (1.1: cubic, 0.9: the
+//           interpolation of a shrinking warp), rendered anew (dirty) and
+//           drawn.
 // Run it pinned to one core (taskset -c N) for the one-core figures.
 #include <benchmark/benchmark.h>
 
@@ -173,7 +175,7 @@ void BM_RotatedLayer(benchmark::State& state) {
   gLayerMasks[1].maskHeight = kH;
   LayerRecord& r = layers[1];
   r.src = r.dst = kWhole;
-  r.scaleX = r.scaleY = 1.1;
+  r.scaleX = r.scaleY = state.range(0) / 100.0;
   r.angle = 15.0;
   r.zoomed = 1;
   ComputeLayerZoomRect(0, r.scaleX, r.scaleY, r.angle);
@@ -184,7 +186,7 @@ void BM_RotatedLayer(benchmark::State& state) {
   FreeLayerZoomMask(1);
   TearDownScene();
 }
-BENCHMARK(BM_RotatedLayer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RotatedLayer)->Arg(110)->Arg(90)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -17,6 +17,8 @@
 #include "scene/compose_steps.h"
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
+#include "scene/scene_entry_points.h"
+#include "script/frame_driver.h"
 #include "tests/render/render_fixture.h"
 #include "tests/resources/archive_fixture.h"
 #include "tests/support/test_support.h"
@@ -366,6 +368,44 @@ TEST_F(ThumbnailOverlay, TheMosMaskOfThePicturesSizeShowsTheBackgroundTowardsWhi
     EXPECT_EQ(At(640, 360), Rgb(row.level, row.level, row.level));
     EXPECT_EQ(layers[0].zoomDirty, row.thumbnail);
     EXPECT_EQ(SlotSurface(SceneWorkSlot), nullptr);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The frame driver composes only when a layer, its animation, motion or
+// filter changed: a pass without changes writes no screen slot.
+TEST_F(SceneComposition, APassWithoutChangesComposesNothing) {
+  InstallSceneEntryPoints();
+  SetBackground(1280, 720, kRedWord, {0, 0, 1280, 720});
+  const platform::SoftSurface* a = SlotSurface(ScreenSlotA);
+  const platform::SoftSurface* b = SlotSurface(ScreenSlotB);
+  const uint64_t before[2] = {a->generation, b->generation};
+  const int32_t shown = gTransitionState.shownSlot;
+  RunFrameUpdate(15, clock_.Now(), 0);
+  EXPECT_EQ(a->generation, before[0]);
+  EXPECT_EQ(b->generation, before[1]);
+  EXPECT_EQ(gTransitionState.shownSlot, shown);
+
+  const struct {
+    const char* name;
+    void (*change)();
+  } rows[] = {
+      {"animation redraw", [] { layerAnimations[0].forceRedraw = 1; }},
+      {"noise filter", [] { SetVariable(kVarSceneFilter, 7); }},
+      {"noise sprite", [] { layers[0].effect = 0, layers[1].visible = 1, layers[1].effect = 18; }},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    row.change();
+    const int32_t from = gTransitionState.shownSlot;
+    RunFrameUpdate(15, clock_.Now(), 0);
+    EXPECT_NE(gTransitionState.shownSlot, from);
+    EXPECT_EQ(GetPixel(gTransitionState.shownSlot, 640, 360) & 0xFFFFFF, Rgb(255, 0, 0)) << "composed anew";
+    SetVariable(kVarSceneFilter, 0);
+    layers[1].visible = 0;
   }
 }
 
