@@ -9,11 +9,11 @@
 // through the own fixed-point code.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "bench/against_frame_copy.h"
 #include "core/surface_roles.h"
 #include "platform/soft_surface.h"
 #include "render/draw_list.h"
@@ -27,8 +27,6 @@ namespace {
 constexpr int32_t kW = 1280, kH = 720;
 constexpr int32_t kSource = ScreenSlotA, kCopy = ScreenSlotB;
 constexpr Rect32 kWhole{0, 0, kW, kH};
-
-using Clock = std::chrono::steady_clock;
 
 void SetUpScene(int32_t bitsPerPixel) {
   ShutdownRenderer();
@@ -49,23 +47,9 @@ void SetUpScene(int32_t bitsPerPixel) {
   }
 }
 
-// Runs `job` and one frame copy in every iteration and reports the ratio.
 template <typename Job>
 void AgainstFrameCopy(benchmark::State& state, const char* name, Job job) {
-  double tJob = 0, tCopy = 0;
-  for (auto _ : state) {
-    auto a = Clock::now();
-    job();
-    auto b = Clock::now();
-    CopySlotRect(kCopy, 0, 0, kSource, kWhole, false);
-    auto c = Clock::now();
-    tJob += std::chrono::duration<double>(b - a).count();
-    tCopy += std::chrono::duration<double>(c - b).count();
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters[std::string(name) + "_ms"] = tJob * 1000 / n;
-  state.counters["copy_ms"] = tCopy * 1000 / n;
-  state.counters[std::string(name) + "_vs_copy"] = tJob / tCopy;
+  bench_frame::AgainstFrameCopy(state, name, kCopy, kSource, job);
 }
 
 void BM_CameraZoom(benchmark::State& state) {

@@ -15,12 +15,12 @@
 // Run it pinned to one core (taskset -c N) for the one-core figures.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/against_frame_copy.h"
 #include "core/surface_roles.h"
 #include "core/variable_table.h"
 #include "platform/soft_surface.h"
@@ -42,8 +42,6 @@ constexpr int32_t kCopyFrom = ScreenSlotA, kCopyTo = EffectWorkSlot;
 constexpr Rect32 kWhole{0, 0, kW, kH};
 constexpr int32_t kSpriteW = 360, kSpriteH = 640;
 constexpr int32_t kWindowW = 912, kWindowH = 175, kWindowX = 184, kWindowY = 530;
-
-using Clock = std::chrono::steady_clock;
 
 void FillRandom(int32_t slot, std::mt19937* rng) {
   platform::SoftSurface* s = SlotSurface(slot);
@@ -115,23 +113,9 @@ void TearDownScene() {
   ShutdownRenderer();
 }
 
-// Runs `job` and one frame copy in every iteration and reports the ratio.
 template <typename Job>
 void AgainstFrameCopy(benchmark::State& state, const char* name, Job job) {
-  double tJob = 0, tCopy = 0;
-  for (auto _ : state) {
-    auto a = Clock::now();
-    job();
-    auto b = Clock::now();
-    CopySlotRect(kCopyTo, 0, 0, kCopyFrom, kWhole, false);
-    auto c = Clock::now();
-    tJob += std::chrono::duration<double>(b - a).count();
-    tCopy += std::chrono::duration<double>(c - b).count();
-  }
-  const double n = static_cast<double>(state.iterations());
-  state.counters[std::string(name) + "_ms"] = tJob * 1000 / n;
-  state.counters["copy_ms"] = tCopy * 1000 / n;
-  state.counters[std::string(name) + "_vs_copy"] = tJob / tCopy;
+  bench_frame::AgainstFrameCopy(state, name, kCopyTo, kCopyFrom, job);
 }
 
 void BM_ComposedFrame(benchmark::State& state) {
