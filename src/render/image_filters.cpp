@@ -10,6 +10,7 @@
 #include "platform/soft_surface.h"
 #include "render/pixel_access.h"
 #include "render/pixel_format.h"
+#include "render/cubic_warp.h"
 #include "render/renderer_state.h"
 #include "render/surface_slots.h"
 
@@ -330,7 +331,17 @@ int Rotate32(const SurfacePair& locks, SoftSurface* dest, SoftSurface* source, c
   matrix[5] = matrix[5] + static_cast<float>((d - a * f) - (H - a * H) * 0.5);
   uint8_t* first = locks.Dest() + static_cast<size_t>(r.top) * locks.DestPitch() + static_cast<size_t>(r.left) * 4;
   PixelImage to{first, r.right - r.left, r.bottom - r.top, locks.DestPitch(), 4};
-  if (!platform::WarpAffineImage(from.image, to, matrix, RotationInterpolation(a))) return 0;
+  const platform::Interpolation interpolation = RotationInterpolation(a);
+  if (interpolation == platform::Interpolation::kCubic) {
+    // The cubic warp is our own, span by span: the library's general cubic
+    // remap costs several times as much.
+    CubicWarpJob job{from.image.data, from.image.stride, from.image.width, from.image.height,
+                     to.data,         to.stride,         to.width,         to.height,        {}};
+    InvertAffineMatrix(matrix, job.inverse);
+    WarpCubic32(job, true);
+  } else if (!platform::WarpAffineImage(from.image, to, matrix, interpolation)) {
+    return 0;
+  }
   FinishImage32(locks.Dest(), locks.DestPitch(), r, destMask, dest->width);
   return 1;
 }

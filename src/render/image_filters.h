@@ -31,7 +31,8 @@ int ScaleBlitSlots(int32_t destSlot, int32_t sourceSlot, const Rect32& destRect,
 // to the source picture) lands on the destination centre (relative to the
 // rectangle). Every pixel of the rectangle is written; uncovered ones become
 // black with alpha 0. The rectangle must lie inside the destination; a zoom
-// of 0 draws nothing.
+// of 0 draws nothing. At 32 bits a zoom of 1 and above warps with our own
+// cubic resampling (cubic_warp.h), a smaller one through the library.
 int RotateZoomSurface(const Rect32& destRect, int32_t destSlot, int32_t sourceSlot, uint8_t* destMask,
                       const uint8_t* sourceMask, int32_t smoothing, double zoom, double angle, double destCentreX,
                       double destCentreY, double sourceCentreX, double sourceCentreY);
