@@ -23,6 +23,11 @@ constexpr int kLoopSeconds = 14;
 // whole-program check listens for them (tests/e2e/sound_music_twin_and_stop.sh).
 constexpr double kMainDroneHz = 196.0;
 constexpr double kTwinDroneHz = 147.0;
+// The system sounds sit above the music's and the voices' overtones; the
+// whole-program check listens for the move and decide sounds
+// (tests/e2e/sound_system_sounds_on_choice.sh).
+constexpr double kMoveSoundHz = 2400.0;
+constexpr double kDecideSoundHz = 2600.0;
 
 struct Mix {
   explicit Mix(size_t frames, int channels) : channels(channels), buffer(frames * channels, 0.0) {}
@@ -152,7 +157,8 @@ bool AddSoundEffects(std::vector<DemoFile>* files, std::string* error) {
   const int half = kMusicRate / 2;
   return Encode(Footsteps(half), half, {}, "se_steps.ogg", files, error) &&
          Encode(Drip(half), half, {}, "se_drip.ogg", files, error) &&
-         Encode(Blip(kMusicRate, 0.06, 1320, 1320, false), kMusicRate, {}, "sysse01.ogg", files, error) &&
-         Encode(Blip(kMusicRate, 0.14, 880, 1320, true), kMusicRate, {}, "sysse02.ogg", files, error) &&
-         Encode(Blip(kMusicRate, 0.14, 660, 440, false), kMusicRate, {}, "sysse03.ogg", files, error);
+         Encode(Blip(kMusicRate, 0.08, kMoveSoundHz, kMoveSoundHz, false), kMusicRate, {}, "sysse01.ogg", files,
+                error) &&
+         Encode(Blip(kMusicRate, 0.16, kDecideSoundHz, 2900, true), kMusicRate, {}, "sysse02.ogg", files, error) &&
+         Encode(Blip(kMusicRate, 0.16, 2200, 1800, false), kMusicRate, {}, "sysse03.ogg", files, error);
 }

@@ -7,7 +7,7 @@ if(TARGET demo)
   find_program(BREVALON_CONVERT convert)
   find_program(BREVALON_COMPARE compare)
   if(BREVALON_XDOTOOL AND BREVALON_CONVERT AND BREVALON_COMPARE)
-    foreach(name voice_with_message music_twin_and_stop)
+    foreach(name voice_with_message music_twin_and_stop system_sounds_on_choice)
       add_test(NAME e2e_sound_${name}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/sound_${name}.sh
           $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
