@@ -1,5 +1,6 @@
 #include "render/rotation_kernels_avx2.h"
 
+#include <cstddef>
 #include <initializer_list>
 
 #include "render/blend_kernels_avx2.h"
@@ -100,17 +101,41 @@ __attribute__((target("avx2"))) void RotateAvx2(uint8_t* dest, int32_t destPitch
 
 constexpr int32_t kMaxBlurPasses = 16;
 
-// Whether the turn reads only pixels inside the picture for the destination
-// rectangle (x0, y0)..(x1, y1).
-bool TileInside(int32_t c, int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width, int32_t height) {
+// How a pass of the blur reads its turned samples over one tile.
+enum class TileRead {
+  kWrapped,   // each sample wrapped and tested
+  kInside,    // every sample inside the picture: one gather
+  kNear,      // a small turn well inside: eight samples lie on three rows of eight pixels
+  kInPlace,   // no turn: the pixels at the same place
+};
+
+// Whether the turn's samples for the destination rectangle (x0, y0)..(x1,
+// y1) lie in columns left..right and rows top..bottom. The sample
+// coordinates are affine in x and y (floored), so their extremes are at the
+// rectangle's corners.
+bool TileSamplesWithin(int32_t c, int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
+                       int32_t height, int32_t left, int32_t top, int32_t right, int32_t bottom) {
   const int32_t cx = width / 2, cy = height / 2;
   for (int32_t y : {y0, y1})
     for (int32_t x : {x0, x1}) {
       const int32_t dx = x - cx, dy = y - cy;
       const int32_t sx = cx + ((c * dx - n * dy) >> 10), sy = cy + ((n * dx + c * dy) >> 10);
-      if (sx < 0 || sx >= width || sy < 0 || sy >= height) return false;
+      if (sx < left || sx > right || sy < top || sy > bottom) return false;
     }
   return true;
+}
+
+TileRead ChooseTileRead(int32_t c, int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
+                        int32_t height) {
+  if (c == 1024 && n == 0) return TileRead::kInPlace;
+  // Eight pixels of a row step the source column by 0 or 1 each (c > 0)
+  // and its row by at most two (7 |n| <= 2048); the reads of eight pixels
+  // from the first sample on, on its row and the two next ones, stay inside.
+  if (c > 0 && 7 * (n < 0 ? -n : n) <= 2048 &&
+      TileSamplesWithin(c, n, x0, y0, x1, y1, width, height, 0, 2, width - 8, height - 3))
+    return TileRead::kNear;
+  if (TileSamplesWithin(c, n, x0, y0, x1, y1, width, height, 0, 0, width - 1, height - 1)) return TileRead::kInside;
+  return TileRead::kWrapped;
 }
 
 __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch, const uint8_t* src,
@@ -130,11 +155,8 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
     const int32_t yEnd = ty + kTileH < height ? ty + kTileH : height;
     for (int32_t tx = 0; tx < width; tx += kTileW) {
       const int32_t xEnd = tx + kTileW < width ? tx + kTileW : width;
-      // A turn whose samples for the whole tile lie inside the picture
-      // needs no wrapping or black: its coordinates are affine in x and y,
-      // so their extremes are at the tile's corners.
-      bool inside[kMaxBlurPasses];
-      for (int32_t k = 0; k < count; ++k) inside[k] = TileInside(c[k], n[k], tx, ty, xEnd - 1, yEnd - 1, width, height);
+      TileRead read[kMaxBlurPasses];
+      for (int32_t k = 0; k < count; ++k) read[k] = ChooseTileRead(c[k], n[k], tx, ty, xEnd - 1, yEnd - 1, width, height);
       for (int32_t y = ty; y < yEnd; ++y) {
         for (int32_t k = 0; k < count; ++k) walks[k] = StartWalk(c[k], n[k], tx, y - cy, cx);
         uint8_t* d = frame + static_cast<size_t>(y) * framePitch;
@@ -143,10 +165,25 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
           for (int32_t k = 0; k < count; ++k) {
             Walk& wk = walks[k];
             __m256i T;
-            if (c[k] == 1024 && n[k] == 0) {
-              // The unturned picture: the pixels at the same place.
+            if (read[k] == TileRead::kInPlace) {
               T = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(y) * srcPitch + x * 4));
-            } else if (inside[k]) {
+            } else if (read[k] == TileRead::kNear) {
+              const __m256i sx = _mm256_add_epi32(vcx, _mm256_srai_epi32(wk.u, 10));
+              const __m256i sy = _mm256_add_epi32(vcy, _mm256_srai_epi32(wk.v, 10));
+              const int32_t sx0 = cx + (_mm256_cvtsi256_si32(wk.u) >> 10);
+              const int32_t sy0 = cy + (_mm256_cvtsi256_si32(wk.v) >> 10);
+              const __m256i column = _mm256_sub_epi32(sx, _mm256_set1_epi32(sx0));
+              const __m256i rows = _mm256_abs_epi32(_mm256_sub_epi32(sy, _mm256_set1_epi32(sy0)));
+              const uint8_t* p = src + static_cast<ptrdiff_t>(sy0) * srcPitch + static_cast<ptrdiff_t>(sx0) * 4;
+              const ptrdiff_t next = n[k] >= 0 ? srcPitch : -static_cast<ptrdiff_t>(srcPitch);
+              const __m256i r0 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), column);
+              const __m256i r1 =
+                  _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + next)), column);
+              const __m256i r2 =
+                  _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2 * next)), column);
+              T = _mm256_blendv_epi8(r0, r1, _mm256_cmpeq_epi32(rows, _mm256_set1_epi32(1)));
+              T = _mm256_blendv_epi8(T, r2, _mm256_cmpeq_epi32(rows, _mm256_set1_epi32(2)));
+            } else if (read[k] == TileRead::kInside) {
               const __m256i sx = _mm256_add_epi32(vcx, _mm256_srai_epi32(wk.u, 10));
               const __m256i sy = _mm256_add_epi32(vcy, _mm256_srai_epi32(wk.v, 10));
               T = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src),
