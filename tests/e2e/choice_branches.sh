@@ -10,13 +10,6 @@ set -euo pipefail
 start_engine
 source "$E2E_DIR/message_window_lib.sh"
 
-# The whole 1280x720 picture.
-full() {
-  import -window root "$WORK/root.png"
-  convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize '1280x720!' "$1"
-}
-# Mean brightness (0..1000) of a region WxH+X+Y.
-bright() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:round(mean*1000)]' info:; }
 # Pixels of the cyan-blue word and of the red word in the window's text.
 blue() {
   convert "$1" -crop 800x80+70+62 +repage -write mpr:a +delete \( mpr:a -channel B -separate +channel -threshold 85% \) \

@@ -10,6 +10,13 @@ shoot() {
   convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize '1280x720!' \
     -crop "912x175+184+${MSG_Y:-525}" +repage "$1"
 }
+# The whole 1280x720 picture.
+full() {
+  import -window root "$WORK/root.png"
+  convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize '1280x720!' "$1"
+}
+# Mean brightness (0..1000) of a region WxH+X+Y of a picture.
+bright() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:round(mean*1000)]' info:; }
 # Pixels that differ between the text areas of two window pictures, left of
 # the blinking click-wait icon.
 changed() {

@@ -14,11 +14,7 @@ set -euo pipefail
 start_engine
 source "$E2E_DIR/message_window_lib.sh"
 
-# The whole 1280x720 picture, and its part above the message window.
-full() {
-  import -window root "$WORK/root.png"
-  convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize '1280x720!' "$1"
-}
+# The part of the picture above the message window.
 TOP=1280x500+0+0
 top() { convert "$1" -crop "$TOP" +repage "$2"; }
 top "$WORK/tour_day.png" "$WORK/day.png"
@@ -28,7 +24,6 @@ top "$WORK/tour_night.png" "$WORK/night.png"
 mean() { convert "$1" -colorspace Gray -format '%[fx:mean]' info:; }
 differ() { compare -metric AE -fuzz "$3" "$1" "$2" null: 2>&1 | cut -d' ' -f1 || true; }
 # A choice's two rows are shown (924x99 at x 178, tops 173 and 278).
-bright() { convert "$1" -crop "$2" +repage -colorspace Gray -format '%[fx:round(mean*1000)]' info:; }
 rows_shown() {
   full "$WORK/rows.png"
   [ "$(bright "$WORK/rows.png" 900x80+190+183)" -gt 60 ] && [ "$(bright "$WORK/rows.png" 900x80+190+288)" -gt 60 ]
