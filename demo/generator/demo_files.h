@@ -15,6 +15,9 @@ bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error);
 bool AddScenePictures(std::vector<DemoFile>* files, std::string* error);
 // The transition tour's scenes and rule masks.
 bool AddTransitionPictures(std::vector<DemoFile>* files, std::string* error);
+// The town scene: its background into `files`, its sprites and the lamp's
+// animation into `cellFiles` (packed into the sprite-cell archives).
+bool AddTownScenePictures(std::vector<DemoFile>* files, std::vector<DemoFile>* cellFiles, std::string* error);
 // The message window's style pictures and masks.
 bool AddWindowPictures(std::vector<DemoFile>* files, std::string* error);
 // The confirmation dialog's pictures, masks and hit map.

@@ -53,9 +53,10 @@ int main(int argc, char** argv) {
   fs::create_directories(out, ec);
 
   std::string error;
-  std::vector<DemoFile> pictures, scripts;
+  std::vector<DemoFile> pictures, cells, scripts;
   if (!AddSystemPictures(&pictures, &error) || !AddScenePictures(&pictures, &error)) return Fail(error);
   if (!AddWindowPictures(&pictures, &error)) return Fail(error);
+  if (!AddTownScenePictures(&pictures, &cells, &error)) return Fail(error);
   if (!AddDialogPictures(&pictures, &error)) return Fail(error);
   if (!AddTransitionPictures(&pictures, &error)) return Fail(error);
   if (!AddScripts(argv[2], &scripts, &error)) return Fail(error);
@@ -66,6 +67,11 @@ int main(int argc, char** argv) {
 
   std::map<std::string, std::vector<ArchiveInputMember>> archives;
   for (DemoFile& f : pictures) archives[ResolveImageArchive(f.name.c_str())].push_back({f.name, std::move(f.data)});
+  for (DemoFile& f : cells) {
+    char archive[kCellArchiveNameSize];
+    ResolveCellArchive(f.name.c_str(), archive, sizeof archive);
+    archives[archive].push_back({f.name, std::move(f.data)});
+  }
   for (DemoFile& f : scripts) archives["QOR.ARC"].push_back({f.name, std::move(f.data)});
   for (DemoFile& f : voices) archives["voice.arc"].push_back({f.name, std::move(f.data)});
   for (DemoFile& f : music) archives["bgm.arc"].push_back({f.name, std::move(f.data)});

@@ -1,5 +1,6 @@
 #include "scene/scene_entry_points.h"
 
+#include "render/surface_slots.h"
 #include "scene/layer_animation.h"
 #include "scene/layer_motion.h"
 #include "scene/layer_track_start.h"
@@ -18,6 +19,19 @@ void ClearAnimationAwaitFlags() {
   }
 }
 
+// The background's view (layer 0's source rectangle) over its picture, as
+// the free scroll moves it.
+int32_t GetBackgroundView(Rect32* view, int32_t* pictureWidth, int32_t* pictureHeight) {
+  if (!GetSurfaceSize(LayerBaseSlot(0), pictureWidth, pictureHeight)) return 0;
+  *view = layers[0].src;
+  return 1;
+}
+
+void SetBackgroundView(const Rect32& view) {
+  layers[0].src = view;
+  if (layers[0].zoomed) layers[0].zoomDirty = 1;
+}
+
 int32_t StepAnimationsFromBackground(const FramePass&) { return StepLayerAnimations(0); }
 int32_t StepMoves(const FramePass&) { return StepLayerMoves(); }
 int32_t StepZooms(const FramePass&) { return StepLayerZooms(); }
@@ -29,6 +43,8 @@ void InstallSceneEntryPoints() {
   SceneEntryPoints& e = gSceneEntryPoints;
   e.isAnyLayerAnimationActive = AnyLayerAnimationAwaited;
   e.clearAnimationAwaitFlags = ClearAnimationAwaitFlags;
+  e.getBackgroundView = GetBackgroundView;
+  e.setBackgroundView = SetBackgroundView;
   e.isLayerMotionCuttable = IsLayerMotionCuttable;
   e.cutAllLayerMotion = CutAllLayerMotion;
   e.cutActiveLayerMotion = CutActiveLayerMotion;
