@@ -24,7 +24,7 @@ red() {
 # Two rows of a choice: 924x99 at x 178, tops 173 and 278.
 ROW1=900x80+190+183
 ROW2=900x80+190+288
-rows_shown() { [ "$(bright "$1" "$ROW1")" -gt 60 ] && [ "$(bright "$1" "$ROW2")" -gt 60 ]; }
+rows_shown() { choice_rows_shown "$1"; }
 # Waits up to $1 tenths of a second for the choice's rows.
 wait_rows() {
   for _ in $(seq "$1"); do

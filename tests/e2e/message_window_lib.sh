@@ -39,3 +39,14 @@ settle() {
   echo "FAIL: the text did not settle" >&2
   exit 1
 }
+# A choice's two rows are shown in the 1280x720 picture $1: the top edges
+# of their gold frames (924x99 at x 178, tops 173 and 278) stand whole over
+# whatever scene lies behind them.
+choice_rows_shown() {
+  local top n
+  for top in 173 278; do
+    n=$(convert "$1" -crop "900x3+190+$top" +repage -fuzz 12% -fill white -opaque '#C49648' \
+      -fuzz 0 -fill black +opaque white -colorspace Gray -format '%[fx:round(mean*w*h)]' info:)
+    [ "$n" -gt 1800 ] || return 1
+  done
+}

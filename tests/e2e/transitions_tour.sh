@@ -26,7 +26,7 @@ differ() { compare -metric AE -fuzz "$3" "$1" "$2" null: 2>&1 | cut -d' ' -f1 ||
 # A choice's two rows are shown (924x99 at x 178, tops 173 and 278).
 rows_shown() {
   full "$WORK/rows.png"
-  [ "$(bright "$WORK/rows.png" 900x80+190+183)" -gt 60 ] && [ "$(bright "$WORK/rows.png" 900x80+190+288)" -gt 60 ]
+  choice_rows_shown "$WORK/rows.png"
 }
 # Waits up to $2 tenths of a second until the command $1 succeeds.
 wait_for() {
