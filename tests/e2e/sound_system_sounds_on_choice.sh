@@ -13,12 +13,11 @@ source "$E2E_DIR/sound_lib.sh"
 start_engine
 source "$E2E_DIR/message_window_lib.sh"
 # The two rows of a choice show (924x99 at x 178, tops 173 and 278).
-bright() {
+rows_shown() {
   import -window root "$WORK/root.png"
-  convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize '1280x720!' -crop "$1" +repage \
-    -colorspace Gray -format '%[fx:round(mean*1000)]' info:
+  convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize '1280x720!' "$WORK/rows.png"
+  choice_rows_shown "$WORK/rows.png"
 }
-rows_shown() { [ "$(bright 900x80+190+183)" -gt 60 ] && [ "$(bright 900x80+190+288)" -gt 60 ]; }
 
 settle "$WORK/m1.png"
 xdotool mousemove --window "$wid" 640 100
