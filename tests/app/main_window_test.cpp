@@ -79,6 +79,12 @@ TEST_F(MainWindowTest, SoundsPauseWithTheWindowUnlessTheyMayPlayOn) {
   std::snprintf(gSettingsBlock.installDir, sizeof gSettingsBlock.installDir, "%s", dir.path().c_str());
   gSettingsBlock.installType = 2;
   gSoundSystem = CreateSoundSystem(nullptr, 0);
+  struct Release {
+    ~Release() {
+      DestroySoundSystem(gSoundSystem);
+      gSoundSystem = nullptr;
+    }
+  } release;
   struct Row {
     const char* name;
     int32_t deactivePlay, inputLock, paused;
@@ -94,8 +100,6 @@ TEST_F(MainWindowTest, SoundsPauseWithTheWindowUnlessTheyMayPlayOn) {
     OnActivate(platform::kWaActive, false);
     EXPECT_EQ(SoundSlotChannel(0)->paused.load(), 0);
   }
-  DestroySoundSystem(gSoundSystem);
-  gSoundSystem = nullptr;
 }
 
 TEST_F(MainWindowTest, MinimisedBeforeLosingFocusStillShiftsByTheWholePause) {
