@@ -126,4 +126,20 @@ TEST_F(LayerTrackStartFade, TheMessageTextStartsTheArmedKindsInWhitelistMode) {
   EXPECT_EQ(GetPixel(FadeColourSlot, 0, 0), kShownMarker);
 }
 
+TEST_F(LayerTrackStart, TheWhitelistLetsOnlyItsInstructionsRunWhileTheTracksHold) {
+  const struct {
+    const char* start;
+    bool varRuns;
+  } rows[] = {{"START-MOVES 1, 0, 0, 0", true}, {"START-MOVES 0, 0, 0, 0", false}, {"START-BOTH 1, 0, 0, 0", true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.start);
+    ResetScene();
+    Start("s", {"MOVE 2, 30, 0, 900, 0, 0, 0", row.start, "VAR 1, 20, 0, 1", "SPRITE-SHOW 4, 1", "YIELD"});
+    Step();
+    Step();
+    EXPECT_EQ(WentOn(), row.varRuns);
+    EXPECT_EQ(layers[5].visible, 0);  // SPRITE-SHOW waits for the tracks in either mode
+  }
+}
+
 }  // namespace
