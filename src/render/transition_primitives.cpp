@@ -57,6 +57,26 @@ int32_t ApplyRuleThreshold(const uint8_t* mask, int32_t newSlot, int32_t oldSlot
   SlotView old(oldSlot, false);
   SlotView dest(FrameSlot, true);
   if (!SameDepth(dest, next, old)) return 0;
+  // The threshold as a byte comparison: direction 0 takes the new pixel
+  // where m < t, direction 1 where m > t; thresholds outside the bytes
+  // take all or none.
+  const int32_t below = direction == 0 ? std::clamp(t, 0, 256) : 0;
+  const int32_t above = direction == 0 ? 256 : std::clamp(t, -1, 255);
+  if (dest.bpp() == 4) {
+    // Whole 32-bit pixels chosen by a select the compiler vectorises.
+    for (int32_t y = 0; y < H; ++y) {
+      const uint8_t* m = mask + static_cast<size_t>(y) * W;
+      uint32_t* d = reinterpret_cast<uint32_t*>(dest.Row(y));
+      const uint32_t* n = reinterpret_cast<const uint32_t*>(next.Row(y));
+      const uint32_t* o = reinterpret_cast<const uint32_t*>(old.Row(y));
+      for (int32_t x = 0; x < W; ++x) {
+        const int32_t v = m[x];
+        const uint32_t take = 0u - static_cast<uint32_t>((v < below) | (v > above));
+        d[x] = (n[x] & take) | (o[x] & ~take);
+      }
+    }
+    return 1;
+  }
   ForDepth(dest.bpp(), [&](auto bpp) {
     for (int32_t y = 0; y < H; ++y) {
       const uint8_t* m = mask + static_cast<size_t>(y) * W;

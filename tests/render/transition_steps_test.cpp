@@ -145,6 +145,20 @@ TEST_F(TransitionSteps, HardRuleByTheMaskBytes) {
   EXPECT_EQ(At(FrameSlot, 100, 0), kBlack);
   EXPECT_EQ(At(FrameSlot, 101, 0), kWhite);
   EXPECT_EQ(ApplyRuleThreshold(nullptr, kNew, kOld, 100, 0), 0);
+
+  // Every mask byte against thresholds at and beyond the bytes' ends.
+  for (int32_t direction : {0, 1}) {
+    for (int32_t t : {-1, 0, 1, 128, 254, 255, 256, 300}) {
+      SCOPED_TRACE(testing::Message() << "direction " << direction << ", threshold " << t);
+      ASSERT_EQ(ApplyRuleThreshold(RuleMask(0), kNew, kOld, t, direction), 1);
+      int32_t wrong = 0;
+      for (int32_t m = 0; m < 256; ++m) {
+        const bool isNew = direction == 0 ? m < t : m > t;
+        if (At(FrameSlot, m, 0) != (isNew ? kWhite : kBlack)) ++wrong;
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
 }
 
 TEST_F(TransitionSteps, LineJitterShiftsRowsByTheGenerator) {
