@@ -61,8 +61,9 @@ take_next_choice 1
 take_next_choice 2
 take_next_choice "of the tour"
 
-# The fade: waits (up to 20 s) for a frame between a quarter and three
-# quarters of the way, the share read from the mean level.
+# The fade: waits (up to 20 s) for a frame between 40% and 75% of the way
+# (the choice's panel has long slid away by then), the share read from the
+# mean level.
 day=$(mean "$WORK/day.png")
 night=$(mean "$WORK/night.png")
 share=""
@@ -71,7 +72,7 @@ for _ in $(seq 100); do
   full "$WORK/shot.png"
   top "$WORK/shot.png" "$WORK/fade.png"
   s=$(awk -v m="$(mean "$WORK/fade.png")" -v a="$day" -v b="$night" 'BEGIN { printf "%d", (m - a) / (b - a) * 100 + 0.5 }')
-  if [ "$s" -ge 25 ] && [ "$s" -le 75 ]; then share=$s; break; fi
+  if [ "$s" -ge 40 ] && [ "$s" -le 75 ]; then share=$s; break; fi
   sleep 0.1
 done
 [ -n "$share" ] || { echo "FAIL: no frame half way through the fade" >&2; exit 1; }
