@@ -18,12 +18,9 @@ void DrawAnimationCells(int32_t destSlot, int32_t layer, int32_t x, int32_t y) {
   Rect32 destRects[kAnimationTrackCount];
   int32_t n = 0;
   for (int32_t track = 0; track < kAnimationTrackCount; ++track) {
-    const AnimationTrackState& s = a.states[track];
-    if (!s.active && !s.finished) continue;
-    if (s.currentFrame < 0 || s.currentFrame >= kAnimationFrameCount) continue;
-    const int32_t cell = a.tracks[track].image[s.currentFrame];
+    const int32_t cell = ShownAnimationCell(layer, track);
+    if (cell < 0) continue;
     const int32_t slot = AnimationCellSlot(layer, cell);
-    if (slot < 0) continue;
     const ImageInfo& info = a.images[cell];
     sourceRects[n] = {0, 0, static_cast<int32_t>(info.width), static_cast<int32_t>(info.height)};
     destRects[n] = {x + info.offsetX, y + info.offsetY, kSceneWidth, kSceneHeight};

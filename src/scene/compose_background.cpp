@@ -77,12 +77,10 @@ void DrawBackgroundCells(int32_t target, const Rect32& view) {
   };
   for (int32_t t = 0; t < kAnimationTrackCount; ++t) {
     const AnimationTrackState& s = a.states[t];
-    if (!s.active && !s.finished) continue;
-    if (s.currentFrame < 0 || s.currentFrame >= kAnimationFrameCount) continue;
-    const int32_t cell = a.tracks[t].image[s.currentFrame];
+    const int32_t cell = ShownAnimationCell(0, t);
     const int32_t slot = AnimationCellSlot(0, cell);
     int32_t w = 0, h = 0;
-    if (slot < 0 || !GetSurfaceSize(slot, &w, &h)) continue;
+    if (cell < 0 || !GetSurfaceSize(slot, &w, &h)) continue;
     const ImageInfo& info = a.images[cell];
     const int32_t x = info.offsetX - view.left, y = info.offsetY - view.top;
     const bool keyed = info.colorKeyed != 0;

@@ -39,12 +39,8 @@ uint8_t* UsableMask(uint8_t* mask, int32_t maskWidth, int32_t maskHeight, int32_
 
 // Whether a running track of the layer shows a cell now.
 bool ShowsCells(int32_t layer) {
-  const LayerAnimation& a = layerAnimations[layer];
   for (int32_t t = 0; t < kAnimationTrackCount; ++t) {
-    const AnimationTrackState& s = a.states[t];
-    if (!s.active && !s.finished) continue;
-    if (s.currentFrame < 0 || s.currentFrame >= kAnimationFrameCount) continue;
-    if (AnimationCellSlot(layer, a.tracks[t].image[s.currentFrame]) >= 0) return true;
+    if (ShownAnimationCell(layer, t) >= 0) return true;
   }
   return false;
 }
@@ -62,13 +58,10 @@ bool BuildWorkingPicture(int32_t layer, int32_t width, int32_t height) {
   int32_t n = 0, used = 0;
   list[n++] = BlitCommand{work, LayerBaseSlot(layer), &r.src, &r.src, kBlitNoColourKey};
   for (int32_t t = 0; t < kAnimationTrackCount; ++t) {
-    const AnimationTrackState& s = a.states[t];
-    if (!s.active && !s.finished) continue;
-    if (s.currentFrame < 0 || s.currentFrame >= kAnimationFrameCount) continue;
-    const int32_t cell = a.tracks[t].image[s.currentFrame];
+    const int32_t cell = ShownAnimationCell(layer, t);
     const int32_t slot = AnimationCellSlot(layer, cell);
     int32_t w = 0, h = 0;
-    if (slot < 0 || !GetSurfaceSize(slot, &w, &h)) continue;
+    if (cell < 0 || !GetSurfaceSize(slot, &w, &h)) continue;
     const ImageInfo& info = a.images[cell];
     rects[used] = Rect32{0, 0, w, h};
     rects[used + 1] = Rect32{info.offsetX, info.offsetY, info.offsetX + w, info.offsetY + h};

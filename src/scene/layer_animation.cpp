@@ -131,6 +131,16 @@ int32_t AnimationCellSlot(int32_t layer, int32_t cell) {
   return LayerCellSlot(layer, cell);
 }
 
+int32_t ShownAnimationCell(int32_t layer, int32_t track) {
+  if (!ValidLayer(layer) || track < 0 || track >= kAnimationTrackCount) return -1;
+  const LayerAnimation& a = layerAnimations[layer];
+  const AnimationTrackState& s = a.states[track];
+  if (!s.active && !s.finished) return -1;
+  if (s.currentFrame < 0 || s.currentFrame >= kAnimationFrameCount) return -1;
+  const int32_t cell = a.tracks[track].image[s.currentFrame];
+  return AnimationCellSlot(layer, cell) >= 0 ? cell : -1;
+}
+
 int32_t FindAnimationFrame(int32_t track, int32_t layer, uint32_t elapsedMs, double* blend) {
   *blend = 1.0;
   if (!ValidLayer(layer) || track < 0 || track >= kAnimationTrackCount) return -1;

@@ -33,6 +33,9 @@ int32_t LayerAnimationPictureCount(int32_t layer);
 // The slot of cell `cell` of the layer's animation, or -1 when the cell is
 // 0 (no cell) or outside the pictures that were loaded.
 int32_t AnimationCellSlot(int32_t layer, int32_t cell);
+// The loaded cell a track of the layer shows now (its current frame's,
+// while the track runs or has finished), or -1.
+int32_t ShownAnimationCell(int32_t layer, int32_t track);
 
 // Advances the running tracks of layers `firstLayer`..6; returns the mask
 // of layers (1 << layer) whose picture changed.
