@@ -8,6 +8,6 @@ if(TARGET demo)
     add_test(NAME e2e_transitions_tour
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/transitions_tour.sh
         $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
-    set_tests_properties(e2e_transitions_tour PROPERTIES TIMEOUT 240)
+    set_tests_properties(e2e_transitions_tour PROPERTIES TIMEOUT 300)
   endif()
 endif()

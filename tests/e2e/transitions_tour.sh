@@ -28,9 +28,11 @@ rows_shown() {
   full "$WORK/rows.png"
   choice_rows_shown "$WORK/rows.png"
 }
-# Waits up to $2 tenths of a second until the command $1 succeeds.
+# Waits up to $2 seconds until the command $1 succeeds (a bound in time,
+# however long each look takes on a loaded machine).
 wait_for() {
-  for _ in $(seq "$2"); do
+  local end=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$end" ]; do
     alive
     eval "$1" && return 0
     sleep 0.1
@@ -45,13 +47,13 @@ first_row_lit() {
 # Ctrl held runs the story to the next choice; Up highlights its first row
 # (pressed until the row lights up) and Return takes it.
 take_next_choice() {
-  wait_for '! rows_shown' 100 || { echo "FAIL: a choice stayed shown" >&2; exit 1; }
+  wait_for '! rows_shown' 10 || { echo "FAIL: a choice stayed shown" >&2; exit 1; }
   xdotool keydown --window "$wid" Control_L
   local ok=0
-  wait_for rows_shown 400 && ok=1
+  wait_for rows_shown 60 && ok=1
   xdotool keyup --window "$wid" Control_L
   [ "$ok" = 1 ] || { echo "FAIL: choice $1 did not show" >&2; exit 1; }
-  wait_for 'xdotool key --window "$wid" Up; first_row_lit' 50 || { echo "FAIL: Up did not light choice $1" >&2; exit 1; }
+  wait_for 'xdotool key --window "$wid" Up; first_row_lit' 10 || { echo "FAIL: Up did not light choice $1" >&2; exit 1; }
   xdotool key --window "$wid" Return
 }
 
@@ -61,13 +63,14 @@ take_next_choice 1
 take_next_choice 2
 take_next_choice "of the tour"
 
-# The fade: waits (up to 20 s) for a frame between 40% and 75% of the way
-# (the choice's panel has long slid away by then), the share read from the
-# mean level.
+# The fade over 8 s: waits (up to 30 s) for a frame between 40% and 75% of
+# the way (the choice's panel has long slid away by then), the share read
+# from the mean level.
 day=$(mean "$WORK/day.png")
 night=$(mean "$WORK/night.png")
 share=""
-for _ in $(seq 100); do
+end=$((SECONDS + 30))
+while [ "$SECONDS" -lt "$end" ]; do
   alive
   full "$WORK/shot.png"
   top "$WORK/shot.png" "$WORK/fade.png"
@@ -90,21 +93,21 @@ window_shown() {
   shoot "$WORK/w.png"
   [ "$(convert "$WORK/w.png" -channel RGB -separate -evaluate-sequence min -threshold 47% -format '%[fx:round(mean*w*h)]' info:)" -gt 80000 ]
 }
-wait_for 'on_day && window_shown' 600 || { echo "FAIL: the tour did not end on the day with a message" >&2; exit 1; }
+wait_for 'on_day && window_shown' 90 || { echo "FAIL: the tour did not end on the day with a message" >&2; exit 1; }
 settle "$WORK/last.png"
 xdotool mousemove --window "$wid" 640 300 click 1
 # The change over 10 s has begun (the wipe has left the day's left edge)
-# and is far from done; a click then ends it at once (the night shows
-# within 3 s).
+# and has not reached a third of the picture; a click then ends it at once
+# (the night shows within 5 s, well before the wipe would end).
 begun() {
   full "$WORK/shot.png"
   top "$WORK/shot.png" "$WORK/t.png"
-  [ "$(differ "$WORK/t.png" "$WORK/day.png" 5%)" -gt 6400 ] && [ "$(differ "$WORK/t.png" "$WORK/night.png" 5%)" -gt 160000 ]
+  [ "$(differ "$WORK/t.png" "$WORK/day.png" 5%)" -gt 6400 ] && [ "$(differ "$WORK/t.png" "$WORK/night.png" 5%)" -gt 420000 ]
 }
-wait_for begun 50 || { echo "FAIL: the slow change did not begin, or was done at once" >&2; exit 1; }
+wait_for begun 10 || { echo "FAIL: the slow change did not begin, or was done at once" >&2; exit 1; }
 xdotool click 1
 on_night() { full "$WORK/shot.png"; top "$WORK/shot.png" "$WORK/t.png"; [ "$(differ "$WORK/t.png" "$WORK/night.png" 5%)" -lt 6400 ]; }
-wait_for on_night 30 || { echo "FAIL: the click did not cut the change short" >&2; exit 1; }
+wait_for on_night 5 || { echo "FAIL: the click did not cut the change short" >&2; exit 1; }
 
 kill -TERM "$pid"
 wait "$pid"
