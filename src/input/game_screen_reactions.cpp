@@ -35,6 +35,7 @@
 #include "script/text_instructions.h"
 #include "script/tick_timers.h"
 #include "sound/sound_entry_points.h"
+#include "sound/voices.h"
 #include "text/choice_panel.h"
 #include "text/message_state.h"
 #include "text/message_window.h"
@@ -95,7 +96,7 @@ bool WindowAnimating() { return gMessageWindowAnimation.animating != 0; }
 bool ChoicePanelSliding() { return IsChoiceSidePanelSliding() != 0; }
 bool SelectMapLoaded() { return CallEntry(gScreensEntryPoints.isSelectMapLoaded) != 0; }
 
-void FadeOutVoice() { CallEntry(gSoundEntryPoints.fadeOutVoiceAndSwitchBank, -1); }
+void FadeOutVoice() { FadeOutVoiceAndSwitchBank(-1); }
 int32_t OpenConfirm(int32_t answer, int32_t type) {
   return CallEntry(gGameScreenLinks.openConfirmDialog, answer, type);
 }

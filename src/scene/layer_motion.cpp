@@ -4,13 +4,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "render/surface_slots.h"
 #include "scene/layer_records.h"
-#include "sound/sound_entry_points.h"
+#include "sound/voices.h"
 
 LayerTrackClock MoveTrackClock;
 LayerTrackClock ZoomTrackClock;
@@ -228,7 +227,7 @@ int32_t StepLayerMoves() {
   for (int32_t layer = 0; layer < kLayerCount; ++layer) {
     if (layers[layer].zoomed) RefreshZoomAfterMove(layer);
   }
-  CallEntry(gSoundEntryPoints.updateVoicePan);
+  UpdateVoicePan();
   if (!AnyArmed(&LayerRecord::moveActive)) gScreenModeFlags.LayerMotionWait = 0;
   return 1;
 }

@@ -23,6 +23,7 @@
 #include "script/script_links.h"
 #include "sound/sound_entry_points.h"
 #include "sound/sound_system.h"
+#include "sound/voices.h"
 
 ConfirmDialogState gConfirmDialogState = {};
 
@@ -186,7 +187,7 @@ int32_t DrawConfirmDialogFade(int32_t elapsedFrames) {
 void AnswerConfirmDialog() {
   ConfirmDialogState& d = D();
   if (InputLock && gSoundSystem) CallEntry(gSoundEntryPoints.setAllSoundsPaused, 0);
-  CallEntry(gSoundEntryPoints.fadeOutSystemVoice, kSystemVoiceFadeMs);
+  FadeOutSystemVoice(kSystemVoiceFadeMs);
   if (NoFade() || (gInputLink.quitRequest && d.answer == kConfirmYes)) {
     CloseConfirmDialog();
   } else {

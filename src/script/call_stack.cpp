@@ -11,6 +11,7 @@
 #include "script/script_loader.h"
 #include "script/tick_timers.h"
 #include "sound/sound_entry_points.h"
+#include "sound/voices.h"
 #include "text/message_state.h"
 
 ScriptCallStack gScriptCallStack = {};
@@ -57,7 +58,7 @@ int32_t AbortSkippableScript() {
   flags.TransitionActive = 0;
   CallEntry(gSoundEntryPoints.stopSoundEffectChannels);
   CallEntry(gSceneEntryPoints.clearAnimationAwaitFlags);
-  CallEntry(gSoundEntryPoints.fadeOutVoiceAndSwitchBank, -1);
+  FadeOutVoiceAndSwitchBank(-1);
   if (!ReturnFromScript()) return 0;
   return gMessageState.sceneNumber;
 }

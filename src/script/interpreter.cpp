@@ -12,6 +12,7 @@
 #include "script/script_state.h"
 #include "script/tick_timers.h"
 #include "sound/sound_entry_points.h"
+#include "sound/voices.h"
 #include "text/message_state.h"
 #include "text/text_fade_queue.h"
 
@@ -128,7 +129,7 @@ int32_t StepScript(int32_t now, int32_t skipKeyHeld) {
   const ScriptStepContext context{now, skipKeyHeld, gInputLink.MouseMode};
 
   AdvanceSkippedMessage();
-  CallEntry(gSoundEntryPoints.stopEndedLipSync);
+  StopEndedLipSync();
   if (ScriptHeld()) return 1;
 
   for (int32_t executed = 0; executed < kMaxInstructionsPerStep; ++executed) {

@@ -22,7 +22,7 @@
 #include "script/script_errors.h"
 #include "script/script_links.h"
 #include "script/tick_timers.h"
-#include "sound/sound_entry_points.h"
+#include "sound/voices.h"
 #include "text/choice_panel.h"
 #include "text/line_breaking.h"
 #include "text/markup.h"
@@ -188,7 +188,7 @@ StepResult HandleText(const ScriptStepContext& context, const DecodedInstruction
   if (np.novelMode && !committed) ++np.messageCounter;
 
   const bool readSkipStarted = ApplyReadRules(number, context);
-  if (readSkipStarted) CallEntry(gSoundEntryPoints.fadeOutVoiceAndSwitchBank, -1);
+  if (readSkipStarted) FadeOutVoiceAndSwitchBank(-1);
   m.readSkipSuspended = 0;
   MarkMessageRead(number, 0);
   ShowMessageWindow();

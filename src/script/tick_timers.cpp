@@ -1,6 +1,5 @@
 #include "script/tick_timers.h"
 
-#include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
@@ -8,7 +7,7 @@
 #include "platform/window.h"
 #include "screens/system_requests.h"
 #include "script/script_links.h"
-#include "sound/sound_entry_points.h"
+#include "sound/voices.h"
 #include "text/message_state.h"
 #include "text/text_fade_queue.h"
 
@@ -41,7 +40,7 @@ void RunAutoAdvance(uint32_t now) {
   uint32_t since = now - t.autoStart;
   if (!t.ScriptPauseActive) {
     if (since >= AutoAdvanceWaitMs(gSettingsBlock.autoMsg, t.autoTextLength) &&
-        CallEntry(gSoundEntryPoints.isVoiceBankPlaying) != 1 && !IsTextFadeActive() && msg.waitForClick) {
+        IsVoiceBankPlaying() != 1 && !IsTextFadeActive() && msg.waitForClick) {
       if (!msg.textFadeOut && msg.clickWait) {
         CountMessageOnNovelPage();
         msg.finishTyping = 0;

@@ -2,7 +2,6 @@
 
 #include "sound/sound_effects.h"
 #include "sound/sound_system.h"
-#include "sound/voices.h"
 
 SoundEntryPoints gSoundEntryPoints;
 
@@ -10,11 +9,6 @@ void InstallSoundEntryPoints() {
   gSoundEntryPoints = SoundEntryPoints{};
   gSoundEntryPoints.playSoundEffectOrVoice = PlaySoundEffectOrVoice;
   gSoundEntryPoints.setAllSoundsPaused = SetAllSoundsPaused;
-  gSoundEntryPoints.fadeOutVoiceAndSwitchBank = FadeOutVoiceAndSwitchBank;
-  gSoundEntryPoints.isVoiceBankPlaying = IsVoiceBankPlaying;
-  gSoundEntryPoints.stopEndedLipSync = StopEndedLipSync;
-  gSoundEntryPoints.fadeOutSystemVoice = FadeOutSystemVoice;
-  gSoundEntryPoints.updateVoicePan = UpdateVoicePan;
   gSoundEntryPoints.pollSoundEffectChannels = PollSoundEffectChannels;
   gSoundEntryPoints.stopWaitedSoundEffects = StopWaitedSoundEffects;
   gSoundEntryPoints.stopSoundEffectChannels = StopSoundEffectChannels;

@@ -14,21 +14,11 @@ struct SoundEntryPoints {
   // Pauses (1) or resumes (0) every playing channel.
   void (*setAllSoundsPaused)(int32_t paused) = nullptr;
 
-  // Voices. Lane -1 fades out the whole current bank, 0 or 1 that lane;
-  // the other bank becomes current.
-  void (*fadeOutVoiceAndSwitchBank)(int32_t lane) = nullptr;
-  int32_t (*isVoiceBankPlaying)() = nullptr;
-  void (*stopEndedLipSync)() = nullptr;
-  // Fades the system-voice channel (sound slot 18) out when it sounds and
-  // is not already fading.
-  void (*fadeOutSystemVoice)(int32_t ms) = nullptr;
-  // Total length in PCM bytes of the first voice of the backlog entry being
-  // filled, when its character is not muted and it plays on a voice channel
-  // of the current bank; 0 otherwise.
+  // The voice synchronisation of the text: total length in PCM bytes of
+  // the first voice of the backlog entry being filled, when its character
+  // is not muted and it plays on a voice channel of the current bank; 0
+  // otherwise. (The other voice operations are called directly.)
   int64_t (*voiceLengthBytes)() = nullptr;
-  // The pan of the voices follows the layers that speak (each tick of the
-  // layer moves).
-  void (*updateVoicePan)() = nullptr;
 
   // Script sound effects.
   // 1 while a script sound effect that the script waits for plays or fades.

@@ -23,7 +23,7 @@
 #include "script/interpreter.h"
 #include "script/script_links.h"
 #include "script/tick_timers.h"
-#include "sound/sound_entry_points.h"
+#include "sound/voices.h"
 #include "text/choice_panel.h"
 #include "text/glyph_renderer.h"
 #include "text/keyword_states.h"
@@ -299,7 +299,7 @@ void FinishTypedOutMessage(int32_t typedAtStart, uint32_t elapsedMs) {
   MessageTypingState& t = gMessageTypingState;
   const int32_t length = TextLength();
   const int32_t wait = WaitAt(length);
-  const bool voice = CallEntry(gSoundEntryPoints.isVoiceBankPlaying) != 0;
+  const bool voice = IsVoiceBankPlaying() != 0;
   if (wait != 0) {
     Tween& timer = t.charWaitTimer;
     if (timer.active) {

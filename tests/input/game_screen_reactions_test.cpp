@@ -134,7 +134,8 @@ TEST_F(GameScreenKeys, DecideByMessageState) {
        [] {
          EXPECT_EQ(M().messageActive, 0);
          EXPECT_EQ(M().clickWait, 0);
-         EXPECT_EQ(gCalls, std::vector<std::string>{"fadeVoice:-1"});
+         EXPECT_TRUE(gCalls.empty());
+         EXPECT_EQ(FadedVoiceBanks(), 1);
        }},
       {"VoiceSkip keeps the voice",
        [] { M().messageActive = 1; M().typingDone = 1; gSettingsBlock.voiceSkip = 1; },
@@ -184,7 +185,7 @@ TEST_F(GameScreenKeys, DecideByMessageState) {
       {"a script pause ends", [] { gTickTimerState.ScriptPauseActive = 1; },
        [] {
          EXPECT_EQ(gTickTimerState.ScriptPauseActive, 0);
-         EXPECT_TRUE(Called("fadeVoice:-1"));
+         EXPECT_GT(FadedVoiceBanks(), 0);
        }},
       {"waited sound effects stop", [] { gWorld.soundEffectWaited = 1; },
        [] { EXPECT_TRUE(Called("stopWaitedEffects")); }},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 #include "core/engine_records.h"
 #include "core/variable_table.h"
@@ -20,6 +21,7 @@
 #include "text/message_state.h"
 #include "text/text_entry_points.h"
 #include "text/text_fade_queue.h"
+#include "tests/sound/sound_stand_in.h"
 
 namespace reaction_test {
 
@@ -27,6 +29,10 @@ std::vector<std::string> gCalls;
 FakeWorld gWorld;
 
 namespace {
+
+// Voices play on all eight channels of both banks, so that every fade of
+// the voices with its bank switch shows (FadedVoiceBanks).
+std::unique_ptr<sound_testing::SoundStandIn> gSound;
 
 void Note(const std::string& s) { gCalls.push_back(s); }
 std::string N(const char* name, int32_t a) { return std::string(name) + ":" + std::to_string(a); }
@@ -123,7 +129,6 @@ void InstallFakes() {
     Note(std::string("sound:") + file + ":" + std::to_string(slot) + ":" + std::to_string(volume));
     return 1;
   };
-  gSoundEntryPoints.fadeOutVoiceAndSwitchBank = [](int32_t bank) { Note(N("fadeVoice", bank)); };
   gSoundEntryPoints.pollSoundEffectChannels = [] { return gWorld.soundEffectWaited; };
   gSoundEntryPoints.stopWaitedSoundEffects = [] { Note("stopWaitedEffects"); };
   gMovieEntryPoints.renderFinalMovieFrame = [](int32_t noRewind) { Note(N("movieFrame", noRewind)); };
@@ -154,6 +159,9 @@ void ReactionTest::SetUp() {
   // Only the fakes answer: no entry point of the build stays.
   EmptyEntryPoints();
   InstallFakes();
+  gSound.reset();
+  gSound = std::make_unique<sound_testing::SoundStandIn>();
+  gSound->PlayBothBanks();
   // Each row of the choice block writes its number + 1 into one variable.
   for (int32_t row = 0; row < kChoiceRowCount; ++row) {
     ChoiceRow& r = gChoiceBlock.rows[row];
@@ -163,6 +171,10 @@ void ReactionTest::SetUp() {
     r.varValue = static_cast<uint16_t>(row + 1);
   }
 }
+
+void ReactionTest::TearDown() { gSound.reset(); }
+
+int32_t FadedVoiceBanks() { return gSound ? gSound->FadedBanks() : 0; }
 
 int32_t ChosenRow() { return GetVariable(kChosenRowVariable) - 1; }
 

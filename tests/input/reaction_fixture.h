@@ -49,6 +49,8 @@ bool Called(const std::string& call);
 // Every table of entry points the reactions reach is emptied.
 void EmptyEntryPoints();
 int Count(const std::string& call);
+// How often the voices were faded out with their bank switched (0..2).
+int32_t FadedVoiceBanks();
 
 // The choice block's rows run the real choice execution: each writes its
 // number + 1 into this variable, so ChosenRow() names the row that ran (-1
@@ -61,6 +63,7 @@ void FailChoiceAction(int32_t row);
 class ReactionTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  void TearDown() override;
 
   // One key pass: bits pressed this pass (and down), bits still down.
   void Keys(uint32_t pressed, uint32_t down = 0, uint32_t released = 0);

@@ -249,7 +249,7 @@ TEST_F(MouseReactions, ClickEndsAScriptPauseWhateverVoiceSkipSays) {
   gTickTimerState.ScriptPauseActive = 1;
   HandleLeftClick(nullptr, 10, 10);
   EXPECT_EQ(gTickTimerState.ScriptPauseActive, 0);
-  EXPECT_TRUE(Called("fadeVoice:-1"));
+  EXPECT_GT(FadedVoiceBanks(), 0);
 }
 
 struct ButtonCase {
@@ -257,6 +257,7 @@ struct ButtonCase {
   int32_t button;
   std::function<void()> setUp;
   std::vector<std::string> expected;
+  int32_t voiceFades = 0;  // fades of the voices with their bank switched
 };
 
 TEST_F(MouseReactions, WindowButtons) {
@@ -274,7 +275,7 @@ TEST_F(MouseReactions, WindowButtons) {
       {"load screen", 4, [] { gWorld.anySave = 1; }, {decide, "openSaveLoad:1:1", "resetWindowButtons", "markBackdrop"}},
       {"load screen without saves", 4, [] {}, {}},
       {"auto", 5, [] {}, {decide}},
-      {"skip on read text", 6, [] { gMessageState.messageWasRead = 1; }, {decide, "fadeVoice:-1"}},
+      {"skip on read text", 6, [] { gMessageState.messageWasRead = 1; }, {decide}, 1},
       {"skip on unread text", 6, [] {}, {}},
       {"backlog", 7, [] {}, {decide, "tryOpenBacklog", "resetWindowButtons"}},
       {"backlog at a timed wait", 7, [] { gTickTimerState.ClickOrTimeWait = 1; }, {}},
@@ -292,6 +293,7 @@ TEST_F(MouseReactions, WindowButtons) {
     c.setUp();
     HandleLeftClick(nullptr, 10, 10);
     EXPECT_EQ(gCalls, c.expected) << c.name;
+    EXPECT_EQ(FadedVoiceBanks(), c.voiceFades) << c.name;
     EXPECT_EQ(M().messageActive, 1) << c.name;  // a button never advances the text
     if (c.button == 5) {
       EXPECT_EQ(gTickTimerState.AutoMode, 1);
@@ -382,7 +384,7 @@ TEST_F(ChoiceMouse, TheWheelAdvancesAChoiceWithoutAMessage) {
   M().clickWait = 1;
   HandleMouseHover(10, 10, -120);
   EXPECT_EQ(M().clickWait, 0);
-  EXPECT_TRUE(Called("fadeVoice:-1"));
+  EXPECT_GT(FadedVoiceBanks(), 0);
   EXPECT_EQ(F().ChoiceActive, 1);
 }
 
@@ -409,7 +411,7 @@ TEST_F(MouseReactions, WheelDismissesATypedMessage) {
   EXPECT_EQ(M().messageActive, 0);
   EXPECT_EQ(M().clickWait, 0);
   EXPECT_EQ(M().finishTyping, 0);
-  EXPECT_TRUE(Called("fadeVoice:-1"));
+  EXPECT_GT(FadedVoiceBanks(), 0);
 }
 
 TEST_F(MouseReactions, WheelAwayOpensTheBacklogUnlessSkipping) {

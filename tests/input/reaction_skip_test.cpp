@@ -56,7 +56,8 @@ TEST_F(SkipReactions, HeldCtrlSkipsAMessageAndItsReleaseStops) {
   Keys(kCtrl);
   EXPECT_EQ(M().skipMode, 1);
   EXPECT_EQ(gTextFadeQueue.finish, 1);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"fadeVoice:-1", "fadeVoice:-1"}));
+  EXPECT_TRUE(gCalls.empty());
+  EXPECT_EQ(FadedVoiceBanks(), 2);
   Keys(0, kCtrl);
   EXPECT_EQ(M().skipMode, 1);
   Keys(0, 0, kCtrl);
@@ -90,7 +91,8 @@ TEST_F(SkipReactions, F7SkipsReadTextAndStopsAgain) {
   Keys(kF7);
   EXPECT_EQ(M().skipMode, 1);
   EXPECT_EQ(gTextFadeQueue.finish, 1);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"sound:sysse02.ogg:5:800", "fadeVoice:-1"}));
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"sound:sysse02.ogg:5:800"}));
+  EXPECT_EQ(FadedVoiceBanks(), 1);
   gCalls.clear();
   Pad(PadBit(15));
   EXPECT_EQ(M().skipMode, 0);

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "script_fixture.h"
+#include "tests/sound/sound_stand_in.h"
 #include "tools/lib/archive_writer.h"
 
 namespace {
@@ -160,15 +161,13 @@ TEST_F(CallStackTest, CorruptDepthOrNamesFromASaveFailCleanly) {
 }
 
 TEST_F(CallStackTest, AbortSkippableScriptClearsTheWaitsAndReturns) {
-  static int steps = 0, stops = 0, clears = 0, fades = 0, fadeBank = 0;
-  steps = stops = clears = fades = fadeBank = 0;
+  static int steps = 0, stops = 0, clears = 0;
+  steps = stops = clears = 0;
+  sound_testing::SoundStandIn sound;
+  sound.PlayBothBanks();
   gRenderEntryPoints.finishTransitionFrame = [] { ++steps; };
   gSoundEntryPoints.stopSoundEffectChannels = [] { ++stops; };
   gSceneEntryPoints.clearAnimationAwaitFlags = [] { ++clears; };
-  gSoundEntryPoints.fadeOutVoiceAndSwitchBank = [](int32_t bank) {
-    ++fades;
-    fadeBank = bank;
-  };
   WriteScript("brand", "YIELD");
   Start("main", {"CALL-SCRIPT \"brand\"", "VAR 1, 20, 0, 1", "YIELD"});
   gMessageState.sceneNumber = 5;
@@ -189,8 +188,7 @@ TEST_F(CallStackTest, AbortSkippableScriptClearsTheWaitsAndReturns) {
   EXPECT_EQ(1, steps);
   EXPECT_EQ(1, stops);
   EXPECT_EQ(1, clears);
-  EXPECT_EQ(1, fades);
-  EXPECT_EQ(-1, fadeBank);
+  EXPECT_EQ(1, sound.FadedBanks());
   EXPECT_STREQ("main", gScriptState.name);
   EXPECT_EQ(0, ScriptSkippable);
   Step();

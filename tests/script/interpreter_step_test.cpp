@@ -4,7 +4,9 @@
 #include "screens/confirm_dialog.h"
 #include "script/instruction_pass_over.h"
 #include "script/instruction_table.h"
+#include "scene/layer_records.h"
 #include "script_fixture.h"
+#include "sound/voices.h"
 #include "tests/screens/dialog_fixture.h"
 #include "text/novel_page_state.h"
 
@@ -188,13 +190,16 @@ TEST_F(StepTest, SkipDoesNotAdvanceWhileTypingOrFading) {
 }
 
 TEST_F(StepTest, VoiceLinksAreCheckedBeforeTheGuard) {
-  static int checks = 0;
-  checks = 0;
-  gSoundEntryPoints.stopEndedLipSync = [] { ++checks; };
+  // A voice with its mouth animation that no longer sounds (no voice plays).
+  gVoicePlayStates[1] = VoicePlayState{};
+  gVoicePlayStates[1].started = 1;
+  gVoicePlayStates[1].lipActive = 1;
+  gVoicePlayStates[1].lipLayer = 2;
+  gVoicePlayStates[1].lipTrack = 3;
   gScreenModeFlags.ChoiceActive = 1;
   Start("s", "YIELD");
   Step();
-  EXPECT_EQ(1, checks);
+  EXPECT_EQ(1, layerAnimations[2].states[3].stopRequest);
 }
 
 TEST_F(StepTest, MouseModeIsReadAtTheStartOfTheStep) {

@@ -10,26 +10,19 @@
 #include "input/cursor_glide.h"
 #include "script/read_message_map.h"
 #include "script_fixture.h"
+#include "tests/sound/sound_stand_in.h"
 #include "text/message_typing.h"
 #include "text/text_layout.h"
 
 namespace {
 
-int gVoiceFades = 0;
-int gLastFadeBank = 0;
-void CountVoiceFade(int32_t bank) {
-  ++gVoiceFades;
-  gLastFadeBank = bank;
-}
-
 class TextInstructionsTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    gSoundEntryPoints.fadeOutVoiceAndSwitchBank = CountVoiceFade;
+    sound_.PlayBothBanks();
     // The pointer glides only with the "Dialog" setting on.
     gSettingsBlock.dialog = 1;
-    gVoiceFades = 0;
   }
   // Runs a body of one message and ends its wait as a click would.
   void Run(const Source& source) {
@@ -41,6 +34,8 @@ class TextInstructionsTest : public ScriptTest {
     gMessageState.messageActive = 0;
   }
   const MessageState& m = gMessageState;
+  // Voices sound in both banks: each fade of the whole bank shows.
+  sound_testing::SoundStandIn sound_;
 };
 
 TEST_F(TextInstructionsTest, SpeakerAndMessageAreCopied) {
@@ -146,12 +141,11 @@ TEST_F(TextInstructionsTest, AutoSkipRunsOverReadMessages) {
   )");
   Step();
   EXPECT_EQ(m.readSkipMode, 1);
-  EXPECT_EQ(gVoiceFades, 1);
-  EXPECT_EQ(gLastFadeBank, -1);
+  EXPECT_EQ(sound_.FadedBanks(), 1);
   Click();
   Step();
   EXPECT_EQ(m.readSkipMode, 0);
-  EXPECT_EQ(gVoiceFades, 1);
+  EXPECT_EQ(sound_.FadedBanks(), 1);
 
   // A suspended read-skip stays off for one message.
   gMessageState.readSkipSuspended = 1;

@@ -3,6 +3,7 @@
 #include "screens/confirm_dialog.h"
 #include "screens/system_requests.h"
 #include "script_fixture.h"
+#include "tests/sound/sound_stand_in.h"
 
 namespace {
 
@@ -120,13 +121,12 @@ TEST_F(TickTimersTest, AutoAdvanceCountsTheMessageOnTheNovelPageOnce) {
 }
 
 TEST_F(TickTimersTest, AutoAdvanceWaitsForTheVoice) {
-  static int32_t playing = 1;
-  playing = 1;
-  gSoundEntryPoints.isVoiceBankPlaying = [] { return playing; };
+  sound_testing::SoundStandIn sound;
+  sound.PlayCurrentVoice();
   ArmAutoMessage(5, 20, 10000);
   UpdateTickTimers(15, 20000);
   EXPECT_EQ(1, gMessageState.clickWait);
-  playing = 0;
+  sound.StopAllVoices();
   UpdateTickTimers(15, 20015);
   EXPECT_EQ(0, gMessageState.clickWait);
 }

@@ -19,8 +19,8 @@
 #include "script/interpreter.h"
 #include "script/script_links.h"
 #include "script/tick_timers.h"
-#include "sound/sound_entry_points.h"
 #include "tests/render/render_fixture.h"
+#include "tests/sound/sound_stand_in.h"
 #include "tests/support/test_support.h"
 #include "text/line_breaking.h"
 #include "text/markup.h"
@@ -33,9 +33,6 @@
 
 namespace {
 
-int32_t gVoicePlaying = 0;
-int32_t VoicePlaying() { return gVoicePlaying; }
-
 class MessageTypingTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -44,11 +41,11 @@ class MessageTypingTest : public ::testing::Test {
     gSettingsBlock.msgAlpha = 11;
     render_test::SetUpDevice(32, 1280, 720);
     ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
-    gSoundEntryPoints.isVoiceBankPlaying = VoicePlaying;
-    gVoicePlaying = 0;
     gMessageWindowAnimation.shown = 1;
   }
   void TearDown() override { render_test::TearDownDevice(); }
+
+  sound_testing::SoundStandIn sound_;  // no voice plays until a test starts one
 
   // Puts a message on screen the way the text instruction does.
   void Start(const std::string& source) {
@@ -215,10 +212,10 @@ TEST_F(MessageTypingTest, TrailingWaitEndsTheMessageOnceTheVoiceStops) {
   ASSERT_EQ(gMessageState.typingDone, 1);
   Frames(30);
   EXPECT_EQ(gMessageState.messageActive, 1);
-  gVoicePlaying = 1;
+  sound_.PlayCurrentVoice();
   Frames(10);
   EXPECT_EQ(gMessageState.messageActive, 1);
-  gVoicePlaying = 0;
+  sound_.StopAllVoices();
   Frames(1);
   EXPECT_EQ(gMessageState.messageActive, 0);
   EXPECT_EQ(gMessageState.clickWait, 0);
@@ -238,10 +235,10 @@ TEST_F(MessageTypingTest, EndOfTypingWithAndWithoutClick) {
   Start("AB");
   Frames(1);
   EXPECT_EQ(gMessageState.clickWait, 1);  // typed out during this frame
-  gVoicePlaying = 1;
+  sound_.PlayCurrentVoice();
   Frames(1);
   EXPECT_EQ(gMessageState.clickWait, 1);
-  gVoicePlaying = 0;
+  sound_.StopAllVoices();
   Frames(1);
   EXPECT_EQ(gMessageState.clickWait, 0);
   EXPECT_EQ(gMessageState.messageActive, 1);  // the text stays on screen
