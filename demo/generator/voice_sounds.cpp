@@ -3,7 +3,7 @@
 // rhythm), each line on a pitch of its own so that a listener (or the
 // whole-program check) can tell which line sounds. Arisa speaks low, Mina
 // higher. And "pan.dat", which places the two speakers' faces on their
-// sprite pictures.
+// sprite pictures, so that each voice comes from its speaker's side.
 #include <algorithm>
 #include <cmath>
 
@@ -57,8 +57,8 @@ bool AddVoiceSounds(std::vector<DemoFile>* files, std::string* error) {
 }
 
 std::string BuildDemoPanTable() {
-  // The speakers' sprites are 400 pixels wide with the face at the middle:
-  // an offset of 640 - 200 centres the pan when the face is at the
-  // screen's centre.
-  return BuildPanTable({{440, "aris01", "aris"}, {440, "mina01", "mina"}});
+  // The town scene's two speakers, Arisa in red ("chara") and Mina in blue
+  // ("charb"), are 220 pixels wide with the face at the middle: an offset
+  // of 640 - 110 centres the pan when the face is at the screen's centre.
+  return BuildPanTable({{530, "chara", "aris"}, {530, "charb", "mina"}});
 }

@@ -9,8 +9,9 @@ use_disk_audio() {
   export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$SOUND_OUT" SOUND_OUT TONE_LEVEL
 }
 
-# The amplitude of HZ over the latest 0.25 s of the output.
-tone_level() { "$TONE_LEVEL" "$SOUND_OUT" "$1" 0.25; }
+# The amplitude of HZ over the latest 0.25 s of the output, on side $2
+# ("left", "right", or "both" by default).
+tone_level() { "$TONE_LEVEL" "$SOUND_OUT" "$1" 0.25 0 "${2:-both}"; }
 
 # Waits up to SECONDS (default 10) until HZ sounds at amplitude MIN or more
 # in the latest output; prints the level seen last.

@@ -1,12 +1,14 @@
-// sound_tone_level FILE HZ [SECONDS [FROM_END]]: the amplitude (in sample
-// units of 16-bit PCM) of the HZ component of the output SDL's "disk" audio
-// driver writes (44100 Hz, 16-bit stereo, left and right averaged), over
-// the SECONDS (default 0.25) that end FROM_END seconds (default 0) before
-// the file's end. Prints the whole number; 0 when the file is too short.
+// sound_tone_level FILE HZ [SECONDS [FROM_END [SIDE]]]: the amplitude (in
+// sample units of 16-bit PCM) of the HZ component of the output SDL's
+// "disk" audio driver writes (44100 Hz, 16-bit stereo), over the SECONDS
+// (default 0.25) that end FROM_END seconds (default 0) before the file's
+// end, on SIDE "left", "right" or "both" (default; the two averaged).
+// Prints the whole number; 0 when the file is too short.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
   const double hz = std::atof(argv[2]);
   const double seconds = argc > 3 ? std::atof(argv[3]) : 0.25;
   const double fromEnd = argc > 4 ? std::atof(argv[4]) : 0.0;
+  const char* side = argc > 5 ? argv[5] : "both";
+  const double left = std::strcmp(side, "right") == 0 ? 0.0 : std::strcmp(side, "left") == 0 ? 1.0 : 0.5;
   constexpr int kRate = 44100;
   constexpr long kFrameBytes = 4;
   FILE* f = std::fopen(argv[1], "rb");
@@ -42,7 +46,7 @@ int main(int argc, char** argv) {
   double re = 0, im = 0, weight = 0;
   for (size_t i = 0; i < got; ++i) {
     const double w = 0.5 - 0.5 * std::cos(2 * M_PI * i / (got - 1));
-    const double x = (pcm[2 * i] + pcm[2 * i + 1]) * 0.5 * w;
+    const double x = (pcm[2 * i] * left + pcm[2 * i + 1] * (1.0 - left)) * w;
     const double phase = 2 * M_PI * hz * i / kRate;
     re += x * std::cos(phase);
     im += x * std::sin(phase);

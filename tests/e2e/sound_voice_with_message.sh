@@ -1,7 +1,7 @@
 # The demo's first message is spoken: Arisa's first line (250 Hz) sounds in
-# the output while the message shows in the window; a click brings the
-# second message with her second line (270 Hz), and the first line has
-# faded out.
+# the output while the message shows in the window, from the left where her
+# sprite stands; a click brings the second message with her second line
+# (270 Hz), and the first line has faded out.
 source "$(dirname "$0")/lib.sh"
 source "$E2E_DIR/sound_lib.sh"
 install_game
@@ -29,9 +29,13 @@ for _ in $(seq 25); do
   sleep 0.1
 done
 level=$(tone_level 250)
-echo "message ink $ink, first line at $level" >&2
+left=$(tone_level 250 left)
+right=$(tone_level 250 right)
+echo "message ink $ink, first line at $level (left $left, right $right)" >&2
 [ "$ink" -gt 100 ] || { echo "FAIL: the first message does not show" >&2; exit 1; }
 [ "$level" -ge 1000 ] || { echo "FAIL: the first line is not heard while its message shows" >&2; exit 1; }
+# Arisa stands left of the centre: "pan.dat" puts her voice to the left.
+[ $((left * 2)) -gt $((right * 3)) ] || { echo "FAIL: the first line does not come from the left" >&2; exit 1; }
 
 settle "$WORK/typed.png"
 xdotool mousemove --window "$wid" 640 300 click 1
