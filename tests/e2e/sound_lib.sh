@@ -13,27 +13,20 @@ use_disk_audio() {
 # ("left", "right", or "both" by default).
 tone_level() { "$TONE_LEVEL" "$SOUND_OUT" "$1" 0.25 0 "${2:-both}"; }
 
-# Waits up to SECONDS (default 10) until HZ sounds at amplitude MIN or more
-# in the latest output; prints the level seen last.
-wait_for_tone() {
-  local hz=$1 min=$2 tries=$(( ${3:-10} * 10 )) level=0
+# Waits up to SECONDS (default 10) until the level of HZ passes the test
+# TEST LIMIT ("-ge 1000", "-lt 300"); prints the level seen last.
+wait_for_level() {
+  local hz=$1 test=$2 limit=$3 tries=$(( ${4:-10} * 10 )) level=0
   for _ in $(seq "$tries"); do
     level=$(tone_level "$hz")
-    [ "$level" -ge "$min" ] && { echo "$level"; return 0; }
+    [ "$level" "$test" "$limit" ] && { echo "$level"; return 0; }
     sleep 0.1
   done
   echo "$level"
   return 1
 }
 
-# Waits up to SECONDS (default 10) until HZ has fallen below amplitude MAX.
-wait_for_no_tone() {
-  local hz=$1 max=$2 tries=$(( ${3:-10} * 10 )) level=0
-  for _ in $(seq "$tries"); do
-    level=$(tone_level "$hz")
-    [ "$level" -lt "$max" ] && { echo "$level"; return 0; }
-    sleep 0.1
-  done
-  echo "$level"
-  return 1
-}
+# wait_for_tone HZ MIN [SECONDS]: HZ sounds at amplitude MIN or more.
+wait_for_tone() { wait_for_level "$1" -ge "$2" "${3:-10}"; }
+# wait_for_no_tone HZ MAX [SECONDS]: HZ has fallen below amplitude MAX.
+wait_for_no_tone() { wait_for_level "$1" -lt "$2" "${3:-10}"; }
