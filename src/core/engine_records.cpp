@@ -38,6 +38,7 @@
 #include "screens/system_requests.h"
 #include "script/call_stack.h"
 #include "script/frame_driver.h"
+#include "script/frame_presentation.h"
 #include "script/interpreter.h"
 #include "script/read_message_map.h"
 #include "script/script_links.h"
@@ -58,6 +59,7 @@
 #include "text/novel_page_state.h"
 #include "text/text_entry_points.h"
 #include "text/text_fade_queue.h"
+#include "text/window_frame_list.h"
 
 void ResetGameRecords() {
   ClearAllVariables();
@@ -128,12 +130,14 @@ void ResetTextRecords() {
   ResetMessageTyping();
   ResetTextFadeQueue();
   ResetChoicePanel();
+  ResetWindowFrameList();
 }
 
 // Each table as the build makes it, before WireEngine fills it.
 void ResetHookTables() {
   ResetScriptLinks();
   ResetFrameDriverHooks();
+  ResetFramePresentation();
   gGameScreenLinks = {};
   gInputEntryPoints = {};
   gSceneEntryPoints = {};

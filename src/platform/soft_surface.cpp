@@ -89,6 +89,11 @@ void GetSurfaceChannelMasks(int32_t bitsPerPixel, uint32_t* red, uint32_t* green
 }
 
 uint8_t* LockSoftSurfaceToRead(SoftSurface* surface, int32_t* pitch) {
+  if (surface && surface->beforeNextLock) {
+    void (*before)(SoftSurface*) = surface->beforeNextLock;
+    surface->beforeNextLock = nullptr;
+    before(surface);
+  }
   if (!surface || surface->lost || surface->failLocks || gAllLocksFail) return nullptr;
   ++surface->lockCount;
   if (pitch) *pitch = surface->pitch;

@@ -51,6 +51,10 @@ struct SoftSurface {
   uint64_t id = 0;            // unique among all surfaces ever made
   uint64_t generation = 0;    // takes a value never used before at every write
   WriteLog writes;            // where it was written since the log was last taken
+  // Run once, and cleared before it runs, at the next lock of the surface
+  // (to read or to write): an owner that put off bringing the contents up
+  // to date does it there, before anyone else sees them.
+  void (*beforeNextLock)(SoftSurface*) = nullptr;
 };
 
 // Largest side a surface may have; bigger requests fail.

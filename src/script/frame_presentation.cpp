@@ -51,10 +51,12 @@ void AddAll(platform::WriteLog* to, const platform::WriteLog& from) {
 }
 
 // Takes the frame surface's new writes into the lists; a frame surface made
-// anew since the last look counts as written all over.
-platform::SoftSurface* TrackedFrame() {
+// anew since the last look counts as written all over. `wrote` tells
+// whether anything new was taken.
+platform::SoftSurface* TrackedFrame(bool* wrote = nullptr) {
   platform::SoftSurface* frame = SlotSurface(FrameSlot);
   FrameTracking& t = gFrameTracking;
+  if (wrote) *wrote = false;
   if (!frame) {
     t = {};
     return nullptr;
@@ -66,20 +68,64 @@ platform::SoftSurface* TrackedFrame() {
     const platform::SurfaceArea all{0, 0, frame->width, frame->height};
     platform::AddToWriteLog(&t.sinceShown, all);
     platform::AddToWriteLog(&t.sincePresent, all);
+    if (wrote) *wrote = true;
     return frame;
   }
   const platform::WriteLog written = platform::TakeSoftSurfaceWrites(frame);
   AddAll(&t.sinceShown, written);
   AddAll(&t.sincePresent, written);
+  if (wrote) *wrote = written.count > 0;
   return frame;
 }
 
-}  // namespace
+// The listed drawings of a pass, in their order (at most kSize; more make
+// the list unlike any other).
+struct ListedDrawings {
+  static constexpr int32_t kSize = 8;
+  int32_t count = 0;
+  bool overflow = false;
+  FrameRedraw items[kSize] = {};
+};
 
-int32_t CopyShownToFrame(const FramePass&) {
-  int32_t shown = gTransitionState.shownSlot;
-  platform::SoftSurface* shownSurface = SlotSurface(shown);
-  if (!shownSurface) return 0;
+bool SameDrawings(const ListedDrawings& a, const ListedDrawings& b) {
+  if (a.overflow || b.overflow || a.count != b.count) return false;
+  for (int32_t i = 0; i < a.count; ++i) {
+    if (a.items[i] != b.items[i]) return false;
+  }
+  return true;
+}
+
+void AddDrawing(ListedDrawings* list, FrameRedraw drawing) {
+  if (list->count > 0 && list->items[list->count - 1] == drawing) return;
+  if (list->count == ListedDrawings::kSize) {
+    list->overflow = true;
+    return;
+  }
+  list->items[list->count++] = drawing;
+}
+
+// The keeping of the frame from a copy-back to the end of the pass.
+struct FrameKeeping {
+  bool open = false;      // a copy-back began the pass's drawing and the pass has not ended
+  bool kept = false;      // the frame still holds the last pass's finished picture
+  bool unlisted = false;  // something but a listed drawing wrote into the frame since the last copy-back
+  ListedDrawings drawnLast;  // the listed drawings in the frame at the end of the last pass
+  ListedDrawings thisPass;   // the listed drawings of this pass, kept or drawn
+};
+FrameKeeping gFrameKeeping;
+
+// Takes the frame's new writes; writes outside a listed drawing count as
+// unlisted.
+void NoteUnlistedWrites() {
+  bool wrote = false;
+  TrackedFrame(&wrote);
+  if (wrote) gFrameKeeping.unlisted = true;
+}
+
+// The frame made equal to the shown screen (slot `shown`): only the areas
+// drawn over it since the last copy when that screen is unchanged, else the
+// whole frame. Nothing drawn since counts any more.
+int32_t PutShownScreenBack(int32_t shown, platform::SoftSurface* shownSurface) {
   platform::SoftSurface* frame = TrackedFrame();
   FrameTracking& t = gFrameTracking;
   int32_t copied = 0;
@@ -104,10 +150,89 @@ int32_t CopyShownToFrame(const FramePass&) {
     t.shown = copied ? shownSurface->id : 0;
     t.shownGeneration = shownSurface->generation;
   }
+  gFrameKeeping.unlisted = false;
   return copied;
 }
 
+void RestoreOnLock(platform::SoftSurface*) { RestoreKeptFrame(); }
+
+void StopWatchingFrame() {
+  platform::SoftSurface* frame = SlotSurface(FrameSlot);
+  if (frame && frame->beforeNextLock == RestoreOnLock) frame->beforeNextLock = nullptr;
+}
+
+// The end of the pass's drawing: a kept frame must hold the same listed
+// drawings as at the end of the last pass.
+void EndFrameKeeping() {
+  FrameKeeping& k = gFrameKeeping;
+  if (!k.open) return;
+  if (k.kept && !SameDrawings(k.thisPass, k.drawnLast)) RestoreKeptFrame();
+  StopWatchingFrame();
+  k.kept = false;
+  NoteUnlistedWrites();
+  k.drawnLast = k.thisPass;
+  k.thisPass = {};
+  k.open = false;
+}
+
+}  // namespace
+
+int32_t CopyShownToFrame(const FramePass&) {
+  EndFrameKeeping();
+  int32_t shown = gTransitionState.shownSlot;
+  platform::SoftSurface* shownSurface = SlotSurface(shown);
+  if (!shownSurface) return 0;
+  NoteUnlistedWrites();
+  FrameKeeping& k = gFrameKeeping;
+  const FrameTracking& t = gFrameTracking;
+  platform::SoftSurface* frame = SlotSurface(FrameSlot);
+  k.open = true;
+  if (frame && !k.unlisted && t.shown == shownSurface->id && t.shownGeneration == shownSurface->generation) {
+    k.kept = true;
+    frame->beforeNextLock = RestoreOnLock;
+    return 1;
+  }
+  k.drawnLast = {};
+  return PutShownScreenBack(shown, shownSurface);
+}
+
+bool FrameKept() { return gFrameKeeping.kept; }
+
+void RestoreKeptFrame() {
+  FrameKeeping& k = gFrameKeeping;
+  if (!k.kept) return;
+  k.kept = false;
+  StopWatchingFrame();
+  const int32_t shown = gTransitionState.shownSlot;
+  platform::SoftSurface* shownSurface = SlotSurface(shown);
+  if (shownSurface) PutShownScreenBack(shown, shownSurface);
+  const ListedDrawings kept = k.thisPass;
+  k.thisPass = {};
+  for (int32_t i = 0; i < kept.count; ++i) DrawListedIntoFrame(kept.items[i]);
+  if (kept.overflow) k.thisPass.overflow = true;
+}
+
+void KeepFrameDrawing(FrameRedraw redraw) {
+  FrameKeeping& k = gFrameKeeping;
+  if (!k.kept) {
+    DrawListedIntoFrame(redraw);
+    return;
+  }
+  AddDrawing(&k.thisPass, redraw);
+}
+
+void DrawListedIntoFrame(FrameRedraw draw) {
+  FrameKeeping& k = gFrameKeeping;
+  RestoreKeptFrame();
+  NoteUnlistedWrites();
+  draw();
+  if (!k.open) return;  // outside a pass it counts as any other drawing
+  TrackedFrame();
+  AddDrawing(&k.thisPass, draw);
+}
+
 int32_t CopyFrameTexture(const FramePass&) {
+  EndFrameKeeping();
   // Only safe mode needs a copy: the frame surface is presented itself, and
   // the frame texture is drawn by the 3D pass alone.
   if (ExclusiveMode) return CopySlotRect(BackBufferSlot, 0, 0, FrameSlot, kFrameRect, false);
@@ -115,6 +240,7 @@ int32_t CopyFrameTexture(const FramePass&) {
 }
 
 int32_t PresentFrameTexture(const FramePass& pass) {
+  EndFrameKeeping();
   const FrameDriverHooks& h = gFrameDriverHooks;
   if (ExclusiveMode) {
     gPresentedSlot = BackBufferSlot;
@@ -134,9 +260,15 @@ int32_t PresentFrameTexture(const FramePass& pass) {
 
 int32_t FramePresentationSlot() { return gPresentedSlot; }
 
-void InstallFramePresentation() {
+void ResetFramePresentation() {
   gPresentedSlot = BackBufferSlot;
+  StopWatchingFrame();
   gFrameTracking = {};
+  gFrameKeeping = {};
+}
+
+void InstallFramePresentation() {
+  ResetFramePresentation();
   gFrameDriverHooks.copyShownToFrame = CopyShownToFrame;
   gFrameDriverHooks.copyFrameTexture = CopyFrameTexture;
   gFrameDriverHooks.presentFrameTexture = PresentFrameTexture;

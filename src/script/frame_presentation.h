@@ -28,5 +28,32 @@ int32_t PresentFrameTexture(const FramePass&);
 // The slot the main loop presents after the frame steps of the last pass.
 int32_t FramePresentationSlot();
 
+// Keeping the frame of the last pass. When the shown screen is the one the
+// frame was last built on, and nothing but listed drawings (below) went
+// into the frame after that, CopyShownToFrame puts nothing back: the frame
+// is kept, still holding the last pass's finished picture. A step whose
+// drawing into the frame is the same as in the last pass then calls
+// KeepFrameDrawing instead of drawing. Anything else that locks the frame
+// surface while it is kept (a step that draws, a read of the frame) first
+// restores it: the shown screen is put back and the kept drawings are drawn
+// again, in their order. At the end of the pass (the copy into the frame
+// texture) a kept frame whose kept drawings are not the last pass's listed
+// drawings, in the same order, is restored as well. A pass in which nothing
+// changed thus copies nothing and presents nothing anew.
+using FrameRedraw = void (*)();
+bool FrameKept();
+// The caller's drawing is the same as in the last pass: while the frame is
+// kept it stays, and `redraw` draws it again should the frame be restored;
+// otherwise `redraw` draws now, as DrawListedIntoFrame.
+void KeepFrameDrawing(FrameRedraw redraw);
+// A listed drawing drawn anew: restores a kept frame, then runs `draw`.
+// Its writes do not stop the next pass from keeping the frame, provided
+// the next pass lists the same drawings (the same functions, in order).
+void DrawListedIntoFrame(FrameRedraw draw);
+// Restores a kept frame now (nothing when it is not kept).
+void RestoreKeptFrame();
+
 // Installs the three steps into the frame driver.
 void InstallFramePresentation();
+// Forgets what is known about the frame between passes.
+void ResetFramePresentation();

@@ -22,6 +22,7 @@
 #include "text/message_state.h"
 #include "text/message_typing.h"
 #include "text/message_window.h"
+#include "text/window_frame_list.h"
 
 ChoicePanelSlide gChoicePanelSlide;
 
@@ -129,7 +130,7 @@ void ComposeChoiceRows(const ChoiceBlock& block, bool redrawText) {
   } else {
     CopySlotRect(ChoiceWindowSlot, kChoiceRowLeft, 0, ChoiceTextSlot, kTextRect, true);
   }
-  CopySlotRect(FrameSlot, 0, 0, ChoiceWindowSlot, kPanelRect, false);
+  CopyIntoFrame(0, 0, ChoiceWindowSlot, kPanelRect, false);
 }
 
 bool EffectsSkipped() { return gSettingsBlock.effectSkip && !InputLock; }
@@ -187,7 +188,7 @@ void DrawMessageWindowBase(int32_t frames, int32_t redrawText, int32_t redrawWin
   // The frame is painted afresh from the scene every pass: the composed
   // rows go back onto it each time, and are composed again only when
   // something above asked for it.
-  CopySlotRect(FrameSlot, 0, 0, ChoiceWindowSlot, kPanelRect, false);
+  CopyIntoFrame(0, 0, ChoiceWindowSlot, kPanelRect, false);
 
   // The message window keeps the message that led to the choice.
   if (!gMessageWindowAnimation.animating && gMessageWindowAnimation.shown) {

@@ -35,6 +35,7 @@
 #include "text/text_entry_points.h"
 #include "text/text_fade_queue.h"
 #include "text/text_layout.h"
+#include "text/window_frame_list.h"
 
 MessageTypingState gMessageTypingState;
 
@@ -512,7 +513,7 @@ void DrawTextLineWithRuby(int32_t baseWidth, Rect32* out, int32_t slot, int32_t 
 void PutMessageWindowOnFrame(int32_t frames) {
   int32_t px = 0, py = 0;
   GetMessageWindowPos(&px, &py);
-  CopySlotRect(FrameSlot, px, py, MessageWindowSlot, Rect32{0, 0, kMessageTextPitch, kMessageTextRows}, false);
+  CopyIntoFrame(px, py, MessageWindowSlot, Rect32{0, 0, kMessageTextPitch, kMessageTextRows}, false);
   // The buttons over the window: in the states the engine gives them, or,
   // while nothing gives them states, in their base state.
   if (gScreensEntryPoints.updateWindowButtons) {

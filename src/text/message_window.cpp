@@ -29,6 +29,7 @@
 #include "text/novel_page_state.h"
 #include "text/text_entry_points.h"
 #include "text/text_fade_queue.h"
+#include "text/window_frame_list.h"
 
 MessageWindowStyle gMessageWindowStyle;
 MessageWindowAnimation gMessageWindowAnimation;
@@ -275,14 +276,8 @@ int32_t BlendSlotThroughScaledMask(int32_t slot, int32_t x, int32_t y, const Rec
                                    double factor) {
   int32_t sw = 0, sh = 0;
   if (!mask || !SlotSurface(slot) || !GetSurfaceSize(slot, &sw, &sh)) return 0;
-  const size_t n = static_cast<size_t>(sw) * sh;
-  std::vector<uint8_t> scaled(mask, mask + n);
-  if (factor < 1.0) {
-    const double f = std::max(0.0, factor);
-    for (uint8_t& m : scaled) m = static_cast<uint8_t>(m * f);
-  }
-  return BlendSurfaceRect(FrameSlot, FrameSlot, slot, x, y, x, y, from.left, from.top, from.right - from.left,
-                          from.bottom - from.top, 0, scaled.data(), kBlendMask);
+  BlendIntoFrame(x, y, slot, from, mask, factor);
+  return 1;
 }
 
 void DrawMessageWindowFadeStep(double factor) {
@@ -519,7 +514,7 @@ void DrawFacePicture() {
   }
   const int32_t cl = std::max(left, 0), ct = std::max(top, 0);
   const Rect32 src{cl - left, ct - top, kFaceSize, kFaceSize};
-  CopySlotRect(FrameSlot, cl, ct, ComposedFaceSlot, src, false);
+  CopyIntoFrame(cl, ct, ComposedFaceSlot, src, false);
 }
 
 void DrawClickWaitIcon() {
@@ -541,12 +536,11 @@ void DrawClickWaitIcon() {
     y = pageHeight + (9 + static_cast<int32_t>(24 * s)) * m.lastLineIndex;
   }
   const int32_t cell = std::clamp(gTickTimerState.blinkCounter, 0, kBlinkCycle - 1) * kClickWaitCellWidth;
+  const Rect32 from{cell, 0, cell + kClickWaitCellWidth, kClickWaitCellHeight};
   if (mask) {
-    BlendSurfaceRect(FrameSlot, FrameSlot, ClickWaitIconSlot, x, y, x, y, cell, 0, kClickWaitCellWidth,
-                     kClickWaitCellHeight, 0, mask, kBlendMask);
+    BlendIntoFrame(x, y, ClickWaitIconSlot, from, mask, 1.0);
   } else {
-    CopySlotRect(FrameSlot, x, y, ClickWaitIconSlot,
-                 Rect32{cell, 0, cell + kClickWaitCellWidth, kClickWaitCellHeight}, true);
+    CopyIntoFrame(x, y, ClickWaitIconSlot, from, true);
   }
 }
 

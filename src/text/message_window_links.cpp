@@ -6,8 +6,11 @@
 #include "text/message_typing.h"
 #include "text/message_window.h"
 #include "text/novel_page_state.h"
+#include "text/window_frame_list.h"
 
-int32_t DrawMessageWindowFrame(const FramePass& pass) {
+namespace {
+
+int32_t DrawWindowParts(const FramePass& pass) {
   ChoiceBlock& c = gChoiceBlock;
   if (!pass.messageWindowHeld) {
     DrawMessageWindowBase(pass.cappedFrames, c.panelRedraw, c.windowRedraw);
@@ -29,6 +32,17 @@ int32_t DrawMessageWindowFrame(const FramePass& pass) {
   DrawFacePicture();
   DrawClickWaitIcon();
   return 0;
+}
+
+}  // namespace
+
+int32_t DrawMessageWindowFrame(const FramePass& pass) {
+  // What the window draws into the frame is listed, so that a pass that
+  // draws what the last one drew keeps the frame as it is.
+  BeginWindowFrameList();
+  const int32_t r = DrawWindowParts(pass);
+  FinishWindowFrameList();
+  return r;
 }
 
 void InstallMessageWindowLinks() {

@@ -31,6 +31,14 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Installs the demo game with the start-up dialog switched off.
 install_game() { "$TOOL" install --no-dialog "$DEMO" >/dev/null; }
 
+# Puts the message window of the installed game at the bottom centre of the
+# picture: (184, 545), 912x175.
+place_message_window() {
+  local reg="$XDG_CONFIG_HOME/Tandrell/brevalon_t.reg"
+  sed -i '/^"MsgPos"=/d' "$reg"
+  printf '"MsgPos"=hex:b8,00,00,00,21,02,00,00\r\n' >> "$reg"
+}
+
 # Waits until the file exists (up to 10 s).
 wait_for_file() {
   for _ in $(seq 100); do [ -e "$1" ] && return 0; sleep 0.1; done

@@ -4,10 +4,7 @@
 # same window.
 source "$(dirname "$0")/lib.sh"
 install_game
-# The window at the bottom centre of the picture: (184, 545), 912x175.
-reg="$XDG_CONFIG_HOME/Tandrell/brevalon_t.reg"
-sed -i '/^"MsgPos"=/d' "$reg"
-printf '"MsgPos"=hex:b8,00,00,00,21,02,00,00\r\n' >> "$reg"
+place_message_window
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail

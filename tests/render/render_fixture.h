@@ -23,6 +23,21 @@ inline void SetUpDevice(int32_t bpp, int32_t width = 64, int32_t height = 48) {
   ClearSurfaceSlotTables();
 }
 
+// The first of the top `rows` rows in which two slots of the same depth
+// differ over their first `width` pixels; -1 when none does.
+inline int32_t FirstDifferingRow(int32_t a, int32_t b, int32_t width, int32_t rows) {
+  const platform::SoftSurface* x = SlotSurface(a);
+  const platform::SoftSurface* y = SlotSurface(b);
+  if (!x || !y) return 0;
+  const size_t bytes = static_cast<size_t>(width) * x->bytesPerPixel;
+  for (int32_t r = 0; r < rows; ++r) {
+    if (std::memcmp(x->pixels + static_cast<size_t>(r) * x->pitch, y->pixels + static_cast<size_t>(r) * y->pitch,
+                    bytes) != 0)
+      return r;
+  }
+  return -1;
+}
+
 inline void TearDownDevice() {
   platform::SetAllSurfaceLocksFail(false);
   platform::SetSurfaceCreationFails(false);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "core/engine_records.h"
 #include "core/shell_globals.h"
 #include "core/surface_roles.h"
 #include "platform/soft_surface.h"
@@ -18,6 +19,7 @@
 #include "render/transition_state.h"
 #include "render/surface_slots.h"
 #include "script/frame_driver.h"
+#include "tests/render/render_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -120,13 +122,7 @@ TEST_F(FramePresentationTest, EveryCopyLeavesTheFrameEqualToTheShownScreen) {
     SCOPED_TRACE(d.name);
     d.draw(mask.data());
     ASSERT_EQ(CopyShownToFrame(FramePass{}), 1);
-    const platform::SoftSurface* frame = SlotSurface(FrameSlot);
-    const platform::SoftSurface* shown = SlotSurface(ScreenSlotA);
-    for (int32_t y = 0; y < 720; ++y)
-      ASSERT_EQ(std::memcmp(frame->pixels + static_cast<size_t>(y) * frame->pitch,
-                            shown->pixels + static_cast<size_t>(y) * shown->pitch, 1280 * 4),
-                0)
-          << "row " << y;
+    EXPECT_EQ(render_test::FirstDifferingRow(FrameSlot, ScreenSlotA, 1280, 720), -1);
   }
 }
 
@@ -199,3 +195,95 @@ TEST_F(FramePresentationTest, SafeModeFinishesTheFrameInTheBackBuffer) {
 }
 
 }  // namespace
+
+// Keeping the frame: over two passes (the shown screen copied back, the
+// pass's drawings, the copy into the frame texture), the frame after the
+// second pass is what the shown screen with the second pass's drawings on it
+// is, drawn afresh; a second pass that repeats the first writes nothing.
+namespace keeping {
+
+constexpr int32_t kSquareSlot = 1500;
+constexpr int32_t kBarSlot = 1501;
+constexpr int32_t kReferenceSlot = 1502;
+int32_t gSquareX = 100;
+
+void SquareInto(int32_t slot) { CopySlotRect(slot, gSquareX, 500, kSquareSlot, Rect32{0, 0, 40, 40}, false); }
+void BarInto(int32_t slot) { CopySlotRect(slot, 90, 510, kBarSlot, Rect32{0, 0, 300, 10}, false); }
+void Square() { SquareInto(FrameSlot); }
+void Bar() { BarInto(FrameSlot); }
+
+// What a pass does, and what it leaves on the shown screen.
+enum Action { kKeepSquare, kDrawSquare, kKeepBar, kDrawBar, kUnlistedBar, kReadFrame };
+
+void RunPass(const std::vector<Action>& pass) {
+  CopyShownToFrame(FramePass{});
+  for (Action a : pass) {
+    switch (a) {
+      case kKeepSquare: KeepFrameDrawing(Square); break;
+      case kDrawSquare: DrawListedIntoFrame(Square); break;
+      case kKeepBar: KeepFrameDrawing(Bar); break;
+      case kDrawBar: DrawListedIntoFrame(Bar); break;
+      case kUnlistedBar: Bar(); break;
+      case kReadFrame: CopySlotRect(kReferenceSlot, 0, 0, FrameSlot, Rect32{0, 0, 8, 8}, false); break;
+    }
+  }
+  CopyFrameTexture(FramePass{});
+}
+
+// The shown screen with the pass's drawings on it.
+void Reference(const std::vector<Action>& pass) {
+  CopySlotRect(kReferenceSlot, 0, 0, ScreenSlotA, Rect32{0, 0, 1280, 720}, false);
+  for (Action a : pass) {
+    if (a == kKeepSquare || a == kDrawSquare) SquareInto(kReferenceSlot);
+    if (a == kKeepBar || a == kDrawBar || a == kUnlistedBar) BarInto(kReferenceSlot);
+  }
+}
+
+}  // namespace keeping
+
+TEST_F(FramePresentationTest, AKeptFrameShowsWhatTheShownScreenAndThePassDrawingsShow) {
+  using namespace keeping;
+  for (int32_t slot : {kSquareSlot, kBarSlot}) ASSERT_EQ(CreateSurfaceSlot(slot, 300, 40), 1);
+  ASSERT_EQ(CreateSurfaceSlot(kReferenceSlot, 1280, 720), 1);
+  FillSurfaceSlot(kSquareSlot, 0x00FFFFFF);
+  FillSurfaceSlot(kBarSlot, 0x000000FF);
+  struct Row {
+    const char* name;
+    std::vector<Action> first;
+    void (*between)();
+    std::vector<Action> second;
+    bool writesNothing;
+  };
+  const Row rows[] = {
+      {"the same drawing again", {kDrawSquare}, nullptr, {kKeepSquare}, true},
+      {"the same two drawings again", {kDrawSquare, kDrawBar}, nullptr, {kKeepSquare, kKeepBar}, true},
+      {"nothing again", {}, nullptr, {}, true},
+      {"a drawing moved", {kDrawSquare}, [] { gSquareX = 300; }, {kDrawSquare}, false},
+      {"a drawing gone", {kDrawSquare}, nullptr, {}, false},
+      {"one of two drawings gone", {kDrawSquare, kDrawBar}, nullptr, {kKeepSquare}, false},
+      {"a drawing added", {kDrawSquare}, nullptr, {kKeepSquare, kDrawBar}, false},
+      {"the drawings in another order", {kDrawSquare, kDrawBar}, nullptr, {kKeepBar, kKeepSquare}, false},
+      {"an unlisted drawing over a kept one", {kDrawSquare}, nullptr, {kKeepSquare, kUnlistedBar}, false},
+      {"an unlisted drawing under a kept one", {kDrawSquare}, nullptr, {kUnlistedBar, kKeepSquare}, false},
+      {"an unlisted drawing where a kept one was", {kDrawSquare}, nullptr, {kUnlistedBar}, false},
+      {"a read of the frame after a kept drawing", {kDrawSquare}, nullptr, {kKeepSquare, kReadFrame}, false},
+      {"an unlisted drawing in the last pass", {kDrawSquare, kUnlistedBar}, nullptr, {kKeepSquare}, false},
+      {"a drawing between the passes", {kDrawSquare}, [] { Bar(); }, {kKeepSquare}, false},
+      {"a changed shown screen", {kDrawSquare}, [] { FillSurfaceSlot(ScreenSlotA, 0x00445566); }, {kKeepSquare},
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ResetEngineRecords();
+    gSquareX = 100;
+    FillSurfaceSlot(ScreenSlotA, 0x00336699);
+    FillSurfaceSlot(FrameSlot, 0x00123456);
+    RunPass(row.first);
+    if (row.between) row.between();
+    const uint64_t generation = SlotSurface(FrameSlot)->generation;
+    RunPass(row.second);
+    if (row.writesNothing) EXPECT_EQ(SlotSurface(FrameSlot)->generation, generation);
+    Reference(row.second);
+    EXPECT_EQ(render_test::FirstDifferingRow(FrameSlot, kReferenceSlot, 1280, 720), -1);
+  }
+}

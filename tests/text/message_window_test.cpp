@@ -13,8 +13,12 @@
 #include "core/settings_block.h"
 #include "core/variable_table.h"
 #include "core/work_buffers.h"
+#include "platform/soft_surface.h"
+#include "render/renderer_state.h"
 #include "render/surface_slots.h"
 #include "resources/folder_listing.h"
+#include "script/frame_driver.h"
+#include "script/frame_presentation.h"
 #include "script/interpreter.h"
 #include "script/tick_timers.h"
 #include "tests/render/render_fixture.h"
@@ -22,6 +26,7 @@
 #include "tests/support/test_support.h"
 #include "text/message_state.h"
 #include "text/message_typing.h"
+#include "text/message_window_links.h"
 #include "text/novel_page_state.h"
 #include "text/text_fade_queue.h"
 #include "tools/lib/archive_writer.h"
@@ -478,6 +483,48 @@ TEST_F(ClickWaitIconTest, HiddenWhileSkippingOrNotWaiting) {
   QueueTextFadeRect(0, Rect32{0, 0, 10, 10}, 0, 0, 0, 0, 0, 0, 0, 0);
   DrawClickWaitIcon();
   EXPECT_EQ(IconPixel(), Rgb(0, 0, 0)) << "fade";
+}
+
+// Passes of the frame at a click wait (the shown screen copied back, the
+// window's step, the copy into the frame texture): while nothing changes the
+// frame is not written at all; when the icon blinks, the frame is the last
+// picture with the icon's new cell in its place.
+TEST_F(ClickWaitIconTest, AStillClickWaitDrawsNothingAnewUntilTheIconBlinks) {
+  WriteStyle();
+  ASSERT_EQ(LoadMessageWindowStyle(0), 1);
+  ASSERT_EQ(CreateSurfaceSlot(ScreenSlotA, 1280, 720), 1);
+  FillSurfaceSlot(ScreenSlotA, Rgb(0x20, 0x40, 0x60));
+  auto pass = [] {
+    CopyShownToFrame(FramePass{});
+    FramePass p{};
+    p.cappedFrames = p.frames = 1;
+    p.elapsedMs = 15;
+    DrawMessageWindowFrame(p);
+    CopyFrameTexture(FramePass{});
+  };
+  auto picture = [] {
+    const platform::SoftSurface* f = SlotSurface(FrameSlot);
+    std::vector<uint32_t> out;
+    for (int32_t y = 0; y < 720; ++y)
+      for (int32_t x = 0; x < 1280; ++x) out.push_back(GetPixel(FrameSlot, x, y));
+    return std::make_pair(out, f->generation);
+  };
+  pass();
+  auto [first, firstGeneration] = picture();
+  ASSERT_EQ(first[static_cast<size_t>(500 + 87) * 1280 + 100 + 713], Rgb(10, 1, 1));
+  pass();
+  EXPECT_EQ(SlotSurface(FrameSlot)->generation, firstGeneration);
+  gTickTimerState.blinkCounter = 3;
+  pass();
+  auto [blinked, blinkedGeneration] = picture();
+  EXPECT_NE(blinkedGeneration, firstGeneration);
+  for (int32_t y = 0; y < 720; ++y) {
+    for (int32_t x = 0; x < 1280; ++x) {
+      const bool icon = x >= 813 && x < 813 + 72 && y >= 587 && y < 587 + 68;
+      const size_t i = static_cast<size_t>(y) * 1280 + x;
+      ASSERT_EQ(blinked[i], icon ? Rgb(13, 1, 1) : first[i]) << x << "," << y;
+    }
+  }
 }
 
 }  // namespace
