@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "core/screen_mode_flags.h"
 #include "platform/random.h"
 #include "scene/layer_records.h"
+#include "sound/voices.h"
+#include "tests/sound/sound_stand_in.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -45,6 +49,23 @@ TEST(LayerMoves, EasingHalfWay) {
     EXPECT_EQ(layers[3].dst.right, kSpriteRect.right + row.moved);
     EXPECT_EQ(layers[3].dst.top, kSpriteRect.top - row.moved);
     EXPECT_EQ(gScreenModeFlags.LayerMotionWait, 1);
+  }
+}
+
+TEST(LayerMoves, TheVoiceOfASpeakingSpriteFollowsItsMove) {
+  sound_testing::SoundStandIn sound;
+  sound.PlayVoice(VoiceChannelFor(gVoiceBankState.currentBank, 0, 0));
+  VoicePlayState& v = gVoicePlayStates[0];
+  v.panFound = 1;
+  v.panLayer = 3;
+  v.panOffset = 0;
+  testing_support::ManualClock clock;
+  ArmMove(clock, 3, 100, 0, 1000);
+  // 200 wide: the pan is (left - 0) / (100 + 640) of the full side.
+  for (const auto& [ms, pan] : {std::pair{500u, 202}, std::pair{500u, 270}}) {
+    clock.Advance(ms);
+    StepLayerMoves();
+    EXPECT_EQ(SoundSlotChannel(kVoiceFirstSlot)->pan, pan) << layers[3].dst.left;
   }
 }
 
