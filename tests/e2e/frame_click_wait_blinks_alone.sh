@@ -1,7 +1,8 @@
 # At a click wait the message window stands still but for the blinking
 # click-wait icon: every picture of the window taken while the reader waits
 # differs from the first only inside the icon's cell (the scene above may
-# animate). A click then brings the next message into the window.
+# animate), and the icon does blink. A click then brings the next message
+# into the window.
 source "$(dirname "$0")/lib.sh"
 install_game
 # The window at (184, 545); the icon's 72x68 cell at (184 + 713, 545 + 87).
@@ -22,8 +23,9 @@ picture() {
 # window of two whole pictures without the icon's cell (in the
 # window at (713, 87), a pixel of slack for the scaling).
 differs() {
-  convert "$1" "$2" -compose difference -composite -colorspace gray -threshold 8% \
-    -format '%[fx:round(mean*w*h)]' info:
+  local n
+  n=$(compare -metric AE -fuzz 8% "$1" "$2" null: 2>&1 || true)
+  echo "${n%% *}"
 }
 window_without_icon() {
   convert "$1" -crop 912x175+184+545 +repage -fill black -draw 'rectangle 712,86 786,156' "$2"
@@ -52,7 +54,8 @@ for _ in $(seq 100); do
   [ "$still" -ge 5 ] && break
 done
 [ "$still" -ge 5 ] || { echo "FAIL: the window did not come to rest at the click wait" >&2; exit 1; }
-# From then on only the icon may change.
+# From then on only the icon changes, and it does blink.
+blinked=0
 for i in $(seq 15); do
   alive
   picture "$WORK/now.png"
@@ -62,8 +65,10 @@ for i in $(seq 15); do
   all=$(differs "$WORK/a-win.png" "$WORK/b-win.png")
   echo "picture $i: $all pixels of the window differ, $out outside the icon" >&2
   [ "$out" = 0 ] || { echo "FAIL: at the click wait the window changed outside the icon" >&2; exit 1; }
+  [ "$all" -gt 0 ] && blinked=1
   sleep 0.1
 done
+[ "$blinked" = 1 ] || { echo "FAIL: the click-wait icon did not blink" >&2; exit 1; }
 
 # A click brings the next message into the window.
 xdotool mousemove --window "$wid" 640 300 click 1
