@@ -1,7 +1,6 @@
 #include "app/engine_wiring.h"
 
 #include "app/main_window.h"
-#include "input/confirm_dialog_reactions.h"
 #include "input/game_screen_links.h"
 #include "input/input_entry_points.h"
 #include "movie/movie_entry_points.h"
@@ -49,7 +48,6 @@ void WireEngine() {
   // System requests and the confirmation dialog, whose reactions go in
   // front of the other screens'.
   InstallSystemRequests();
-  InstallConfirmDialogReactions();
   // Movie player.
   InstallMovieEntryPoints();
 }

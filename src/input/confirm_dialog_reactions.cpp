@@ -3,7 +3,6 @@
 #include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "input/key_bits.h"
-#include "input/input_entry_points.h"
 #include "input/system_sound.h"
 #include "screens/confirm_dialog.h"
 #include "screens/system_requests.h"
@@ -23,42 +22,6 @@ void MoveAnswer(int32_t answer) {
 void Cancel() {
   gConfirmDialogState.answer = kConfirmCancelled;
   AnswerConfirmDialog();
-}
-
-// The reactions of the other screens that were installed before.
-InputEntryPoints gOtherScreens;
-
-void RouteKeys(ReactionScreen screen, platform::Window* window, uint32_t now, const KeyboardStateRecord* keyboard,
-               const JoystickStateRecord* joystick) {
-  if (screen == kScreenConfirmDialog) {
-    HandleConfirmDialogKey(keyboard, joystick);
-    return;
-  }
-  CallEntry(gOtherScreens.screenKeys, screen, window, now, keyboard, joystick);
-}
-
-void RouteHover(ReactionScreen screen, int32_t x, int32_t y, int32_t wheel) {
-  if (screen == kScreenConfirmDialog) {
-    HandleConfirmDialogHover(x, y);
-    return;
-  }
-  CallEntry(gOtherScreens.screenHover, screen, x, y, wheel);
-}
-
-void RouteClick(ReactionScreen screen, platform::Window* window, int32_t x, int32_t y) {
-  if (screen == kScreenConfirmDialog) {
-    HandleConfirmDialogClick();
-    return;
-  }
-  CallEntry(gOtherScreens.screenClick, screen, window, x, y);
-}
-
-void RouteRightClick(ReactionScreen screen) {
-  if (screen == kScreenConfirmDialog) {
-    HandleConfirmDialogRightClick();
-    return;
-  }
-  CallEntry(gOtherScreens.screenRightClick, screen);
 }
 
 }  // namespace
@@ -99,18 +62,4 @@ void HandleConfirmDialogClick() {
 void HandleConfirmDialogRightClick() {
   if (TransitionRuns()) return;
   Cancel();
-}
-
-void InstallConfirmDialogReactions() {
-  InputEntryPoints& e = gInputEntryPoints;
-  if (e.screenKeys != RouteKeys) {
-    gOtherScreens.screenKeys = e.screenKeys;
-    gOtherScreens.screenHover = e.screenHover;
-    gOtherScreens.screenClick = e.screenClick;
-    gOtherScreens.screenRightClick = e.screenRightClick;
-  }
-  e.screenKeys = RouteKeys;
-  e.screenHover = RouteHover;
-  e.screenClick = RouteClick;
-  e.screenRightClick = RouteRightClick;
 }

@@ -11,6 +11,3 @@ void HandleConfirmDialogHover(int32_t x, int32_t y);
 void HandleConfirmDialogClick();
 void HandleConfirmDialogRightClick();
 
-// Routes the dialog's share of the screen reactions here, in front of the
-// other screens' reactions.
-void InstallConfirmDialogReactions();

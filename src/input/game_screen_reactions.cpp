@@ -11,6 +11,7 @@
 #include "input/choice_execution.h"
 #include "input/cursor_glide.h"
 #include "input/game_screen_links.h"
+#include "input/key_pass.h"
 #include "input/hit_regions.h"
 #include "input/input_dispatcher.h"
 #include "input/input_entry_points.h"
@@ -27,6 +28,7 @@
 #include "save/save_entry_points.h"
 #include "scene/scene_entry_points.h"
 #include "screens/confirm_dialog.h"
+#include "screens/screen_descriptors.h"
 #include "screens/screens_entry_points.h"
 #include "screens/system_requests.h"
 #include "script/call_stack.h"
@@ -70,24 +72,6 @@ constexpr int32_t kHurryImmuneKind = 2;
 ScreenModeFlags& F() { return gScreenModeFlags; }
 MessageState& M() { return gMessageState; }
 
-// One pass of keys and controller, with the held directions that honour
-// the latches.
-struct KeyPass {
-  const KeyboardStateRecord& kb;
-  const JoystickStateRecord& pad;
-  bool KeyPressed(uint32_t bits) const { return (kb.pressed & bits) != 0; }
-  bool PadPressed(uint32_t bits) const { return (pad.pressed & bits) != 0; }
-  bool Decide() const { return KeyPressed(kKeyEnter) || PadPressed(kPadDecide); }
-  bool Cancel() const { return KeyPressed(kKeySpace) || PadPressed(kPadCancel); }
-  bool Held(uint32_t key, int keySlot, uint32_t padBit, int padSlot) const {
-    return ((kb.down & key) && !KeyLatchTable[keySlot].down) || ((pad.down & padBit) && !KeyLatchTable[padSlot].down);
-  }
-  bool UpHeld() const { return Held(kKeyUp, 0, kPadUp, 8); }
-  bool DownHeld() const { return Held(kKeyDown, 1, kPadDown, 9); }
-  bool LeftHeld() const { return Held(kKeyLeft, 2, kPadLeft, 10); }
-  bool RightHeld() const { return Held(kKeyRight, 3, kPadRight, 11); }
-  bool SkipReleased() const { return (kb.released & kKeyCtrl) || (pad.released & kPadSkip); }
-};
 
 bool SkipRunning() { return M().skipMode || M().readSkipMode; }
 bool Restricted() { return CallEntry(gScreensEntryPoints.isSystemMenuRestricted) != 0; }
@@ -103,10 +87,6 @@ int32_t OpenConfirm(int32_t answer, int32_t type) {
 bool TextFadeActive() { return IsTextFadeActive() != 0; }
 // The next draw of the text fade completes every entry.
 void FinishTextFade() { gTextFadeQueue.finish = 1; }
-
-void ScreenKeys(ReactionScreen screen, platform::Window* window, uint32_t now, const KeyPass& keys) {
-  CallEntry(gInputEntryPoints.screenKeys, screen, window, now, &keys.kb, &keys.pad);
-}
 
 void EndScreenEffect() {
   F().ScreenEffectKind = 0;
@@ -718,7 +698,6 @@ void HandleKeyInput(platform::Window* window, uint32_t now, const KeyboardStateR
                     const JoystickStateRecord* joystick) {
   const KeyPass keys{*keyboard, *joystick};
   const ScreenModeFlags& f = F();
-  const bool transition = f.TransitionActive != 0;
 
   if (keys.KeyPressed(kKeyEscape)) {
     CallEntry(gGameScreenLinks.minimiseWindow, window);
@@ -732,25 +711,16 @@ void HandleKeyInput(platform::Window* window, uint32_t now, const KeyboardStateR
   }
   SkipKeyDown = ((keyboard->down & kKeyCtrl) || (joystick->down & kPadSkip)) ? 1 : 0;
 
+  bool acts = false;
+  const ScreenDescriptor* screen = nullptr;
   if (f.ConfirmDialogOpen) {
-    if (!transition) ScreenKeys(kScreenConfirmDialog, window, now, keys);
+    if (ScreenActsOn(kConfirmDialogDescriptor, Reaction::kKeys))
+      kConfirmDialogDescriptor.reactions.keys(window, now, keyboard, joystick);
   } else if (ScriptSkippable && keys.Decide()) {
     AbortSkippableScript();
   } else if (InputLock) {
-  } else if (f.ShortcutMenuOpen) {
-    if (!transition) ScreenKeys(kScreenShortcutMenu, window, now, keys);
-  } else if (f.SaveLoadScreenOpen) {
-    if (!transition) ScreenKeys(kScreenSaveLoad, window, now, keys);
-  } else if (f.SettingsScreenOpen) {
-    if (!transition) ScreenKeys(kScreenSettings, window, now, keys);
-  } else if (f.GlossaryPageOpen) {
-    if (!transition) ScreenKeys(kScreenGlossaryPage, window, now, keys);
-  } else if (f.GlossaryListOpen) {
-    if (!transition) ScreenKeys(kScreenGlossaryList, window, now, keys);
-  } else if (f.BacklogOpen) {
-    if (!transition) ScreenKeys(kScreenBacklog, window, now, keys);
-  } else if (f.SystemMenuOpen) {
-    if (!CallEntry(gScreensEntryPoints.isSystemMenuSliding)) ScreenKeys(kScreenSystemMenu, window, now, keys);
+  } else if ((screen = ScreenTakingReaction(Reaction::kKeys, &acts))) {
+    if (acts) screen->reactions.keys(window, now, keyboard, joystick);
   } else if (ScreenEffectEndable() && keys.Decide()) {
     EndScreenEffect();
   } else {
@@ -761,90 +731,48 @@ void HandleKeyInput(platform::Window* window, uint32_t now, const KeyboardStateR
 
 void HandleMouseHover(int32_t x, int32_t y, int32_t wheel) {
   const ScreenModeFlags& f = F();
-  const bool transition = f.TransitionActive != 0;
-  ReactionScreen screen = static_cast<ReactionScreen>(0);
-  bool held = true;
+  bool acts = false;
+  const ScreenDescriptor* screen = nullptr;
   if (f.ConfirmDialogOpen) {
-    screen = kScreenConfirmDialog;
-  } else if (InputLock) {
-  } else if (f.SaveLoadScreenOpen && !transition) {
-    screen = kScreenSaveLoad;
-  } else if (f.SettingsScreenOpen && !transition) {
-    screen = kScreenSettings;
-  } else if (f.ShortcutMenuOpen) {
-    screen = kScreenShortcutMenu;
-  } else if (f.GlossaryPageOpen) {
-    screen = kScreenGlossaryPage;
-  } else if (f.GlossaryListOpen) {
-    screen = kScreenGlossaryList;
-  } else if (f.BacklogOpen && !transition) {
-    screen = kScreenBacklog;
-  } else if (f.SystemMenuOpen && !transition && !CallEntry(gScreensEntryPoints.isSystemMenuSliding)) {
-    screen = kScreenSystemMenu;
-  } else {
-    held = false;
+    screen = &kConfirmDialogDescriptor;
+    acts = ScreenActsOn(*screen, Reaction::kHover);
+  } else if (!InputLock) {
+    screen = ScreenTakingReaction(Reaction::kHover, &acts);
+    if (!screen) {
+      GameScreenHover(x, y, wheel);
+      return;
+    }
   }
-  if (!held) {
-    GameScreenHover(x, y, wheel);
-    return;
-  }
-  if (screen) CallEntry(gInputEntryPoints.screenHover, screen, x, y, wheel);
+  if (screen && acts) screen->reactions.hover(x, y, wheel);
   HoveredWindowButton = 0;
   if (SelectMapLoaded()) CallEntry(gScreensEntryPoints.setSelectMapFocus, 0);
 }
 
 void HandleLeftClick(platform::Window* window, int32_t x, int32_t y) {
-  const ScreenModeFlags& f = F();
-  const bool transition = f.TransitionActive != 0;
-  auto click = [&](ReactionScreen screen) { CallEntry(gInputEntryPoints.screenClick, screen, window, x, y); };
-  if (f.ConfirmDialogOpen) {
-    click(kScreenConfirmDialog);
+  if (F().ConfirmDialogOpen) {
+    if (ScreenActsOn(kConfirmDialogDescriptor, Reaction::kClick))
+      kConfirmDialogDescriptor.reactions.click(window, x, y);
     return;
   }
   if (ScriptSkippable) AbortSkippableScript();
   if (InputLock) return;
-  if (f.ShortcutMenuOpen && !transition) {
-    click(kScreenShortcutMenu);
-  } else if (CallEntry(gSaveEntryPoints.isSaveScreenShown) && !transition) {
-    click(kScreenSave);
-  } else if (CallEntry(gSaveEntryPoints.isLoadScreenShown) && !transition) {
-    click(kScreenLoad);
-  } else if (f.SettingsScreenOpen) {
-    click(kScreenSettings);
-  } else if (f.GlossaryPageOpen) {
-    if (!transition) click(kScreenGlossaryPage);
-  } else if (f.GlossaryListOpen) {
-    if (!transition && CallEntry(gScreensEntryPoints.glossaryListHoveredId) != 0) click(kScreenGlossaryList);
-  } else if (f.BacklogOpen) {
-    if (!transition) click(kScreenBacklog);
-  } else if (f.SystemMenuOpen) {
-    if (!CallEntry(gScreensEntryPoints.isSystemMenuSliding)) click(kScreenSystemMenu);
+  bool acts = false;
+  if (const ScreenDescriptor* screen = ScreenTakingReaction(Reaction::kClick, &acts)) {
+    if (acts) screen->reactions.click(window, x, y);
   } else {
     GameScreenClick(window, x, y);
   }
 }
 
 void HandleRightClick() {
-  const ScreenModeFlags& f = F();
-  const bool transition = f.TransitionActive != 0;
-  auto rightClick = [](ReactionScreen screen) { CallEntry(gInputEntryPoints.screenRightClick, screen); };
-  if (f.ConfirmDialogOpen) {
-    if (!transition) rightClick(kScreenConfirmDialog);
+  bool acts = false;
+  const ScreenDescriptor* screen = nullptr;
+  if (F().ConfirmDialogOpen) {
+    if (ScreenActsOn(kConfirmDialogDescriptor, Reaction::kRightClick))
+      kConfirmDialogDescriptor.reactions.rightClick();
   } else if (InputLock) {
-  } else if (f.ShortcutMenuOpen) {
-    if (!transition) rightClick(kScreenShortcutMenu);
-  } else if (f.SaveLoadScreenOpen) {
-    if (!transition) rightClick(kScreenSaveLoad);
-  } else if (f.SettingsScreenOpen) {
-    if (!transition) rightClick(kScreenSettings);
-  } else if (f.GlossaryPageOpen) {
-    rightClick(kScreenGlossaryPage);
-  } else if (f.GlossaryListOpen) {
-    rightClick(kScreenGlossaryList);
-  } else if (f.BacklogOpen) {
-    if (!transition) rightClick(kScreenBacklog);
-  } else if (f.SystemMenuOpen && !transition) {
-    rightClick(kScreenSystemMenu);
+  } else if ((screen = ScreenTakingReaction(Reaction::kRightClick, &acts))) {
+    if (acts) screen->reactions.rightClick();
   } else {
     GameScreenRightClick();
   }

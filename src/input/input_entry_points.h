@@ -1,8 +1,9 @@
-// The input subsystem's operations that are not built yet: the system
-// screens' own input reactions. Each entry stays
-// empty (it does nothing and answers 0) until InstallInputEntryPoints fills
-// it; the confirmation dialog's reactions are routed in front of the other
-// screens' by InstallConfirmDialogReactions.
+// The input subsystem's operations that are not built yet: the input
+// reactions of the system screens whose own parts are not built (the
+// shortcut menu, the glossary screens, the backlog and the system menu).
+// Their descriptors (screens/screen_descriptors.h) route the reactions
+// here. Each entry stays empty (it does nothing and answers 0) until
+// InstallInputEntryPoints fills it.
 #pragma once
 
 #include <cstdint>

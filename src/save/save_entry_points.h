@@ -37,6 +37,27 @@ struct SaveEntryPoints {
   void (*closeSaveLoadScreen)(int32_t ms) = nullptr;
   void (*freeSaveLoadScreen)() = nullptr;
   void (*clearSaveLoadModeFlags)() = nullptr;
+  // The screen's mode (kSaveLoadSave or kSaveLoadLoad), its restricted
+  // flag (opened by the script without the other form), its focus id and
+  // its controls.
+  int32_t (*saveLoadScreenMode)() = nullptr;
+  int32_t (*isSaveLoadRestricted)() = nullptr;
+  int32_t (*saveLoadFocusId)() = nullptr;
+  void (*setSaveLoadFocusId)(int32_t id) = nullptr;
+  // Page 9: the autosave number a position 1..5 shows, the quick-save
+  // slot a position 6..10 shows.
+  int32_t (*page9Slot)(int32_t position) = nullptr;
+  int32_t (*autosaveExists)(int32_t number) = nullptr;
+  int32_t (*hitTestSaveLoadScreen)(int32_t x, int32_t y) = nullptr;
+  int32_t (*moveSaveLoadFocusUp)() = nullptr;
+  int32_t (*moveSaveLoadFocusDown)() = nullptr;
+  int32_t (*moveSaveLoadFocusLeft)() = nullptr;
+  int32_t (*moveSaveLoadFocusRight)() = nullptr;
+  // Shows the page; `moveFocus` moves the focus to its tab.
+  void (*selectSaveLoadPage)(int32_t page, int32_t moveFocus) = nullptr;
+  // After a save into slot position `id`: the new thumbnail into its slot,
+  // texts and picture marked, the screen drawn.
+  void (*showNewSaveThumbnail)(int32_t id) = nullptr;
 };
 
 extern SaveEntryPoints gSaveEntryPoints;

@@ -17,6 +17,7 @@
 #include "render/surface_slots.h"
 #include "resources/archive_choice.h"
 #include "scene/scene_entry_points.h"
+#include "screens/screen_descriptors.h"
 #include "screens/screens_entry_points.h"
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
@@ -29,7 +30,6 @@ ConfirmDialogState gConfirmDialogState = {};
 
 namespace {
 
-constexpr const char* kHitMapFile = "yesnoip.msk";
 constexpr int32_t kQuickSaveFirst = 101;
 constexpr int32_t kQuickSaveLast = 199;
 constexpr int32_t kMenuSetWithTitleItem = 2;
@@ -83,10 +83,11 @@ bool LoadDialogPictures(int32_t type) {
   return true;
 }
 
-bool LoadHitMap() {
-  ConfirmDialogState& d = D();
-  return LoadMaskImage(1, ResolveImageArchive(kHitMapFile), kHitMapFile, &d.hitMapRaw, &d.hitMap, &d.hitMapWidth,
-                       &d.hitMapHeight) != 0;
+bool LoadDialogHitMap() {
+  HitMap& map = D().hitMap;
+  if (!LoadHitMap(kConfirmDialogDescriptor.hitMap, kConfirmDialogDescriptor.hitMapKind, 0, 0, &map)) return false;
+  map.originY = kConfirmPanelY;
+  return true;
 }
 
 // Frame and mask of a part: 1 the panel, then for button i (0 yes, 1 no)
@@ -132,7 +133,7 @@ int32_t OpenConfirmDialog(int32_t initialAnswer, int32_t type) {
 
   // What an earlier dialog still holds (a fade-out in progress) goes first.
   CloseConfirmDialog();
-  if (type < kConfirmOverwrite || type > kConfirmResetSettings || !LoadDialogPictures(type) || !LoadHitMap()) {
+  if (type < kConfirmOverwrite || type > kConfirmResetSettings || !LoadDialogPictures(type) || !LoadDialogHitMap()) {
     CloseConfirmDialog();
     return 0;
   }
@@ -216,19 +217,12 @@ void CloseConfirmDialog() {
   d.frameCount = 0;
   for (int32_t n = 0; n < kConfirmMaxFrames; ++n) FreeMask(&d.masks[n]);
   d.maskCount = 0;
-  std::free(d.hitMapRaw);
-  d.hitMapRaw = nullptr;
-  d.hitMap = nullptr;
-  d.hitMapWidth = 0;
-  d.hitMapHeight = 0;
+  FreeHitMap(&d.hitMap);
   d.fading = 0;
 }
 
 int32_t ConfirmDialogAnswerAt(int32_t x, int32_t y) {
-  const ConfirmDialogState& d = D();
-  const int32_t my = y - kConfirmPanelY;
-  if (!d.hitMap || x < 0 || my < 0 || x >= d.hitMapWidth || my >= d.hitMapHeight) return kConfirmNoAnswer;
-  const uint8_t id = d.hitMap[size_t(my) * size_t(d.hitMapWidth) + size_t(x)];
+  const int32_t id = HitMapIdAt(D().hitMap, x, y, 0);
   if (id == kConfirmHitYes) return kConfirmYes;
   if (id == kConfirmHitNo) return kConfirmNo;
   return kConfirmNoAnswer;

@@ -7,6 +7,7 @@
 
 #include "core/surface_roles.h"
 #include "resources/image_container.h"
+#include "screens/hit_map.h"
 
 enum ConfirmDialogType : int32_t {
   kConfirmOverwrite = 1,            // save over the chosen slot
@@ -43,8 +44,6 @@ struct ConfirmDialogMask {
 struct ConfirmDialogState {
   int32_t type;
   int32_t answer;
-  int32_t hitMapWidth;
-  int32_t hitMapHeight;
   int32_t redraw;
   int32_t answered;
   int32_t fading;
@@ -57,8 +56,8 @@ struct ConfirmDialogState {
   int32_t maskCount;
   ImageInfo frames[kConfirmMaxFrames];
   ConfirmDialogMask masks[kConfirmMaxFrames];
-  uint8_t* hitMap;
-  uint8_t* hitMapRaw;
+  // "yesnoip.msk", of its own size, placed at the panel's top.
+  HitMap hitMap;
 };
 
 extern ConfirmDialogState gConfirmDialogState;

@@ -8,10 +8,37 @@
 #include <cstdint>
 
 #include "core/screen_mode_flags.h"
+#include "input/input_devices.h"
 #include "core/surface_roles.h"
 #include "resources/image_container.h"
 #include "screens/hit_map.h"
 #include "screens/navigation_grid.h"
+
+namespace platform {
+struct Window;
+}
+
+// The four input reactions a screen takes while it is open.
+struct ScreenReactions {
+  void (*keys)(platform::Window* window, uint32_t now, const KeyboardStateRecord* keyboard,
+               const JoystickStateRecord* joystick);
+  void (*hover)(int32_t x, int32_t y, int32_t wheel);
+  void (*click)(platform::Window* window, int32_t x, int32_t y);
+  void (*rightClick)();
+};
+
+// When an open screen takes a reaction. By default it takes it and acts;
+// "idle" takes it and does nothing, "passed" lets the tests of the
+// reaction go on to the next screen and at last to the game screen.
+enum ReactionGate : uint8_t {
+  kGateActs = 0,
+  kGateIdleInTransition = 1,
+  kGatePassedInTransition = 2,
+  kGateIdleWhileBusy = 4,     // busy: the system menu slides
+  kGatePassedWhileBusy = 8,
+};
+
+enum class Reaction : int32_t { kKeys, kHover, kClick, kRightClick };
 
 // Frame n (1..) of the open screen's picture lies in slot 922 + n.
 constexpr int32_t kMaxScreenFrames = MessageStyleFirstSlot - SystemScreenFrameSlot;
@@ -43,6 +70,15 @@ struct ScreenDescriptor {
   int32_t (*loadExtras)();
   void (*freeExtras)();
   void (*draw)(int32_t slot);
+
+  // Input: the reactions, their gates (by Reaction), what makes the screen
+  // busy, and for the clicks an open test of its own (the save/load screen
+  // takes clicks only while one of its forms is shown); its close.
+  ScreenReactions reactions;
+  uint8_t gates[4];
+  int32_t (*busy)();
+  int32_t (*openForClicks)();
+  void (*close)(int32_t ms);
 };
 
 // The full-screen screen that is open (only one at a time).

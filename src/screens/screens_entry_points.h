@@ -17,6 +17,10 @@ struct ScreensEntryPoints {
   void (*redrawSettingsScreen)() = nullptr;
   void (*clearSettingsCloseDisabled)() = nullptr;
   void (*closeSettingsScreen)(int32_t ms) = nullptr;
+  // The settings screen was opened with its close button disabled.
+  int32_t (*isSettingsCloseDisabled)() = nullptr;
+  // Carries out the control `id` (`byKeys`: chosen with the keys).
+  void (*applySettingsControl)(int32_t id, int32_t byKeys) = nullptr;
 
   // System menu, shortcut menu and the window buttons.
   void (*openSystemMenu)() = nullptr;

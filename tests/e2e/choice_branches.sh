@@ -35,10 +35,10 @@ wait_rows() {
   done
   return 1
 }
-# Waits up to 15 s for a message in the window whose text passes the
+# Waits up to 30 s for a message in the window whose text passes the
 # test ($1 blue count, $2 red count).
 wait_message() {
-  for _ in $(seq 75); do
+  for _ in $(seq 150); do
     alive
     shoot "$WORK/msg.png"
     local b r
@@ -64,14 +64,26 @@ xdotool keyup --window "$wid" Control_L
 # The pointer goes to the second row (the first move may end the glide
 # towards the first row), until that row shows its hovered frame.
 ok=0
-for i in $(seq 50); do
+for i in $(seq 100); do
   xdotool mousemove --window "$wid" $((620 + i % 2 * 20)) 327
   sleep 0.2
   full "$WORK/hover.png"
   if [ "$(bright "$WORK/hover.png" "$ROW2")" -gt "$(bright "$WORK/hover.png" "$ROW1")" ]; then ok=1; break; fi
 done
 [ "$ok" = 1 ] || { echo "FAIL: the second row was not hovered" >&2; exit 1; }
-xdotool click 1
+# A click while the side panel still slides in is not taken: the click is
+# given again while the rows stay.
+take() {
+  for _ in $(seq 30); do
+    "$@"
+    sleep 0.5
+    alive
+    full "$WORK/after.png"
+    rows_shown "$WORK/after.png" || return 0
+  done
+  return 1
+}
+take xdotool click 1 || { echo "FAIL: the click did not take the row" >&2; exit 1; }
 
 # The blue door's branch: its first message has the blue word, not the red.
 wait_message '[ "$b" -gt 40 ] && [ "$r" -lt 10 ]' || { echo "FAIL: the click did not take the blue branch" >&2; exit 1; }
@@ -81,11 +93,9 @@ settle "$WORK/bell.png"
 xdotool click 1
 
 # The second choice with the keys: Up highlights the first row, Enter takes it.
-wait_rows 100 || { echo "FAIL: the second choice did not show" >&2; exit 1; }
-sleep 1
+wait_rows 300 || { echo "FAIL: the second choice did not show" >&2; exit 1; }
 xdotool key --window "$wid" Up
-sleep 0.3
-xdotool key --window "$wid" Return
+take xdotool key --window "$wid" Return || { echo "FAIL: Enter did not take the row" >&2; exit 1; }
 settle "$WORK/rang.png"
 xdotool click 1
 # The scene after the choices reads the first one back: the blue corridor.

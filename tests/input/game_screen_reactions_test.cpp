@@ -41,13 +41,19 @@ struct OrderCase {
 
 TEST_F(GameScreenKeys, OpenScreensTakeTheKeysInFixedOrder) {
   const OrderCase cases[] = {
-      {"confirm dialog", [] { F().ConfirmDialogOpen = 1; F().ShortcutMenuOpen = 1; }, "keys:1"},
+      {"confirm dialog", [] { F().ConfirmDialogOpen = 1; F().ShortcutMenuOpen = 1; }, "dialog"},
       {"confirm dialog in a transition holds", [] { F().ConfirmDialogOpen = 1; F().TransitionActive = 1; }, ""},
       {"skippable script", [] { ScriptSkippable = 1; InputLock = 1; }, "abort"},
       {"input lock", [] { InputLock = 1; F().ShortcutMenuOpen = 1; }, ""},
       {"shortcut menu", [] { F().ShortcutMenuOpen = 1; F().SaveLoadScreenOpen = 1; }, "keys:2"},
-      {"save/load", [] { F().SaveLoadScreenOpen = 1; F().SettingsScreenOpen = 1; }, "keys:3"},
-      {"settings", [] { F().SettingsScreenOpen = 1; F().GlossaryPageOpen = 1; }, "keys:6"},
+      {"save/load, on its back button",
+       [] {
+         F().SaveLoadScreenOpen = 1;
+         F().SettingsScreenOpen = 1;
+         gWorld.saveLoadFocus = 28;
+       },
+       "sound:sysse02.ogg:5:800,closeSaveLoad:300"},
+      {"settings", [] { F().SettingsScreenOpen = 1; F().GlossaryPageOpen = 1; }, "applySettings:0:1"},
       {"settings in a transition holds", [] { F().SettingsScreenOpen = 1; F().TransitionActive = 1; }, ""},
       {"glossary page", [] { F().GlossaryPageOpen = 1; F().GlossaryListOpen = 1; }, "keys:7"},
       {"glossary list", [] { F().GlossaryListOpen = 1; F().BacklogOpen = 1; }, "keys:8"},
@@ -78,10 +84,15 @@ TEST_F(GameScreenKeys, OpenScreensTakeTheKeysInFixedOrder) {
         EXPECT_EQ(gSettingsBlock.msgPos[0], 11) << c.name;
         EXPECT_EQ(gSettingsBlock.msgPos[1], 22) << c.name;
         EXPECT_EQ(M().windowDirty, 1) << c.name;
+      } else if (expected == "dialog") {
+        EXPECT_EQ(F().ConfirmDialogOpen, 0) << c.name;  // answered with its yes
+        EXPECT_TRUE(gCalls.empty()) << c.name;
       } else if (expected.empty()) {
         EXPECT_TRUE(gCalls.empty()) << c.name;
       } else {
-        EXPECT_EQ(gCalls, std::vector<std::string>{expected}) << c.name;
+        std::string calls;
+        for (const std::string& call : gCalls) calls += (calls.empty() ? "" : ",") + call;
+        EXPECT_EQ(calls, expected) << c.name;
       }
     }
     TearDown();

@@ -133,6 +133,19 @@ void InstallFakes() {
   gSoundEntryPoints.stopWaitedSoundEffects = [] { Note("stopWaitedEffects"); };
   gMovieEntryPoints.renderFinalMovieFrame = [](int32_t noRewind) { Note(N("movieFrame", noRewind)); };
   gGameScreenLinks.minimiseWindow = [](platform::Window*) { Note("minimise"); };
+  gScreensEntryPoints.closeSettingsScreen = [](int32_t ms) { Note(N("closeSettings", ms)); };
+  gScreensEntryPoints.applySettingsControl = [](int32_t id, int32_t byKeys) { Note(N("applySettings", id, byKeys)); };
+  gSaveEntryPoints.closeSaveLoadScreen = [](int32_t ms) { Note(N("closeSaveLoad", ms)); };
+  gSaveEntryPoints.saveLoadFocusId = [] { return gWorld.saveLoadFocus; };
+  gSaveEntryPoints.setSaveLoadFocusId = [](int32_t id) { Note(N("saveLoadFocus", id)); };
+  gSaveEntryPoints.hitTestSaveLoadScreen = [](int32_t, int32_t) { return gWorld.saveLoadHit; };
+  gSaveEntryPoints.saveLoadScreenPage = [] { return gWorld.saveLoadPage; };
+  gSaveEntryPoints.saveLoadScreenMode = [] { return gWorld.saveLoadMode; };
+  gSaveEntryPoints.showNewSaveThumbnail = [](int32_t id) { Note(N("thumbnail", id)); };
+  gScreensEntryPoints.isSettingsCloseDisabled = [] { return gWorld.settingsCloseDisabled; };
+  gSaveEntryPoints.selectSaveLoadPage = [](int32_t page, int32_t moveFocus) {
+    Note(N("selectPage", page, moveFocus));
+  };
 }
 
 }  // namespace

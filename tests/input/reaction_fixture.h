@@ -40,6 +40,11 @@ struct FakeWorld {
   int32_t backgroundWidth = 1280;
   int32_t backgroundHeight = 720;
   int32_t viewLeft = 0, viewTop = 0;
+  int32_t saveLoadFocus = 0;
+  int32_t saveLoadHit = 0;
+  int32_t saveLoadPage = 0;
+  int32_t saveLoadMode = 0;
+  int32_t settingsCloseDisabled = 0;
 };
 
 extern FakeWorld gWorld;

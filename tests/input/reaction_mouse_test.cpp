@@ -10,6 +10,7 @@
 #include "input/game_screen_reactions.h"
 #include "input/hit_regions.h"
 #include "reaction_fixture.h"
+#include "screens/confirm_dialog.h"
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
@@ -35,11 +36,17 @@ struct OrderCase {
 
 TEST_F(MouseReactions, HoverOrderAndFallThroughDuringTransitions) {
   const OrderCase cases[] = {
-      {"confirm", [] { F().ConfirmDialogOpen = 1; F().TransitionActive = 1; }, {"hover:1"}},
+      {"confirm", [] { F().ConfirmDialogOpen = 1; F().TransitionActive = 1; }, {"dialog"}},
       {"input lock", [] { InputLock = 1; }, {}},
-      {"save/load", [] { F().SaveLoadScreenOpen = 1; F().SettingsScreenOpen = 1; }, {"hover:3"}},
+      {"save/load",
+       [] {
+         F().SaveLoadScreenOpen = 1;
+         F().SettingsScreenOpen = 1;
+         gWorld.saveLoadHit = 3;
+       },
+       {"sound:sysse01.ogg:6:800", "saveLoadFocus:3"}},
       {"save/load in a transition", [] { F().SaveLoadScreenOpen = 1; F().TransitionActive = 1; }, {"game"}},
-      {"settings", [] { F().SettingsScreenOpen = 1; }, {"hover:6"}},
+      {"settings, off its controls", [] { F().SettingsScreenOpen = 1; }, {}},
       {"shortcut menu in a transition", [] { F().ShortcutMenuOpen = 1; F().TransitionActive = 1; }, {"hover:2"}},
       {"glossary page", [] { F().GlossaryPageOpen = 1; F().GlossaryListOpen = 1; }, {"hover:7"}},
       {"glossary list", [] { F().GlossaryListOpen = 1; }, {"hover:8"}},
@@ -57,7 +64,10 @@ TEST_F(MouseReactions, HoverOrderAndFallThroughDuringTransitions) {
     HoveredWindowButton = 9;
     c.setUp();
     HandleMouseHover(250, 10, 0);
-    if (c.expected == std::vector<std::string>{"game"}) {
+    if (c.expected == std::vector<std::string>{"dialog"}) {
+      EXPECT_EQ(gConfirmDialogState.answer, kConfirmNoAnswer) << c.name;  // no answer under the point
+      EXPECT_EQ(HoveredWindowButton, 0) << c.name;
+    } else if (c.expected == std::vector<std::string>{"game"}) {
       EXPECT_EQ(HoveredWindowButton, 4) << c.name;
       EXPECT_EQ(gWorld.selectMapFocus, 2) << c.name;
       EXPECT_TRUE(gCalls.empty()) << c.name;
@@ -72,14 +82,28 @@ TEST_F(MouseReactions, HoverOrderAndFallThroughDuringTransitions) {
 
 TEST_F(MouseReactions, LeftClickOrder) {
   const OrderCase cases[] = {
-      {"confirm", [] { F().ConfirmDialogOpen = 1; InputLock = 1; }, {"click:1"}},
+      {"confirm", [] { F().ConfirmDialogOpen = 1; InputLock = 1; }, {"dialog"}},
       {"input lock", [] { InputLock = 1; }, {}},
       {"shortcut", [] { F().ShortcutMenuOpen = 1; }, {"click:2"}},
       {"shortcut in a transition cuts it", [] { F().ShortcutMenuOpen = 1; F().TransitionActive = 1; },
        {"cutTransition"}},
-      {"save screen", [] { gWorld.saveShown = 1; F().SaveLoadScreenOpen = 1; }, {"click:4"}},
-      {"load screen", [] { gWorld.loadShown = 1; F().SaveLoadScreenOpen = 1; }, {"click:5"}},
-      {"settings in a transition", [] { F().SettingsScreenOpen = 1; F().TransitionActive = 1; }, {"click:6"}},
+      {"save screen on a page tab",
+       [] {
+         gWorld.saveShown = 1;
+         F().SaveLoadScreenOpen = 1;
+         gWorld.saveLoadFocus = 13;
+       },
+       {"sound:sysse02.ogg:5:800", "selectPage:2:0"}},
+      {"load screen on the shown page's tab",
+       [] {
+         gWorld.loadShown = 1;
+         F().SaveLoadScreenOpen = 1;
+         gWorld.saveLoadFocus = 11;
+       },
+       {}},
+      {"save/load screen not shown yet", [] { F().SaveLoadScreenOpen = 1; }, {"game"}},
+      {"settings in a transition", [] { F().SettingsScreenOpen = 1; F().TransitionActive = 1; },
+       {"applySettings:0:0"}},
       {"glossary page", [] { F().GlossaryPageOpen = 1; }, {"click:7"}},
       {"glossary page in a transition holds", [] { F().GlossaryPageOpen = 1; F().TransitionActive = 1; }, {}},
       {"glossary list on an item", [] { F().GlossaryListOpen = 1; gWorld.glossaryHoveredId = 3; }, {"click:8"}},
@@ -94,7 +118,10 @@ TEST_F(MouseReactions, LeftClickOrder) {
     M().messageActive = 1;  // still typing: the game-screen click finishes it
     c.setUp();
     HandleLeftClick(nullptr, 10, 10);
-    if (c.expected == std::vector<std::string>{"game"}) {
+    if (c.expected == std::vector<std::string>{"dialog"}) {
+      EXPECT_EQ(F().ConfirmDialogOpen, 0) << c.name;  // answered with its yes
+      EXPECT_TRUE(gCalls.empty()) << c.name;
+    } else if (c.expected == std::vector<std::string>{"game"}) {
       EXPECT_EQ(M().finishTyping, 1) << c.name;
     } else {
       EXPECT_EQ(gCalls, c.expected) << c.name;
@@ -106,12 +133,12 @@ TEST_F(MouseReactions, LeftClickOrder) {
 
 TEST_F(MouseReactions, RightClickOrder) {
   const OrderCase cases[] = {
-      {"confirm", [] { F().ConfirmDialogOpen = 1; }, {"right:1"}},
+      {"confirm", [] { F().ConfirmDialogOpen = 1; }, {"dialog"}},
       {"confirm in a transition holds", [] { F().ConfirmDialogOpen = 1; F().TransitionActive = 1; }, {}},
       {"input lock", [] { InputLock = 1; }, {}},
       {"shortcut", [] { F().ShortcutMenuOpen = 1; }, {"right:2"}},
-      {"save/load", [] { F().SaveLoadScreenOpen = 1; }, {"right:3"}},
-      {"settings", [] { F().SettingsScreenOpen = 1; }, {"right:6"}},
+      {"save/load", [] { F().SaveLoadScreenOpen = 1; }, {"sound:sysse03.ogg:5:800", "closeSaveLoad:300"}},
+      {"settings", [] { F().SettingsScreenOpen = 1; }, {"sound:sysse03.ogg:5:800", "closeSettings:300"}},
       {"glossary page in a transition", [] { F().GlossaryPageOpen = 1; F().TransitionActive = 1; }, {"right:7"}},
       {"glossary list", [] { F().GlossaryListOpen = 1; }, {"right:8"}},
       {"backlog", [] { F().BacklogOpen = 1; }, {"right:9"}},
@@ -126,8 +153,11 @@ TEST_F(MouseReactions, RightClickOrder) {
     gWorld.selectMapLoaded = 1;
     c.setUp();
     HandleRightClick();
-    const std::vector<std::string> game{"game"}, map{"map"};
-    if (c.expected == game) {
+    const std::vector<std::string> game{"game"}, map{"map"}, dialog{"dialog"};
+    if (c.expected == dialog) {
+      EXPECT_EQ(gConfirmDialogState.answer, kConfirmCancelled) << c.name;
+      EXPECT_EQ(gWorld.selectMapEvent, -99) << c.name;
+    } else if (c.expected == game) {
       EXPECT_EQ(gWorld.selectMapEvent, -1) << c.name;
       EXPECT_EQ(M().windowHidden, 1) << c.name;
     } else if (c.expected == map) {

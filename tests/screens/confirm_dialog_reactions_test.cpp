@@ -1,5 +1,6 @@
 // Keys, hover and clicks inside the confirmation dialog.
 #include "input/confirm_dialog_reactions.h"
+#include "input/game_screen_reactions.h"
 
 #include "dialog_fixture.h"
 
@@ -113,21 +114,20 @@ TEST_F(DialogTest, ClickAnswersTheHoveredButtonRightClickCancels) {
   EXPECT_EQ(gConfirmDialogState.answer, kConfirmCancelled);
 }
 
-TEST_F(DialogTest, TheScreenReactionsReachTheDialogAndPassOtherScreensOn) {
+// The dialog lies over an open screen: the reactions reach the dialog
+// through its descriptor, and the screen beneath gets nothing.
+TEST_F(DialogTest, TheReactionsReachTheDialogBeforeTheScreenBeneath) {
   static int others = 0;
   others = 0;
-  gInputEntryPoints = InputEntryPoints{};
   gInputEntryPoints.screenRightClick = [](ReactionScreen) { ++others; };
-  InstallConfirmDialogReactions();
-  InstallConfirmDialogReactions();  // installing twice keeps the chain
-  InstallHooks();
-  ASSERT_EQ(OpenConfirmDialog(0, kConfirmQuit), 1);
-  gInputEntryPoints.screenRightClick(kScreenBacklog);
+  gScreenModeFlags.BacklogOpen = 1;
+  HandleRightClick();
   EXPECT_EQ(others, 1);
-  EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 1);
-  gInputEntryPoints.screenRightClick(kScreenConfirmDialog);
+  ASSERT_EQ(OpenConfirmDialog(0, kConfirmQuit), 1);
+  HandleRightClick();
   EXPECT_EQ(others, 1);
   EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
+  EXPECT_EQ(gConfirmDialogState.answer, kConfirmCancelled);
 }
 
 }  // namespace

@@ -48,8 +48,8 @@ TEST_F(DialogTest, OpenLoadsFramesMasksAndHitMapAndStartsTheFadeIn) {
   EXPECT_EQ(d.answer, -1);
   EXPECT_EQ(d.frameCount, 5);
   EXPECT_EQ(d.maskCount, 5);
-  EXPECT_EQ(d.hitMapWidth, kPanelW);
-  EXPECT_EQ(d.hitMapHeight, kPanelH);
+  EXPECT_EQ(d.hitMap.width, kPanelW);
+  EXPECT_EQ(d.hitMap.height, kPanelH);
   EXPECT_EQ(d.redraw, 1);
   EXPECT_EQ(d.fading, 1);
   EXPECT_EQ(d.fadeDirection, 1);
@@ -79,7 +79,7 @@ TEST_F(DialogTest, FailedLoadsFreeEverythingAndAnswerNothing) {
   EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
   EXPECT_EQ(gConfirmDialogState.answered, 0);
   EXPECT_EQ(gConfirmDialogState.frameCount, 0);
-  EXPECT_EQ(gConfirmDialogState.hitMap, nullptr);
+  EXPECT_EQ(gConfirmDialogState.hitMap.data, nullptr);
   for (int32_t slot = ConfirmDialogFirstSlot; slot < ConfirmDialogFirstSlot + 5; ++slot)
     EXPECT_EQ(gSurfaceSlotSize[slot].Used, 0) << slot;
 }
@@ -158,7 +158,7 @@ TEST_F(DialogTest, AnswerFadesOutThenFreesTheDialog) {
   DrawConfirmDialog(10);
   EXPECT_EQ(d.fading, 0);
   EXPECT_EQ(gSurfaceSlotSize[ConfirmDialogFirstSlot].Used, 0);
-  EXPECT_EQ(d.hitMap, nullptr);
+  EXPECT_EQ(d.hitMap.data, nullptr);
   // Closed and not fading: nothing more is drawn.
   FillSurfaceSlot(FrameSlot, 0);
   DrawConfirmDialog(1);
