@@ -8,8 +8,6 @@
 #include "scene/layer_records.h"
 #include "scene/scene_draw_hooks.h"
 #include "scene/scene_entry_points.h"
-#include "scene/scene_redraw.h"
-#include "screens/screens_entry_points.h"
 #include "script/frame_driver.h"
 #include "text/message_state.h"
 #include "text/message_window.h"
@@ -72,7 +70,4 @@ void InstallSceneComposition() {
   gFrameDriverHooks.effectLayerShown = EffectLayerShown;
   gFrameDriverHooks.sceneChangesEveryFrame = SceneChangesEveryFrame;
   gFrameDriverHooks.markZoomedLayersDirty = MarkZoomedLayersDirty;
-  // The backdrop of the system screens is the scene's own picture.
-  gScreensEntryPoints.drawSystemBackdrop = DrawSystemBackdrop;
-  gScreensEntryPoints.markSystemBackdropStale = MarkSystemBackdropStale;
 }

@@ -1,5 +1,12 @@
 #include "screens/screens_entry_points.h"
 
+#include "scene/scene_redraw.h"
+
 ScreensEntryPoints gScreensEntryPoints;
 
-void InstallScreensEntryPoints() { gScreensEntryPoints = ScreensEntryPoints{}; }
+void InstallScreensEntryPoints() {
+  gScreensEntryPoints = ScreensEntryPoints{};
+  // The backdrop the screens open over is the scene's picture.
+  gScreensEntryPoints.drawSystemBackdrop = DrawSystemBackdrop;
+  gScreensEntryPoints.markSystemBackdropStale = MarkSystemBackdropStale;
+}

@@ -83,5 +83,6 @@ struct ScreensEntryPoints {
 
 extern ScreensEntryPoints gScreensEntryPoints;
 
-// Fills the table with the system screens' operations (none yet).
+// Fills the table with the system screens' operations built so far: the
+// backdrop the screens open over (the scene's, DrawSystemBackdrop).
 void InstallScreensEntryPoints();

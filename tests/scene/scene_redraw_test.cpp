@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "app/engine_wiring.h"
 #include "core/screen_mode_flags.h"
 #include "core/surface_roles.h"
 #include "core/variable_table.h"
@@ -13,7 +14,10 @@
 #include "render/surface_slots.h"
 #include "render/transition_state.h"
 #include "scene/layer_records.h"
+#include "scene/scene_composition.h"
 #include "scene/scene_draw_hooks.h"
+#include "scene/scene_entry_points.h"
+#include "screens/screens_entry_points.h"
 #include "tests/render/render_fixture.h"
 
 namespace {
@@ -95,6 +99,14 @@ TEST_F(SceneRedraw, TheWayBackFadesFromTheScreenToTheScene) {
   EXPECT_EQ(gTransitionState.duration, 300u);
   EXPECT_EQ(At(gTransitionState.shownSlot), Rgb(0, 0, 255));
   EXPECT_EQ(At(gTransitionState.composeSlot), Rgb(255, 0, 0));
+}
+
+TEST_F(SceneRedraw, TheEnginesWiringComposesTheSceneAndTheScreensBackdrop) {
+  WireEngine();
+  EXPECT_EQ(gSceneEntryPoints.composeScene, &ComposeScene);
+  EXPECT_EQ(gSceneEntryPoints.composeFrame, &ComposeFrame);
+  EXPECT_EQ(gScreensEntryPoints.drawSystemBackdrop, &DrawSystemBackdrop);
+  EXPECT_EQ(gScreensEntryPoints.markSystemBackdropStale, &MarkSystemBackdropStale);
 }
 
 int gScreenRedraws = 0;
