@@ -30,6 +30,7 @@
 #include "save/global_save.h"
 #include "save/save_entry_points.h"
 #include "screens/system_requests.h"
+#include "screens/tips_table.h"
 #include "sound/pan_table.h"
 #include "sound/sound_system.h"
 #include "script/script_loader.h"
@@ -213,6 +214,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   if (!GlyphCache) GlyphCache = new GlyphCacheNode{};
   AddGlyphCacheFont(GetMessageFace(0));
   LoadPanTable(&gPanTable);
+  LoadTipsTable(&gTipsTable);
 
   CreateViewport(config.keepAspectRatio, config.fullScreen ? config.sizeFullWidth : config.sizeWindowWidth,
                  config.fullScreen ? config.sizeFullHeight : config.sizeWindowHeight, config.backBufferWidth,

@@ -34,7 +34,9 @@
 #include "screens/confirm_dialog.h"
 #include "screens/screen_pattern.h"
 #include "screens/screens_entry_points.h"
+#include "screens/selection_map.h"
 #include "screens/system_screen_redraw.h"
+#include "screens/tips_table.h"
 #include "screens/system_requests.h"
 #include "script/call_stack.h"
 #include "script/frame_driver.h"
@@ -59,6 +61,7 @@
 #include "text/novel_page_state.h"
 #include "text/text_entry_points.h"
 #include "text/text_fade_queue.h"
+#include "text/text_labels.h"
 #include "text/window_frame_list.h"
 
 void ResetGameRecords() {
@@ -82,6 +85,7 @@ void ResetGameRecords() {
   ResetSoundEffectRecords();
   ClearKeyLatches();
   ResetConfirmDialog();
+  FreeSelectMap();
   ResetSystemScreen();
   ResetSystemRequests();
   ResetSystemScreenRedraw();
@@ -131,6 +135,7 @@ void ResetTextRecords() {
   ResetTextFadeQueue();
   ResetChoicePanel();
   ResetWindowFrameList();
+  ResetTextLabels();
 }
 
 // Each table as the build makes it, before WireEngine fills it.
@@ -161,4 +166,5 @@ void ResetEngineRecords() {
   ResetTextRecords();
   ResetInputRecords();
   ResetSoundRecords();
+  ResetTipsTable(&gTipsTable);
 }

@@ -1,6 +1,7 @@
 #include "screens/screens_entry_points.h"
 
 #include "scene/scene_redraw.h"
+#include "screens/selection_map.h"
 
 ScreensEntryPoints gScreensEntryPoints;
 
@@ -9,4 +10,5 @@ void InstallScreensEntryPoints() {
   // The backdrop the screens open over is the scene's picture.
   gScreensEntryPoints.drawSystemBackdrop = DrawSystemBackdrop;
   gScreensEntryPoints.markSystemBackdropStale = MarkSystemBackdropStale;
+  InstallSelectMapEntryPoints();
 }

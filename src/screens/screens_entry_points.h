@@ -84,5 +84,6 @@ struct ScreensEntryPoints {
 extern ScreensEntryPoints gScreensEntryPoints;
 
 // Fills the table with the system screens' operations built so far: the
-// backdrop the screens open over (the scene's, DrawSystemBackdrop).
+// backdrop the screens open over (the scene's, DrawSystemBackdrop) and the
+// selection map's.
 void InstallScreensEntryPoints();

@@ -2,6 +2,8 @@
 
 #include "render/transition_instructions.h"
 #include "scene/scene_instructions.h"
+#include "screens/glossary_instructions.h"
+#include "screens/selection_map_instructions.h"
 #include "sound/sound_instructions.h"
 #include "script/control_instructions.h"
 #include "script/instruction_pass_over.h"
@@ -20,6 +22,8 @@ constexpr InstructionGroup kInstructionGroups[] = {
     RegisterSceneInstructions,
     RegisterVoiceInstructions,
     RegisterSoundInstructions,
+    RegisterSelectMapInstructions,
+    RegisterGlossaryInstructions,
 };
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include "text/text_entry_points.h"
 
+#include "text/text_labels.h"
+
 TextEntryPoints gTextEntryPoints;
 
-void InstallTextEntryPoints() { gTextEntryPoints = TextEntryPoints{}; }
+void InstallTextEntryPoints() {
+  gTextEntryPoints = TextEntryPoints{};
+  InstallTextLabels();
+}

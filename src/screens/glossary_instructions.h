@@ -1,0 +1,4 @@
+// KEYWORD: the script unlocks a glossary keyword.
+#pragma once
+
+void RegisterGlossaryInstructions();
