@@ -29,3 +29,7 @@ std::string BuildDemoPanTable();
 // The music ("bgm.arc") and the sound effects with the system sounds ("se.arc").
 bool AddMusic(std::vector<DemoFile>* files, std::string* error);
 bool AddSoundEffects(std::vector<DemoFile>* files, std::string* error);
+// The town map: its picture, hit mask and ".tbl", and the two places' scenes.
+bool AddTownMapPictures(std::vector<DemoFile>* files, std::string* error);
+// The glossary "tips.dat" of the words the story unlocks.
+std::string BuildDemoTips();

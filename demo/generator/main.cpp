@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   if (!AddTownScenePictures(&pictures, &cells, &error)) return Fail(error);
   if (!AddDialogPictures(&pictures, &error)) return Fail(error);
   if (!AddTransitionPictures(&pictures, &error)) return Fail(error);
+  if (!AddTownMapPictures(&pictures, &error)) return Fail(error);
   if (!AddScripts(argv[2], &scripts, &error)) return Fail(error);
   std::vector<DemoFile> voices;
   if (!AddVoiceSounds(&voices, &error)) return Fail(error);
@@ -83,5 +84,6 @@ int main(int argc, char** argv) {
     if (!WriteFile(out / name, bytes)) return Fail("cannot write " + (out / name).string());
   }
   if (!WriteFile(out / "pan.dat", BuildDemoPanTable())) return Fail("cannot write pan.dat");
+  if (!WriteFile(out / "tips.dat", BuildDemoTips())) return Fail("cannot write tips.dat");
   return 0;
 }
