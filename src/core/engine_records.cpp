@@ -32,6 +32,7 @@
 #include "scene/scene_entry_points.h"
 #include "scene/scene_redraw.h"
 #include "screens/confirm_dialog.h"
+#include "screens/glossary_state.h"
 #include "screens/screen_pattern.h"
 #include "screens/screens_entry_points.h"
 #include "screens/selection_map.h"
@@ -86,6 +87,7 @@ void ResetGameRecords() {
   ClearKeyLatches();
   ResetConfirmDialog();
   FreeSelectMap();
+  ResetGlossaryState();
   ResetSystemScreen();
   ResetSystemRequests();
   ResetSystemScreenRedraw();
