@@ -8,6 +8,7 @@
 #include "render/transition_state.h"
 #include "save/save_entry_points.h"
 #include "scene/scene_entry_points.h"
+#include "screens/screen_descriptors.h"
 #include "screens/screens_entry_points.h"
 #include "screens/system_screen_redraw.h"
 #include "script/script_links.h"
@@ -40,6 +41,32 @@ bool SystemScreenShown() {
 }
 
 namespace {
+
+// The full-screen screens in the order the frame driver asks them, with
+// the frame step each has while its own part is not built. The settings
+// screen draws every pass before the others are asked.
+struct ScreenDraw {
+  const ScreenDescriptor* screen;
+  FrameStep FrameDriverHooks::*step;
+};
+const ScreenDraw kScreenDraws[] = {
+    {&kShortcutMenuDescriptor, &FrameDriverHooks::drawShortcutMenu},
+    {&kGlossaryPageDescriptor, &FrameDriverHooks::drawGlossaryPage},
+    {&kGlossaryListDescriptor, &FrameDriverHooks::drawGlossaryList},
+    {&kSettingsScreenDescriptor, nullptr},
+    {&kBacklogScreenDescriptor, &FrameDriverHooks::drawBacklogScreen},
+};
+
+// A screen's step draws it; without one, a screen open on the screen
+// pattern paints its composed parts into the current screen slot.
+void DrawScreen(const ScreenDraw& d, const FramePass& pass) {
+  const FrameStep step = gFrameDriverHooks.*d.step;
+  if (step) {
+    step(pass);
+  } else if (gSystemScreen.screen == d.screen) {
+    DrawOpenSystemScreen();
+  }
+}
 
 // Step 4: an open system screen is drawn instead of the scene. The
 // settings screen draws every pass and reports whether it painted; the
@@ -78,23 +105,22 @@ bool DrawSystemScreens(const FramePass& pass) {
     ResumeClocks(0);
     return true;
   }
-  FrameStep screenDraw = nullptr;
-  if (f.ShortcutMenuOpen) {
-    screenDraw = h.drawShortcutMenu;
-  } else if (f.GlossaryPageOpen) {
-    screenDraw = h.drawGlossaryPage;
-  } else if (f.GlossaryListOpen) {
-    screenDraw = h.drawGlossaryList;
-  } else if (f.SettingsScreenOpen) {
+  const ScreenDraw* open = nullptr;
+  for (const ScreenDraw& d : kScreenDraws) {
+    if (f.*(d.screen->openFlag)) {
+      open = &d;
+      break;
+    }
+  }
+  if (open && !open->step) {
     if (settingsDrew) ExchangeScreenSlots();
-  } else if (f.BacklogOpen) {
-    screenDraw = h.drawBacklogScreen;
+  } else if (open) {
+    if (SystemScreenRedraw) {
+      DrawScreen(*open, pass);
+      ExchangeScreenSlots();
+    }
   } else if (f.SystemMenuOpen || f.ConfirmDialogOpen) {
     if (SystemScreenRedraw && CallEntry(gScreensEntryPoints.drawSystemBackdrop)) CallEntry(h.copyComposeToShown, pass);
-  }
-  if (screenDraw && SystemScreenRedraw) {
-    CallEntry(screenDraw, pass);
-    ExchangeScreenSlots();
   }
   SystemScreenRedraw = 0;
   CallEntry(h.copyShownToFrame, pass);

@@ -4,7 +4,11 @@
 #include "core/surface_roles.h"
 #include "save/save_entry_points.h"
 #include "scene/scene_entry_points.h"
+#include "render/surface_slots.h"
+#include "render/transition_state.h"
+#include "screens/screen_descriptors.h"
 #include "screens/screens_entry_points.h"
+#include "tests/render/render_fixture.h"
 #include "script_fixture.h"
 
 namespace {
@@ -185,6 +189,24 @@ TEST_F(FrameDriverTest, SystemScreensDrawOnlyWhenAskedAndShowWhatTheyDrew) {
       EXPECT_EQ(0, SystemScreenRedraw);
     }
   }
+}
+
+// A screen opened on the screen pattern whose own step is not there yet
+// shows its composed base when asked to draw.
+TEST_F(FrameDriverTest, APatternScreenWithoutItsStepDrawsItsComposedParts) {
+  render_test::SetUpDevice(32, 1280, 720);
+  ASSERT_EQ(CreateSurfaceSlot(ScreenSlotA, 1280, 720), 1);
+  ASSERT_EQ(CreateSurfaceSlot(ScreenSlotB, 1280, 720), 1);
+  ASSERT_EQ(CreateSurfaceSlot(SystemScreenFrameSlot, 1280, 720), 1);
+  FillSurfaceSlot(SystemScreenFrameSlot, 0x505050);
+  gFrameDriverHooks.drawBacklogScreen = nullptr;
+  gSystemScreen.screen = &kBacklogScreenDescriptor;
+  gScreenModeFlags.BacklogOpen = 1;
+  SystemScreenRedraw = 1;
+  RunFrameUpdate(15, 100, 0);
+  EXPECT_EQ(render_test::GetPixel(gTransitionState.shownSlot, 640, 360) & 0xFFFFFF, 0x505050u);
+  gSystemScreen = SystemScreenState{};
+  render_test::TearDownDevice();
 }
 
 TEST_F(FrameDriverTest, SettingsScreenDrawsEveryPassAndShowsWhatItPainted) {
