@@ -88,18 +88,33 @@ take xdotool click 1 || { echo "FAIL: the click did not take the row" >&2; exit 
 # The blue door's branch: its first message has the blue word, not the red.
 wait_message '[ "$b" -gt 40 ] && [ "$r" -lt 10 ]' || { echo "FAIL: the click did not take the blue branch" >&2; exit 1; }
 settle "$WORK/blue_branch.png"
-xdotool mousemove --window "$wid" 640 100 click 1
-settle "$WORK/bell.png"
-xdotool click 1
+
+# Clicks away from the rows (one every 3 s: a click on a message still
+# typing only finishes it) until the test $1 passes, up to 60 s.
+click_until() {
+  for i in $(seq 300); do
+    alive
+    eval "$1" && return 0
+    [ $((i % 15)) = 1 ] && xdotool mousemove --window "$wid" 640 100 click 1
+    sleep 0.2
+  done
+  return 1
+}
+# The bell's message, then the second choice.
+click_until 'full "$WORK/choice.png"; rows_shown "$WORK/choice.png"' \
+  || { echo "FAIL: the second choice did not show" >&2; exit 1; }
 
 # The second choice with the keys: Up highlights the first row, Enter takes it.
-wait_rows 300 || { echo "FAIL: the second choice did not show" >&2; exit 1; }
 xdotool key --window "$wid" Up
 take xdotool key --window "$wid" Return || { echo "FAIL: Enter did not take the row" >&2; exit 1; }
-settle "$WORK/rang.png"
-xdotool click 1
 # The scene after the choices reads the first one back: the blue corridor.
-wait_message '[ "$b" -gt 20 ] && [ "$r" -lt 10 ]' || { echo "FAIL: the first choice was not read back" >&2; exit 1; }
+blue_read_back() {
+  shoot "$WORK/msg.png"
+  b=$(blue "$WORK/msg.png")
+  r=$(red "$WORK/msg.png")
+  [ "$b" -gt 20 ] && [ "$r" -lt 10 ]
+}
+click_until blue_read_back || { echo "FAIL: the first choice was not read back (blue $b, red $r)" >&2; exit 1; }
 
 kill -TERM "$pid"
 wait "$pid"
