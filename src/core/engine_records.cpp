@@ -31,6 +31,7 @@
 #include "scene/scene_draw_hooks.h"
 #include "scene/scene_entry_points.h"
 #include "scene/scene_redraw.h"
+#include "screens/backlog_ring.h"
 #include "screens/confirm_dialog.h"
 #include "screens/glossary_state.h"
 #include "screens/screen_pattern.h"
@@ -97,6 +98,7 @@ void ResetGameRecords() {
   ResetScriptState();
   ResetVoices();
   ResetVoiceInstructions();
+  ResetBacklogRing();
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "screens/screens_entry_points.h"
 
 #include "scene/scene_redraw.h"
+#include "screens/backlog_ring.h"
 #include "screens/selection_map.h"
 
 ScreensEntryPoints gScreensEntryPoints;
@@ -11,4 +12,5 @@ void InstallScreensEntryPoints() {
   gScreensEntryPoints.drawSystemBackdrop = DrawSystemBackdrop;
   gScreensEntryPoints.markSystemBackdropStale = MarkSystemBackdropStale;
   InstallSelectMapEntryPoints();
+  InstallBacklogEntryPoints();
 }

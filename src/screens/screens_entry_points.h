@@ -46,7 +46,7 @@ struct ScreensEntryPoints {
   int32_t (*newestBacklogIsMessage)() = nullptr;
   // The pending backlog entry's first voice is marked absent.
   void (*markBacklogVoiceAbsent)() = nullptr;
-  int32_t (*countMessageLines)(const char* text, const int32_t* lineBytes) = nullptr;
+  int32_t (*countMessageLines)(const char* text, int32_t* lineBytes) = nullptr;
   int32_t (*canReplayNewestVoice)() = nullptr;
   void (*replayBacklogVoice)(int32_t useSubVoice, int32_t chooseAutomatically) = nullptr;
   // The newest entry laid into the message window again while a choice is

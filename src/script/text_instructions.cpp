@@ -77,7 +77,7 @@ void CopyText(char* out, size_t outSize, const char* text) {
 }
 
 int32_t CountLines(const char* text) {
-  return CallEntry(gScreensEntryPoints.countMessageLines, text, static_cast<const int32_t*>(gMessageState.lineBytes));
+  return CallEntry(gScreensEntryPoints.countMessageLines, text, static_cast<int32_t*>(gMessageState.lineBytes));
 }
 
 void StartNewPage() {

@@ -2,6 +2,7 @@
 
 #include "sound/sound_effects.h"
 #include "sound/sound_system.h"
+#include "sound/voices.h"
 
 SoundEntryPoints gSoundEntryPoints;
 
@@ -9,6 +10,7 @@ void InstallSoundEntryPoints() {
   gSoundEntryPoints = SoundEntryPoints{};
   gSoundEntryPoints.playSoundEffectOrVoice = PlaySoundEffectOrVoice;
   gSoundEntryPoints.setAllSoundsPaused = SetAllSoundsPaused;
+  gSoundEntryPoints.voiceLengthBytes = VoiceLengthBytes;
   gSoundEntryPoints.pollSoundEffectChannels = PollSoundEffectChannels;
   gSoundEntryPoints.stopWaitedSoundEffects = StopWaitedSoundEffects;
   gSoundEntryPoints.stopSoundEffectChannels = StopSoundEffectChannels;

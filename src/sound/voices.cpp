@@ -7,6 +7,7 @@
 #include "core/game_tables.h"
 #include "core/settings_block.h"
 #include "scene/layer_records.h"
+#include "screens/backlog_ring.h"
 #include "sound/stream_channel.h"
 #include "sound/voice_pan.h"
 
@@ -153,6 +154,15 @@ int32_t PlaySystemVoice(int32_t character, int32_t clipNumber) {
   const int32_t opened = PlaySoundEffectOrVoice(kSystemVoiceChannel, name, 1, volume, 0, 0, 0, 0, 0, 0);
   gVoiceBankState.systemVoiceCharacter = character;
   return opened;
+}
+
+int64_t VoiceLengthBytes() {
+  const BacklogEntry& e = PendingBacklogEntry();
+  if (!e.voicePresent) return 0;
+  const int32_t kind = e.voiceMinor ? 1 : 0;
+  if (IsVoiceMuted(kind, FindCharacterIndex(e.voiceFile))) return 0;
+  StreamChannel* channel = VoiceChannel(VoiceChannelFor(gVoiceBankState.currentBank, 0, kind));
+  return channel ? static_cast<int64_t>(GetChannelTotalBytes(channel)) : 0;
 }
 
 void ResetVoices() {

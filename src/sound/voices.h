@@ -86,4 +86,9 @@ void StopEndedLipSync();
 // character `character` (0..9) on the system-voice channel. 1 when it opened.
 int32_t PlaySystemVoice(int32_t character, int32_t clipNumber);
 
+// The voice synchronisation of the text: the length in PCM bytes of the
+// first voice of the backlog's pending entry when its character is not
+// muted and it plays on its voice channel of the current bank; else 0.
+int64_t VoiceLengthBytes();
+
 void ResetVoices();

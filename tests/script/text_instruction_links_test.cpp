@@ -24,7 +24,7 @@ void RecordBacklog(int32_t operation, const char*, int32_t voiceJustRan, int32_t
   gBacklogCalls.push_back({operation, voiceJustRan});
 }
 void MarkVoiceAbsent() { ++gVoiceAbsentMarks; }
-int32_t CountLines(const char*, const int32_t*) {
+int32_t CountLines(const char*, int32_t*) {
   ++gLineCounts;
   return 1;
 }
