@@ -32,6 +32,7 @@
 #include "scene/scene_entry_points.h"
 #include "scene/scene_redraw.h"
 #include "screens/backlog_ring.h"
+#include "screens/backlog_scroll.h"
 #include "screens/confirm_dialog.h"
 #include "screens/glossary_state.h"
 #include "screens/screen_pattern.h"
@@ -99,6 +100,7 @@ void ResetGameRecords() {
   ResetVoices();
   ResetVoiceInstructions();
   ResetBacklogRing();
+  ResetBacklogScreen();
 }
 
 namespace {
