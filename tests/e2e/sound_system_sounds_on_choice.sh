@@ -34,16 +34,22 @@ xdotool keyup --window "$wid" Control_L
 level=$(wait_for_no_tone 2400 100 5) || { echo "FAIL: the move sound sounds before the row is hovered ($level)" >&2; exit 1; }
 echo "before the hover: $level" >&2
 # The pointer goes from row to row (the rows answer once the panel has
-# slid in) until a move sound is heard.
+# slid in) until a move sound is heard; each move marks the output first,
+# and the sound is looked for in what was played since.
 ok=0
-for y in 222 327 222 327 222 327 222 327 222; do
+end=$((SECONDS + 15))
+y=222
+while [ "$SECONDS" -lt "$end" ]; do
+  mark=$(sound_mark)
   xdotool mousemove --window "$wid" 640 "$y"
-  level=$(wait_for_tone 2400 200 1) && { ok=1; break; }
+  level=$(wait_for_peak "$mark" 2400 200 2) && { ok=1; break; }
+  y=$((549 - y))
 done
 [ "$ok" = 1 ] || { echo "FAIL: hovering the rows plays no move sound ($level)" >&2; exit 1; }
 echo "move sound at $level" >&2
+mark=$(sound_mark)
 xdotool click 1
-level=$(wait_for_tone 2600 200 5) || { echo "FAIL: taking the row plays no decide sound ($level)" >&2; exit 1; }
+level=$(wait_for_peak "$mark" 2600 200 5) || { echo "FAIL: taking the row plays no decide sound ($level)" >&2; exit 1; }
 echo "decide sound at $level" >&2
 kill -TERM "$pid"
 wait "$pid"

@@ -18,21 +18,26 @@ dark() {
     -format '%[fx:round(mean*w*h)]' info:
 }
 
-level=$(wait_for_tone 250 1000 10) || { echo "FAIL: the first line is not heard ($level)" >&2; exit 1; }
+level=$(wait_for_peak 0 250 1000 10) || { echo "FAIL: the first line is not heard ($level)" >&2; exit 1; }
 # The line lasts three seconds: the message shows within them, and the
-# line still sounds once it does.
+# line still sounds once it does. The output's size is noted just before
+# the picture that shows the message, and the line is measured in what
+# was played from then on.
 ink=0
-for _ in $(seq 25); do
+end=$((SECONDS + 5))
+while :; do
+  mark=$(sound_mark)
   shoot "$WORK/first.png"
   ink=$(dark "$WORK/first.png")
   [ "$ink" -gt 100 ] && break
+  [ "$SECONDS" -lt "$end" ] || break
   sleep 0.1
 done
-level=$(tone_level 250)
-left=$(tone_level 250 left)
-right=$(tone_level 250 right)
-echo "message ink $ink, first line at $level (left $left, right $right)" >&2
-[ "$ink" -gt 100 ] || { echo "FAIL: the first message does not show" >&2; exit 1; }
+[ "$ink" -gt 100 ] || { echo "FAIL: the first message does not show ($ink)" >&2; exit 1; }
+level=$(wait_for_peak "$mark" 250 1000 3) || true
+left=$(peak_since "$mark" 250 left)
+right=$(peak_since "$mark" 250 right)
+echo "message ink $ink, first line at $level (left $left, right $right) since byte $mark" >&2
 [ "$level" -ge 1000 ] || { echo "FAIL: the first line is not heard while its message shows" >&2; exit 1; }
 # Arisa stands left of the centre: "pan.dat" puts her voice to the left.
 [ $((left * 2)) -gt $((right * 3)) ] || { echo "FAIL: the first line does not come from the left" >&2; exit 1; }
