@@ -26,6 +26,8 @@
 #include "render/render_entry_points.h"
 #include "render/transition_state.h"
 #include "save/save_entry_points.h"
+#include "save/slot_save.h"
+#include "save/slot_save_blocks.h"
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
 #include "scene/scene_draw_hooks.h"
@@ -101,6 +103,8 @@ void ResetGameRecords() {
   ResetVoiceInstructions();
   ResetBacklogRing();
   ResetBacklogScreen();
+  ResetSlotSaveHeldBlocks();
+  ResetSlotSaveState();
 }
 
 namespace {

@@ -62,5 +62,5 @@ struct SaveEntryPoints {
 
 extern SaveEntryPoints gSaveEntryPoints;
 
-// Fills the table with the save operations (none yet).
+// Fills the table with the save operations built so far.
 void InstallSaveEntryPoints();

@@ -1,0 +1,265 @@
+#include "save/slot_save_blocks.h"
+
+#include <cstring>
+
+#include "core/screen_mode_flags.h"
+#include "core/variable_table.h"
+#include "movie/movie_player.h"
+#include "render/transition_state.h"
+#include "save/slot_save_records.h"
+#include "scene/layer_motion.h"
+#include "scene/layer_records.h"
+#include "script/call_stack.h"
+#include "script/script_state.h"
+#include "script/text_instructions.h"
+#include "script/tick_timers.h"
+#include "sound/bgm.h"
+#include "sound/sound_effects.h"
+#include "text/message_state.h"
+#include "text/message_window.h"
+#include "text/novel_page_state.h"
+
+SlotSaveHeldBlocks gSlotSaveHeldBlocks;
+
+void ResetSlotSaveHeldBlocks() { std::memset(&gSlotSaveHeldBlocks, 0, sizeof gSlotSaveHeldBlocks); }
+
+namespace {
+
+struct BodyContext {
+  SlotSaveAside* aside;
+  uint32_t now;
+};
+
+// A NUL-padded name field of `fieldSize` bytes over a longer record field:
+// at most fieldSize - 1 bytes are written, so the field is always ended
+// inside itself; reading clears the rest of the record field.
+void SyncName(SaveSync& s, char* name, size_t recordSize, size_t fieldSize) {
+  char field[kMessageTextBytes] = {};
+  if (s.Writing()) std::strncpy(field, name, fieldSize - 1);
+  s.Bytes(field, fieldSize);
+  if (!s.Writing()) {
+    std::memset(name, 0, recordSize);
+    std::memcpy(name, field, fieldSize < recordSize ? fieldSize : recordSize - 1);
+  }
+}
+
+void SaveTick(SaveSync& s, BodyContext& c) { s.U32(c.aside->saveTick); }
+void ScriptName(SaveSync& s, BodyContext& c) { SyncName(s, c.aside->scriptName, kSavedScriptNameSize, kSavedScriptNameSize); }
+void Position(SaveSync& s, BodyContext& c) { s.U32(c.aside->position); }
+
+void CallStack(SaveSync& s, BodyContext&) {
+  s.I32(gScriptCallStack.depth);
+  for (ScriptCallFrame& frame : gScriptCallStack.frames) {
+    s.I32(frame.sceneNumber);
+    s.I32(frame.returnOffset);
+    SyncName(s, frame.name, sizeof frame.name, sizeof frame.name);
+  }
+}
+
+void NovelAtShow(SaveSync& s, BodyContext&) { s.I32(gMessageWindowAnimation.novelAtShow); }
+void Message(SaveSync& s, BodyContext&) { SyncMessageState(s, gMessageState); }
+void Choices(SaveSync& s, BodyContext&) { SyncChoiceBlock(s, gChoiceBlock); }
+
+void Bgm(SaveSync& s, BodyContext&) {
+  s.I32(gBgmState.playing);
+  s.I32(gBgmState.loopCount);
+  s.I32(gBgmState.balance);
+  SyncName(s, gBgmState.memberName, sizeof gBgmState.memberName, sizeof gBgmState.memberName);
+}
+
+void SpriteEffects(SaveSync& s, BodyContext&) { s.I32Array(SpriteEffectCode); }
+
+void Layers(SaveSync& s, BodyContext&) {
+  for (int32_t i = 0; i < kLayerCount; ++i) {
+    SyncLayerRecord(s, layers[i]);
+    SyncLayerAnimation(s, layerAnimations[i]);
+  }
+}
+
+void Held(SaveSync& s, void* bytes, size_t size) { s.Bytes(bytes, size); }
+
+void InsetPanel(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.insetPanel, sizeof gSlotSaveHeldBlocks.insetPanel); }
+
+void SoundEffects(SaveSync& s, BodyContext&) {
+  for (SoundEffectRecord& e : gSoundEffectRecords) {
+    for (int32_t* field : {&e.active, &e.startDelay, &e.looping, &e.waitEnd, &e.waitFade, &e.volumeStep, &e.pan,
+                           &e.reverbPreset}) {
+      s.I32(*field);
+    }
+    SyncName(s, e.memberName, sizeof e.memberName, sizeof e.memberName);
+  }
+}
+
+// Loaded flag, the mask's two buffer pointers, the name: the 28 bytes the
+// block has.
+void RuleMask(SaveSync& s, BodyContext&) {
+  if (s.Writing()) gSlotSaveHeldBlocks.ruleMaskLoaded = gScriptRuleMask.mask.data != nullptr;
+  s.U32(gSlotSaveHeldBlocks.ruleMaskLoaded);
+  s.Zeros(8);
+  SyncName(s, gScriptRuleMask.name, sizeof gScriptRuleMask.name, kSavedRuleMaskNameSize);
+}
+
+void Weather(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.weather, sizeof gSlotSaveHeldBlocks.weather); }
+
+void LayerHold(SaveSync& s, BodyContext&) {
+  s.I32(gTransitionState.holdLayers);
+  s.I32Array(gTransitionState.layerHold);
+}
+
+void Backlog(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.backlog, sizeof gSlotSaveHeldBlocks.backlog); }
+void SelectMap(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.selectMap, sizeof gSlotSaveHeldBlocks.selectMap); }
+void Overlay(SaveSync& s, BodyContext&) {
+  Held(s, gSlotSaveHeldBlocks.overlayPicture, sizeof gSlotSaveHeldBlocks.overlayPicture);
+}
+
+void FacePicture(SaveSync& s, BodyContext&) {
+  s.I32(gFacePictureState.loaded);
+  s.I32(gFacePictureState.composed);
+  s.Zeros(8);
+  SyncName(s, gFacePictureState.name, sizeof gFacePictureState.name, sizeof gFacePictureState.name);
+}
+
+void ScreenEffect(SaveSync& s, BodyContext&) {
+  Held(s, gSlotSaveHeldBlocks.screenEffect, sizeof gSlotSaveHeldBlocks.screenEffect);
+}
+void ZoomMode(SaveSync& s, BodyContext&) { s.I32(SpriteZoomMode); }
+void ScreenTint(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.screenTint, sizeof gSlotSaveHeldBlocks.screenTint); }
+
+void Centre(SaveSync& s, ZoomCentre& c) {
+  s.I32(c.x);
+  s.I32(c.y);
+}
+void SpriteCentre(SaveSync& s, BodyContext&) { Centre(s, SpriteZoomCentre); }
+void BackgroundCentre(SaveSync& s, BodyContext&) { Centre(s, BackgroundZoomCentre); }
+void BackgroundCentreTarget(SaveSync& s, BodyContext&) { Centre(s, BackgroundZoomCentreTarget); }
+
+void NovelPage(SaveSync& s, BodyContext&) {
+  NovelPageState& n = gNovelPageState;
+  for (int32_t* field : {&n.backdropMode, &n.novelMode, &n.windowFadeFlag, &n.lineLeft, &n.pageRows, &n.pageMessages,
+                         &n.rowsAdded, &n.messageCounter}) {
+    s.I32(*field);
+  }
+}
+
+void Movie(SaveSync& s, BodyContext&) { s.I32(MovieMode); }
+void MovieTime(SaveSync& s, BodyContext& c) { s.U64(c.aside->movieTime); }
+void MovieName(SaveSync& s, BodyContext&) {
+  SyncName(s, gSlotSaveHeldBlocks.movieName, kSavedMovieNameSize, kSavedMovieNameSize);
+}
+void MaskedPicture(SaveSync& s, BodyContext&) {
+  Held(s, gSlotSaveHeldBlocks.maskedPicture, sizeof gSlotSaveHeldBlocks.maskedPicture);
+}
+void PlayTime(SaveSync& s, BodyContext&) { s.U32(gTickTimerState.PlayTimeGame); }
+void PointMarkers(SaveSync& s, BodyContext&) {
+  Held(s, gSlotSaveHeldBlocks.pointMarkers, sizeof gSlotSaveHeldBlocks.pointMarkers);
+}
+
+void MoveClock(SaveSync& s, BodyContext& c) {
+  SyncTrackClock(s, MoveTrackClock, gScreenModeFlags.LayerMotionWait, gScreenModeFlags.layerMotionWhitelist, c.now);
+}
+void ZoomClock(SaveSync& s, BodyContext& c) {
+  SyncTrackClock(s, ZoomTrackClock, gScreenModeFlags.CameraWait, gScreenModeFlags.cameraWhitelist, c.now);
+}
+
+void ScenePictures(SaveSync& s, BodyContext&) {
+  Held(s, gSlotSaveHeldBlocks.scenePictures, sizeof gSlotSaveHeldBlocks.scenePictures);
+}
+void MatAnimation(SaveSync& s, BodyContext&) {
+  Held(s, gSlotSaveHeldBlocks.matAnimation, sizeof gSlotSaveHeldBlocks.matAnimation);
+}
+void Ticker(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.ticker, sizeof gSlotSaveHeldBlocks.ticker); }
+void Fog(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.fog, sizeof gSlotSaveHeldBlocks.fog); }
+void MenuRestricted(SaveSync& s, BodyContext&) { s.I32(gSlotSaveHeldBlocks.systemMenuRestricted); }
+
+void Variables(SaveSync& s, BodyContext&) {
+  for (int32_t i = 0; i < kGameVariableCount; ++i) s.I16(gVariableTable.values[i]);
+}
+
+// The caption may fill its 68 bytes; the record keeps a terminator after them.
+void Caption(SaveSync& s, BodyContext&) {
+  char field[kSlotSaveCaptionSize] = {};
+  if (s.Writing()) std::memcpy(field, ChapterTitle, strnlen(ChapterTitle, kSlotSaveCaptionSize));
+  s.Bytes(field, sizeof field);
+  if (!s.Writing()) {
+    std::memset(ChapterTitle, 0, sizeof ChapterTitle);
+    std::memcpy(ChapterTitle, field, sizeof field);
+  }
+}
+
+struct BodyBlock {
+  size_t offset;
+  size_t size;
+  void (*sync)(SaveSync&, BodyContext&);
+};
+
+// The body in file order.
+constexpr BodyBlock kBodyBlocks[] = {
+    {0, 4, SaveTick},
+    {4, 17, ScriptName},
+    {21, 4, Position},
+    {25, 228, CallStack},
+    {253, 4, NovelAtShow},
+    {257, 15388, Message},
+    {15645, 6580, Choices},
+    {22225, 272, Bgm},
+    {22497, 24, SpriteEffects},
+    {22521, 890176, Layers},
+    {912697, 172, InsetPanel},
+    {912869, 260, SoundEffects},
+    {913129, 28, RuleMask},
+    {913157, 9312, Weather},
+    {922469, 28, LayerHold},
+    {922497, 1122316, Backlog},
+    {2044813, 1476, SelectMap},
+    {2046289, 76, Overlay},
+    {2046365, 32, FacePicture},
+    {2046397, 1060, ScreenEffect},
+    {2047457, 4, ZoomMode},
+    {2047461, 28, ScreenTint},
+    {2047489, 8, SpriteCentre},
+    {2047497, 8, BackgroundCentre},
+    {2047505, 8, BackgroundCentreTarget},
+    {2047513, 32, NovelPage},
+    {2047545, 4, Movie},
+    {2047549, 8, MovieTime},
+    {2047557, 13, MovieName},
+    {2047570, 36, MaskedPicture},
+    {2047606, 4, PlayTime},
+    {2047610, 96, PointMarkers},
+    {2047706, 24, MoveClock},
+    {2047730, 24, ZoomClock},
+    {2047754, 264, ScenePictures},
+    {2048018, 1011, MatAnimation},
+    {2049029, 296, Ticker},
+    {2049325, 36, Fog},
+    {2049361, 4, MenuRestricted},
+    {2049365, 2000, Variables},
+    {kSlotSaveCaptionOffset, kSlotSaveCaptionSize, Caption},
+};
+static_assert(sizeof kBodyBlocks / sizeof kBodyBlocks[0] == 41);
+static_assert(kSlotSaveCaptionOffset == 2051365);
+
+bool SyncBody(SaveSync& s, BodyContext& c) {
+  for (const BodyBlock& block : kBodyBlocks) {
+    s.Expect(block.offset);
+    block.sync(s, c);
+    s.Expect(block.offset + block.size);
+  }
+  s.Expect(kSlotSaveBodySize);
+  return !s.Failed();
+}
+
+}  // namespace
+
+bool EncodeSlotSaveBody(const SlotSaveAside& aside, uint32_t now, uint8_t* body) {
+  SlotSaveAside copy = aside;
+  BodyContext c{&copy, now};
+  SaveSync s(body, kSlotSaveBodySize);
+  return SyncBody(s, c);
+}
+
+bool DecodeSlotSaveBody(const uint8_t* body, uint32_t now, SlotSaveAside* aside) {
+  BodyContext c{aside, now};
+  SaveSync s(body, kSlotSaveBodySize);
+  return SyncBody(s, c);
+}

@@ -1,0 +1,78 @@
+// The body of a slot save: 41 blocks at fixed offsets, each the image of
+// one engine record written field by field (see save_sync.h), 2,051,433
+// bytes in all. The chapter caption is the last block, so it is always the
+// file's last 68 bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+constexpr size_t kSlotSaveBodySize = 2051433;
+constexpr size_t kSlotSaveCaptionSize = 68;
+constexpr size_t kSlotSaveCaptionOffset = kSlotSaveBodySize - kSlotSaveCaptionSize;
+constexpr size_t kSavedScriptNameSize = 17;
+constexpr size_t kSavedMovieNameSize = 13;
+constexpr size_t kSavedRuleMaskNameSize = 16;
+
+// Offsets inside the body the loader checks before anything is applied.
+constexpr size_t kSavedScriptNameOffset = 4;
+constexpr size_t kSavedPositionOffset = 21;
+constexpr size_t kSavedCallStackOffset = 25;
+constexpr size_t kSavedMessageStateOffset = 257;
+constexpr size_t kSavedChoiceBlockOffset = 15645;
+constexpr size_t kSavedBgmOffset = 22225;
+constexpr size_t kSavedLayersOffset = 22521;
+constexpr size_t kSavedLayerStride = 336 + 126832;
+constexpr size_t kSavedSoundEffectsOffset = 912869;
+constexpr size_t kSavedRuleMaskOffset = 913129;
+constexpr size_t kSavedWeatherOffset = 913157;
+constexpr size_t kSavedBacklogOffset = 922497;
+constexpr size_t kSavedSelectMapOffset = 2044813;
+constexpr size_t kSavedOverlayOffset = 2046289;
+constexpr size_t kSavedFacePictureOffset = 2046365;
+constexpr size_t kSavedNovelPageOffset = 2047513;
+constexpr size_t kSavedMovieModeOffset = 2047545;
+constexpr size_t kSavedMovieNameOffset = 2047557;
+constexpr size_t kSavedMaskedPictureOffset = 2047570;
+constexpr size_t kSavedScenePicturesOffset = 2047754;
+
+// The blocks whose owners keep no record of their own yet: their bytes
+// are held here as the file gave them, so that a game loaded and saved
+// again keeps them. ResetEngineRecords clears them.
+struct SlotSaveHeldBlocks {
+  uint8_t insetPanel[172];
+  uint32_t ruleMaskLoaded;
+  uint8_t weather[9312];
+  uint8_t backlog[1122316];
+  uint8_t selectMap[1476];
+  uint8_t overlayPicture[76];
+  uint8_t screenEffect[1060];
+  uint8_t screenTint[28];
+  char movieName[kSavedMovieNameSize];
+  uint8_t maskedPicture[36];
+  uint8_t pointMarkers[96];
+  uint8_t scenePictures[264];
+  uint8_t matAnimation[1011];
+  uint8_t ticker[296];
+  uint8_t fog[36];
+  int32_t systemMenuRestricted;
+};
+extern SlotSaveHeldBlocks gSlotSaveHeldBlocks;
+void ResetSlotSaveHeldBlocks();
+
+// What the body holds that the load keeps aside instead of applying at
+// once (the save tick, the script and where it stands, the movie's time).
+struct SlotSaveAside {
+  uint32_t saveTick;
+  char scriptName[kSavedScriptNameSize];
+  uint32_t position;  // offset of the next instruction in the script
+  uint64_t movieTime;
+};
+
+// Writes the engine's records into `body` (kSlotSaveBodySize bytes).
+// `now` is the clock the track clocks' elapsed times are taken against.
+// False only when a block did not end at its offset (a layout fault).
+bool EncodeSlotSaveBody(const SlotSaveAside& aside, uint32_t now, uint8_t* body);
+// Reads the records back from `body`; the track clocks get start times
+// `now` minus their saved elapsed times. The caller has validated `body`.
+bool DecodeSlotSaveBody(const uint8_t* body, uint32_t now, SlotSaveAside* aside);
