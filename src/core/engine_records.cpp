@@ -25,6 +25,7 @@
 #include "platform/window.h"
 #include "render/render_entry_points.h"
 #include "render/transition_state.h"
+#include "save/autosave.h"
 #include "save/save_entry_points.h"
 #include "save/slot_save.h"
 #include "save/slot_save_blocks.h"
@@ -105,6 +106,7 @@ void ResetGameRecords() {
   ResetBacklogScreen();
   ResetSlotSaveHeldBlocks();
   ResetSlotSaveState();
+  gAutosaveState = {};
 }
 
 namespace {

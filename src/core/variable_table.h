@@ -6,6 +6,9 @@
 
 constexpr int32_t kVariableCount = 3000;
 constexpr int32_t kGameVariableCount = 1000;
+// Written by SAVE-STATE: 1 when any save exists, 1 when a quick save exists.
+constexpr int32_t kVarAnySaveExists = 40;
+constexpr int32_t kVarQuickSaveExists = 41;
 
 // The system variables 930..999: the script writes them like any other
 // variable; the engine reads them, and a few instructions write them. Every

@@ -18,10 +18,12 @@
 #include "save/save_finding.h"
 #include "save/slot_save_file.h"
 #include "scene/layer_records.h"
+#include "scene/scene_composition.h"
 #include "script/script_state.h"
 #include "script/text_instructions.h"
 #include "sound/voices.h"
 #include "text/message_state.h"
+#include "text/message_typing.h"
 
 SlotSaveState gSlotSaveState;
 
@@ -53,6 +55,15 @@ int32_t CaptureHeldThumbnail() {
 void FreeHeldThumbnail() {
   std::free(gSlotSaveState.thumbnail);
   gSlotSaveState.thumbnail = nullptr;
+}
+
+int32_t CaptureFrameThumbnail() {
+  RedrawMessageText(1);
+  ComposeFrame(1, 1);
+  const int32_t captured = CaptureHeldThumbnail();
+  ComposeFrame(0, 1);
+  RedrawMessageText(1);
+  return captured;
 }
 
 namespace {

@@ -29,6 +29,10 @@ std::string SlotSavePath(int32_t number, int32_t autosave);
 // Captures the frame as the thumbnail of the next save; 1 when held.
 int32_t CaptureHeldThumbnail();
 void FreeHeldThumbnail();
+// The message text redrawn, the frame composed for the thumbnail (with the
+// message window), captured as the held thumbnail, and composed again as
+// the reader sees it; 1 when a thumbnail is held.
+int32_t CaptureFrameThumbnail();
 
 // Writes the running game into slot `number` (1..105) or autosave `number`
 // (1..5). The global save is written first. The file is built whole in

@@ -61,6 +61,26 @@ bool ReloadSpritePictures(int32_t layer) {
 
 }  // namespace
 
+int ReloadLayerPictures(int32_t layer) {
+  if (LayerBaseSlot(layer) < 0) return 0;
+  LayerRecord& r = layers[layer];
+  if (layer != 0) {
+    if (!ReloadSpritePictures(layer)) return 0;
+    // A still sprite's filter went with its picture already.
+    return !r.animated || r.filterStrength == 0 || ApplyLayerFilter(layer, r.filterIndex, r.filterStrength, 1);
+  }
+  if (r.animated) {
+    if (!LoadLayerAnimationImages(0)) return 0;
+  } else if (r.imageName[0] != '\0') {
+    char picture[kLayerImageNameSize + 4];
+    FileNameOf(r.imageName, sizeof r.imageName, ".vip", picture);
+    if (!LoadImageWithParts(LayerBaseSlot(0), r.partMask, ResolveImageArchive(picture), picture, r.effect)) return 0;
+  } else {
+    return 1;
+  }
+  return r.filterStrength == 0 || ApplyLayerFilter(0, r.filterIndex, r.filterStrength, 1);
+}
+
 void ExchangeSpriteLayers(int32_t a, int32_t b) {
   if (a < 0 || a >= kSpriteCount || b < 0 || b >= kSpriteCount) return;
   const int32_t pair[2] = {a + 1, b + 1};

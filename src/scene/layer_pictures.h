@@ -14,3 +14,8 @@ void ExchangeSpriteLayers(int32_t a, int32_t b);
 // layer's and a filter of another kind than the one applied is refused;
 // with it a stored filter is applied again without counting it. 1 or 0.
 int ApplyLayerFilter(int32_t layer, int32_t index, int32_t strength, int32_t force);
+
+// Loads a layer's pictures again from its record (a loaded game): the
+// animation's cells or the still picture with its parts, a sprite's mask
+// and working slot, and the stored filter. 1, or 0 when one did not load.
+int ReloadLayerPictures(int32_t layer);

@@ -1,6 +1,7 @@
 #include "script/instruction_groups.h"
 
 #include "render/transition_instructions.h"
+#include "save/save_instructions.h"
 #include "scene/scene_instructions.h"
 #include "screens/glossary_instructions.h"
 #include "screens/selection_map_instructions.h"
@@ -24,6 +25,7 @@ constexpr InstructionGroup kInstructionGroups[] = {
     RegisterSoundInstructions,
     RegisterSelectMapInstructions,
     RegisterGlossaryInstructions,
+    RegisterSaveInstructions,
 };
 
 }  // namespace

@@ -58,16 +58,33 @@ int32_t LoadScript(const char* requested) {
     gScriptState.position = nullptr;
   }
   if (!usable) return 0;
+  ScriptState loaded = gScriptState;
+  if (!ReadScriptFile(name, &loaded)) return 0;
+  InstallScript(&loaded);
+  return 1;
+}
 
+void InstallScript(ScriptState* loaded) {
+  if (gScriptState.buffer && gScriptState.buffer != loaded->buffer) std::free(gScriptState.buffer);
+  gScriptState = *loaded;
+  gScriptState.position = gScriptState.buffer;
+  ScriptSkippable = IsSkippableName(gScriptState.name) ? 1 : 0;
+  *loaded = {};
+}
+
+int32_t ReadScriptFile(const char* requested, ScriptState* out) {
+  if (!IsPlainScriptName(requested)) return 0;
+  char name[kScriptNameSize] = {};
+  std::memcpy(name, requested, std::strlen(requested));
   char fileName[kScriptNameSize + 8];
   std::snprintf(fileName, sizeof fileName, "%s.vsc", name);
 
   FILE* file = nullptr;
   uint32_t fileSize = 0;
+  int32_t fromPatchArchive = 0;
   ArchiveEntryStream loose = OpenArchiveStream(nullptr, fileName, nullptr);
   if (loose.file) {
     file = loose.file;
-    gScriptState.fromPatchArchive = 0;
     if (std::fseek(file, 0, SEEK_END) != 0) {
       std::fclose(file);
       return 0;
@@ -79,10 +96,10 @@ int32_t LoadScript(const char* requested) {
     }
     fileSize = static_cast<uint32_t>(end);
   } else {
-    gScriptState.fromPatchArchive = 1;
+    fromPatchArchive = 1;
     file = OpenArchiveEntry("QOR+.ARC", fileName, 1, &fileSize);
     if (!file) {
-      gScriptState.fromPatchArchive = 0;
+      fromPatchArchive = 0;
       file = OpenArchiveEntry("QOR.ARC", fileName, 1, &fileSize);
       if (!file) return 0;
     }
@@ -109,14 +126,14 @@ int32_t LoadScript(const char* requested) {
   for (uint32_t i = 0; i < bodySize; ++i) body[i] = RotateRight3(body[i]);
   body[bodySize] = 0;
 
-  std::memset(gScriptState.name, 0, sizeof gScriptState.name);
-  std::memcpy(gScriptState.name, name, std::strlen(name));
-  gScriptState.size = static_cast<int32_t>(bodySize);
+  out->fromPatchArchive = fromPatchArchive;
+  std::memset(out->name, 0, sizeof out->name);
+  std::memcpy(out->name, name, std::strlen(name));
+  out->size = static_cast<int32_t>(bodySize);
   ByteReader trailerReader(trailer, sizeof trailer);
-  gScriptState.trailer[0] = trailerReader.ReadI32();
-  gScriptState.trailer[1] = trailerReader.ReadI32();
-  gScriptState.buffer = body;
-  gScriptState.position = body;
-  ScriptSkippable = IsSkippableName(name) ? 1 : 0;
+  out->trailer[0] = trailerReader.ReadI32();
+  out->trailer[1] = trailerReader.ReadI32();
+  out->buffer = body;
+  out->position = body;
   return 1;
 }

@@ -93,6 +93,40 @@ StepResult HandleBgm(const ScriptStepContext&, const DecodedInstruction& in) {
   return Continue(in);
 }
 
+}  // namespace
+
+void RestartSavedMusic() {
+  BgmState& bgm = gBgmState;
+  if (!bgm.playing || gSettingsBlock.mute[kMusicEntry] || bgm.memberName[0] == '\0') {
+    for (int32_t track = 0; track < kBgmTrackCount; ++track) StopBgm(track);
+    return;
+  }
+  bgm.balance = std::clamp(bgm.balance, 0, kMaxBalance);
+  for (int32_t track = 0; track < kBgmTrackCount; ++track) {
+    PlayBgm(bgm.memberName, track, TrackVolume(track, bgm.balance), 0, 0, bgm.loopCount, 0);
+  }
+}
+
+void RestartSavedSoundEffects() {
+  for (int32_t slot = 0; slot < kScriptSoundEffectCount; ++slot) {
+    SoundEffectRecord& r = gSoundEffectRecords[slot];
+    if (!r.active || !r.looping) continue;
+    char name[sizeof r.memberName];
+    std::memcpy(name, r.memberName, sizeof name);
+    name[sizeof name - 1] = '\0';
+    const int32_t entry = strncasecmp(name, "SYSSE", 5) == 0 ? kSystemSoundEntry : kEffectEntry;
+    if (gSettingsBlock.mute[entry]) {
+      EndEffectRecord(slot);
+      continue;
+    }
+    const int32_t pan = gSettingsBlock.disablePan ? 0 : r.pan;
+    PlaySoundEffectOrVoice(slot, name, 0, ScaledSoundVolume(gSettingsBlock.volume[entry], r.volumeStep), -1, 0, 0,
+                           0, pan, r.reverbPreset);
+  }
+}
+
+namespace {
+
 StepResult HandleBgmStop(const ScriptStepContext&, const DecodedInstruction& in) {
   enum { kFade, kMs };
   const uint32_t ms = in.operands[kMs].raw;

@@ -9,4 +9,11 @@
 // trunc(volume x step x 0.1).
 int32_t ScaledSoundVolume(int32_t volume, int32_t step);
 
+// A loaded game's sounds: the saved music starts again on both tracks
+// unless music is muted (else both tracks stop), and every looping
+// effect that was playing starts again with its volume and pan unless
+// effects are muted (then it is marked stopped).
+void RestartSavedMusic();
+void RestartSavedSoundEffects();
+
 void RegisterSoundInstructions();

@@ -1,0 +1,13 @@
+# Saved games on the demo: a quick save made mid-scene, the engine ended and
+# started again from that save.
+if(TARGET demo)
+  find_program(BREVALON_XDOTOOL xdotool)
+  find_program(BREVALON_CONVERT convert)
+  find_program(BREVALON_COMPARE compare)
+  if(BREVALON_XDOTOOL AND BREVALON_CONVERT AND BREVALON_COMPARE)
+    add_test(NAME e2e_saves_quick_save_and_restart
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/saves_quick_save_and_restart.sh
+        $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
+    set_tests_properties(e2e_saves_quick_save_and_restart PROPERTIES TIMEOUT 120)
+  endif()
+endif()

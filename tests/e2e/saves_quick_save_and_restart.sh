@@ -1,0 +1,63 @@
+# A quick save made in the middle of the demo's first scene brings the game
+# back after the engine has ended: started again with "/l" on that file,
+# the engine shows its window with the saved message in it, and a second
+# quick save made there holds the same script and position as the first.
+source "$(dirname "$0")/lib.sh"
+install_game
+
+cat > "$WORK/run.sh" <<'INNER'
+set -euo pipefail
+source "$E2E_DIR/message_window_lib.sh"
+FOLDER=$(find "$XDG_DATA_HOME" -mindepth 2 -maxdepth 2 -type d | head -1)
+
+# Waits up to 10 s for a quick save file $1 written whole.
+wait_for_save() {
+  for _ in $(seq 100); do
+    alive
+    local f; f=$(ls "$FOLDER"/$1.* 2>/dev/null | head -1 || true)
+    if [ -n "$f" ] && [ ! -e "$f.tmp" ]; then echo "$f"; return 0; fi
+    sleep 0.1
+  done
+  echo "FAIL: no $1" >&2
+  exit 1
+}
+# The script name and position a save holds: 21 bytes from the 5th byte
+# of its body, which is the file's last 2,051,433 bytes.
+position() {
+  local size; size=$(stat -c %s "$1")
+  od -An -tx1 -j $((size - 2051433 + 4)) -N 21 "$1" | tr -d ' \n'
+}
+
+# Ends the engine and waits up to 10 s for it to have written its files.
+end_engine() {
+  kill -TERM "$pid"
+  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+  echo "FAIL: the engine did not end" >&2
+  exit 1
+}
+
+start_engine
+settle "$WORK/m1.png"
+[ -z "$FOLDER" ] && FOLDER=$(find "$XDG_DATA_HOME" -mindepth 2 -maxdepth 2 -type d | head -1)
+xdotool key --window "$wid" F8
+first=$(wait_for_save save101)
+end_engine
+saved_position=$(position "$first")
+
+ENGINE+=(/l"$first")
+start_engine
+# The saved message is back in the window.
+for _ in $(seq 50); do
+  alive
+  shoot "$WORK/loaded.png"
+  [ "$(changed "$WORK/m1.png" "$WORK/loaded.png")" -lt 200 ] && break
+  sleep 0.2
+done
+[ "$(changed "$WORK/m1.png" "$WORK/loaded.png")" -lt 200 ] || { echo "FAIL: the saved message is not shown" >&2; exit 1; }
+xdotool key --window "$wid" F8
+second=$(wait_for_save save102)
+[ "$(position "$second")" = "$saved_position" ] || { echo "FAIL: the loaded game stands elsewhere" >&2; exit 1; }
+end_engine
+echo ok
+INNER
+run_in_display

@@ -1,0 +1,186 @@
+#include "save/slot_load.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+
+#include "app/clock_pause.h"
+#include "app/save_folder.h"
+#include "core/byte_order.h"
+#include "movie/movie_player.h"
+#include "save/slot_save.h"
+#include "save/slot_save_file.h"
+#include "scene/layer_motion.h"
+#include "script/text_instructions.h"
+#include "tests/scene/scene_script_fixture.h"
+
+namespace {
+
+class SlotLoadTest : public SceneScriptTest {
+ protected:
+  void SetUp() override {
+    SceneScriptTest::SetUp();
+    CreateSaveFolder();
+    ASSERT_TRUE(gSaveFolderPath.usable);
+    WriteImageArchive("bg.vip", {{"bg.vip", Picture(40, 30)}, {"night.vip", Picture(50, 30)}});
+    WriteSprite("ann", 8, 6);
+    WriteScript("other", {"YIELD", "YIELD"});
+  }
+  // A game standing at its third instruction with a background, a sprite
+  // and a variable set, saved into `slot`.
+  void SaveAScene(int32_t slot) {
+    Start("s", {"BACKGROUND 0, 0, 0, 0, \"bg\"", "SPRITE 0, 10, 20, 0, 0, 0, \"ann\"", "VAR 1, 5, 0, 77", "YIELD",
+                "VAR 1, 6, 0, 1", "YIELD"});
+    Step();
+    savedOffset = ScriptOffset();
+    std::strcpy(ChapterTitle, "the first scene");
+    ASSERT_EQ(SaveGame(slot, 0), 1);
+  }
+  // The running game moved on elsewhere: another script, another scene.
+  void MoveOn() {
+    Start("other", {"BACKGROUND 0, 0, 0, 0, \"night\"", "VAR 1, 5, 0, 1", "YIELD"});
+    Step();
+  }
+  void ExpectMovedOnGameIntact() {
+    EXPECT_STREQ(gScriptState.name, "other");
+    EXPECT_EQ(GetVariable(5), 1);
+    EXPECT_STREQ(layers[0].imageName, "night");
+    EXPECT_EQ(Width(LayerBaseSlot(0)), 50);
+  }
+  std::vector<uint8_t> Read(int32_t slot) {
+    std::string text = testing_support::ReadFile(SlotSavePath(slot, 0));
+    return std::vector<uint8_t>(text.begin(), text.end());
+  }
+  void Write(int32_t slot, const std::vector<uint8_t>& image) {
+    testing_support::WriteFile(SlotSavePath(slot, 0), std::string(image.begin(), image.end()));
+  }
+  testing_support::ScopedEnv data{"XDG_DATA_HOME", dir_.path().c_str()};
+  testing_support::ManualClock clock{50000};
+  int32_t savedOffset = 0;
+};
+
+TEST_F(SlotLoadTest, LoadBringsBackTheScriptTheSceneAndTheVariables) {
+  SaveAScene(4);
+  MoveOn();
+  ASSERT_EQ(LoadGame(4, 0), 1);
+  EXPECT_STREQ(gScriptState.name, "s");
+  EXPECT_EQ(ScriptOffset(), savedOffset);
+  EXPECT_EQ(GetVariable(5), 77);
+  EXPECT_STREQ(layers[0].imageName, "bg");
+  EXPECT_EQ(Width(LayerBaseSlot(0)), 40);
+  EXPECT_STREQ(layers[1].imageName, "ann");
+  EXPECT_EQ(Width(LayerBaseSlot(1)), 8);
+  EXPECT_NE(gLayerMasks[1].mask, nullptr);
+  EXPECT_STREQ(ChapterTitle, "the first scene");
+  EXPECT_EQ(gScreenModeFlags.TransitionActive, 1);  // the closing transition runs
+  // The game goes on from there once the transition has ended.
+  gScreenModeFlags.TransitionActive = 0;
+  Step();
+  EXPECT_EQ(GetVariable(6), 1);
+}
+
+TEST_F(SlotLoadTest, AMissingFileChangesNothingAndSaysNothing) {
+  MoveOn();
+  testing_support::MessageCapture capture;
+  EXPECT_EQ(LoadGame(8, 0), 0);
+  EXPECT_EQ(LoadGame(2, 1), 0);
+  EXPECT_TRUE(capture.messages().empty());
+  ExpectMovedOnGameIntact();
+}
+
+void PutI32(std::vector<uint8_t>& image, size_t bodyOffset, int32_t value) {
+  ByteWriter w(image.data(), image.size());
+  w.Seek(image.size() - kSlotSaveBodySize + bodyOffset);
+  w.WriteI32(value);
+}
+
+void PutText(std::vector<uint8_t>& image, size_t bodyOffset, const std::string& text, size_t fill = 0) {
+  size_t at = image.size() - kSlotSaveBodySize + bodyOffset;
+  std::memcpy(image.data() + at, text.data(), text.size());
+  std::memset(image.data() + at + text.size(), 'x', fill);
+}
+
+TEST_F(SlotLoadTest, CorruptSavesAreRefusedWithTheGameIntact) {
+  SaveAScene(3);
+  const std::vector<uint8_t> good = Read(3);
+  struct Row {
+    const char* name;
+    std::function<void(std::vector<uint8_t>&)> spoil;
+  };
+  const Row rows[] = {
+      {"truncated", [](auto& f) { f.resize(f.size() / 2); }},
+      {"one byte short", [](auto& f) { f.pop_back(); }},
+      {"one byte long", [](auto& f) { f.push_back(0); }},
+      {"a thumbnail chunk that is not one", [](auto& f) { f.insert(f.begin(), 40, 'V'); }},
+      {"unterminated script name", [](auto& f) { PutText(f, 4, "s", 16); }},
+      {"script name with a folder", [](auto& f) { PutText(f, 4, "../s"); }},
+      {"script that does not exist", [](auto& f) { PutText(f, 4, "gone"); }},
+      {"position past the script", [](auto& f) { PutI32(f, 21, 100000); }},
+      {"call depth 9", [](auto& f) { PutI32(f, 25, 9); }},
+      {"negative call depth", [](auto& f) { PutI32(f, 25, -1); }},
+      {"a call frame without a name", [](auto& f) { PutI32(f, 25, 1); }},
+      {"huge choice count", [](auto& f) { PutI32(f, 15645 + 12, 1000000); }},
+      {"six shown choice rows", [](auto& f) { PutI32(f, 15645 + 16, 6); }},
+      {"huge ruby count", [](auto& f) { PutI32(f, 257 + 0xA0, 0x7FFFFFFF); }},
+      {"unterminated message text", [](auto& f) { PutText(f, 257 + 0x381C, "", 1024); }},
+      {"unterminated music name", [](auto& f) { PutText(f, 22225 + 12, "", 260); }},
+      {"animation frame past the tracks", [](auto& f) { PutI32(f, 22521 + 336 + 122832 + 4, 100); }},
+      {"sprite picture with a folder", [](auto& f) { PutText(f, 22521 + 127168 + 64, "a/b"); }},
+      {"sound effect name unterminated", [](auto& f) { PutText(f, 912869 + 32, "", 20); }},
+      {"movie mode 5", [](auto& f) { PutI32(f, 2047545, 5); }},
+      {"missing background picture", [](auto& f) { PutText(f, 22521 + 64, "nothere"); }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<uint8_t> bad = good;
+    row.spoil(bad);
+    Write(3, bad);
+    MoveOn();
+    testing_support::MessageCapture capture;
+    EXPECT_EQ(LoadGame(3, 0), 0);
+    ASSERT_EQ(capture.messages().size(), 1u);
+    EXPECT_NE(capture.messages()[0].text.find("save003"), std::string::npos);
+    ExpectMovedOnGameIntact();
+    EXPECT_TRUE(Read(3) == bad);  // the file stays as it was
+  }
+}
+
+TEST_F(SlotLoadTest, TracksResumeAtTheirSavedPhaseAndAnimationsRestartLater) {
+  SaveAScene(1);  // a first save to have the scene
+  // Saved from a screen that holds the clocks: the phase of the moment it
+  // opened, however long it stayed open.
+  gScreenModeFlags.CameraWait = 1;
+  ZoomTrackClock.startTime = 40000;
+  ClocksPaused = 1;
+  ClockPauseStart = 43000;
+  layerAnimations[1].states[2].active = 1;
+  layerAnimations[1].states[2].currentFrame = 7;
+  ASSERT_EQ(SaveGame(2, 0), 1);
+  ClocksPaused = 0;
+  // A quick save while the game runs: the phase of this moment.
+  clock.Set(51000);
+  ASSERT_EQ(SaveGame(101, 0), 1);
+
+  clock.Set(90000);
+  ASSERT_EQ(LoadGame(2, 0), 1);
+  EXPECT_EQ(gScreenModeFlags.CameraWait, 1);
+  EXPECT_EQ(ZoomTrackClock.startTime, 90000u - 3000u);
+  EXPECT_EQ(layerAnimations[1].states[2].currentFrame, 0);
+  EXPECT_EQ(layerAnimations[1].states[2].startTime, 90500u);
+  ASSERT_EQ(LoadGame(101, 0), 1);
+  EXPECT_EQ(ZoomTrackClock.startTime, 90000u - 11000u);
+}
+
+TEST_F(SlotLoadTest, AFullScreenMovieModeLoadsAsNoMovie) {
+  SaveAScene(1);
+  for (int32_t mode : {1, 2}) {
+    SCOPED_TRACE(mode);
+    MovieMode = mode;
+    ASSERT_EQ(SaveGame(6, 0), 1);
+    ASSERT_EQ(LoadGame(6, 0), 1);
+    EXPECT_EQ(MovieMode, 0);
+  }
+}
+
+}  // namespace
