@@ -21,6 +21,7 @@
 #include "core/work_buffers.h"
 #include "platform/random.h"
 #include "platform/text_codec.h"
+#include "render/chip_manager.h"
 #include "render/deferred_pictures.h"
 #include "render/image_to_slot.h"
 #include "render/surface_slots.h"
@@ -215,6 +216,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   AddGlyphCacheFont(GetMessageFace(0));
   LoadPanTable(&gPanTable);
   LoadTipsTable(&gTipsTable);
+  CreateEngineChipManager();
 
   CreateViewport(config.keepAspectRatio, config.fullScreen ? config.sizeFullWidth : config.sizeWindowWidth,
                  config.fullScreen ? config.sizeFullHeight : config.sizeWindowHeight, config.backBufferWidth,
@@ -248,6 +250,7 @@ int ShutdownEngine() {
   DestroyViewport();
 
   FreeStartupResources();
+  FreeEngineChipManager();
   ResetPanTable();
   if (GlyphCache) {
     FreeGlyphCache(GlyphCache);

@@ -23,6 +23,7 @@
 #include "movie/movie_player.h"
 #include "resources/folder_listing.h"
 #include "platform/window.h"
+#include "render/chip_manager.h"
 #include "render/render_entry_points.h"
 #include "render/transition_state.h"
 #include "save/autosave.h"
@@ -175,6 +176,8 @@ void ResetEngineRecords() {
   ResetHookTables();
   ResetShellRecords();
   ResetGameRecords();
+  // The chip manager is made at start-up; a test that made one leaves none.
+  FreeEngineChipManager();
   ResetTextRecords();
   ResetInputRecords();
   ResetSoundRecords();

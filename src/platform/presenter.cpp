@@ -153,6 +153,17 @@ void DestroyPresenter() {
 
 bool HasPresenter() { return gRenderer != nullptr; }
 
+std::string VideoDriverName() {
+  const char* name = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+  return name ? name : "";
+}
+
+std::string PresenterRendererName() {
+  SDL_RendererInfo info;
+  if (!gRenderer || SDL_GetRendererInfo(gRenderer, &info) != 0 || !info.name) return "";
+  return info.name;
+}
+
 void ReleasePresenterOf(Window* window) {
   if (window && window == gRendererWindow) DestroyPresenter();
 }

@@ -3,6 +3,8 @@
 // drawn into a rectangle of the window, the rest of the window black.
 #pragma once
 
+#include <string>
+
 #include "platform/window.h"
 
 namespace platform {
@@ -22,6 +24,10 @@ bool CreatePresenter(Window* window, bool vsync);
 bool NamesSoftwareRasteriser(const char* glRenderer);
 void DestroyPresenter();
 bool HasPresenter();
+// The names that stand for the display device: the video driver's (empty
+// before the video starts) and the presenter's renderer's (empty without one).
+std::string VideoDriverName();
+std::string PresenterRendererName();
 bool PresentBlack();
 
 // Draws `source` of the surface into `dest` (window client pixels) and

@@ -13,10 +13,13 @@ struct RenderEntryPoints {
 
   // 3D chips.
   int32_t (*isChipModeOn)() = nullptr;
+  // The confirmation dialog's Yes/No overlay under a 3D effect.
+  int32_t (*openYesNoOverlay)(int32_t set, int32_t noFade) = nullptr;
+  void (*closeYesNoOverlay)() = nullptr;
 };
 
 extern RenderEntryPoints gRenderEntryPoints;
 
-// Fills the table with the transitions' operations (the chips are not built
-// yet) and the frame driver's transition step.
+// Fills the table with the transitions' and the chips' operations, and the
+// frame driver's transition step and 3D pass.
 void InstallRenderEntryPoints();

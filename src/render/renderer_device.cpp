@@ -1,5 +1,7 @@
 #include "render/renderer_device.h"
 
+#include "render/chip_manager.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -203,6 +205,7 @@ int InitRendererFullScreen(platform::Window* window, int bitsPerPixel, int recre
 }
 
 void ShutdownRenderer() {
+  ReleaseChipTextures();
   DropShownCopy();
   gPresentChanges = {};
   platform::DestroyPresenter();
@@ -227,7 +230,7 @@ int RecreateSurfaces() {
   // Drawn pictures have no source: their owners draw them again.
   RedrawAfterDisplayReset();
   RedrawMessageText(0);
-  return 1;
+  return ReloadChips();
 }
 
 int RestoreLostSurfaces() {
@@ -247,7 +250,7 @@ int RestoreLostSurfaces() {
     FillSurfaceColour(s, 0);
     if (!ReloadSlotPicture(slot, 0)) return 0;
   }
-  return 1;
+  return ReloadChips();
 }
 
 void DrawFrameTextureQuad(int32_t slot) { gRendererState.PresentSlot = slot; }

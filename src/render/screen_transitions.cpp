@@ -144,7 +144,8 @@ bool DrawStep() {
   TransitionState& t = T();
   const int32_t type = t.type;
   const int32_t oldSlot = t.shownSlot, newSlot = t.composeSlot;
-  // Type 47 (the 3D shatter) ends as a cut until the 3D pass draws it.
+  // Type 47 (the 3D shatter) is drawn by the 3D pass; without its chip
+  // manager it ends as a cut.
   if (type == 0 || type == 47 || t.duration == 0) return true;
   if (type >= 1 && type <= 20) {
     const int32_t count = GetTransitionStepCount(type);

@@ -6,6 +6,9 @@
 #include "core/call_entry.h"
 #include "core/screen_mode_flags.h"
 #include "core/surface_roles.h"
+#include "render/chip_manager.h"
+#include "render/renderer_state.h"
+#include "render/surface_slots.h"
 #include "platform/clock.h"
 #include "scene/scene_entry_points.h"
 #include "scene/tween.h"
@@ -47,6 +50,10 @@ void StartTransition(int32_t type, uint32_t duration) {
   t.type = type;
   t.duration = duration;
   t.startTime = platform::TimeGetTime();
+  // The shatter is drawn by the 3D pass from the two screens as they are now.
+  if (type == kShatterTransition)
+    StartChipTransition(type, duration, SlotSurface(t.shownSlot), SlotSurface(t.composeSlot),
+                        gRendererState.BitsPerPixel);
   // An armed screen frame fades in or out with this transition.
   Tween* fade = CallEntry(gSceneEntryPoints.armedScreenFrameFade);
   if (fade && !fade->active) {

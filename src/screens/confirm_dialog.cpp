@@ -14,6 +14,7 @@
 #include "input/system_sound.h"
 #include "render/blend_blit.h"
 #include "render/image_to_slot.h"
+#include "render/render_entry_points.h"
 #include "render/surface_slots.h"
 #include "resources/archive_choice.h"
 #include "scene/scene_entry_points.h"
@@ -133,7 +134,11 @@ int32_t OpenConfirmDialog(int32_t initialAnswer, int32_t type) {
 
   // What an earlier dialog still holds (a fade-out in progress) goes first.
   CloseConfirmDialog();
-  if (type < kConfirmOverwrite || type > kConfirmResetSettings || !LoadDialogPictures(type) || !LoadDialogHitMap()) {
+  // Under a 3D effect the dialog is shown as the 3D pass's Yes/No overlay.
+  const bool overlay = CallEntry(gRenderEntryPoints.isChipModeOn) != 0;
+  if (type < kConfirmOverwrite || type > kConfirmResetSettings ||
+      !(overlay ? CallEntry(gRenderEntryPoints.openYesNoOverlay, type, NoFade() ? 1 : 0) : LoadDialogPictures(type)) ||
+      !LoadDialogHitMap()) {
     CloseConfirmDialog();
     return 0;
   }
@@ -141,8 +146,8 @@ int32_t OpenConfirmDialog(int32_t initialAnswer, int32_t type) {
   d.type = type;
   d.answer = initialAnswer;
   gScreenModeFlags.ConfirmDialogOpen = 1;
-  d.redraw = 1;
-  if (NoFade()) {
+  d.redraw = overlay ? 0 : 1;
+  if (NoFade() || overlay) {
     d.fading = 0;
   } else {
     d.fading = 1;
@@ -191,6 +196,8 @@ void AnswerConfirmDialog() {
   FadeOutSystemVoice(kSystemVoiceFadeMs);
   if (NoFade() || (gInputLink.quitRequest && d.answer == kConfirmYes)) {
     CloseConfirmDialog();
+  } else if (CallEntry(gRenderEntryPoints.isChipModeOn)) {
+    CallEntry(gRenderEntryPoints.closeYesNoOverlay);
   } else {
     d.fading = 1;
     d.fadeStep = 1;

@@ -1,0 +1,165 @@
+#include "render/chip_raster.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/soft_surface.h"
+#include "render/pixel_format.h"
+
+namespace {
+
+struct Surface {
+  explicit Surface(int32_t w, int32_t h, int32_t bpp = 32) : s(platform::CreateSoftSurface(w, h, bpp)) {
+    ReadPixelFormat(s, &pf);
+  }
+  ~Surface() { platform::DestroySoftSurface(s); }
+  uint32_t At(int32_t x, int32_t y) const {
+    uint32_t v = 0;
+    std::memcpy(&v, s->pixels + y * s->pitch + x * s->bytesPerPixel, s->bytesPerPixel);
+    return v;
+  }
+  void Fill(uint32_t v) {
+    for (int32_t y = 0; y < s->height; ++y)
+      for (int32_t x = 0; x < s->width; ++x) std::memcpy(s->pixels + y * s->pitch + x * s->bytesPerPixel, &v, s->bytesPerPixel);
+  }
+  void Triangles(const std::vector<uint32_t>& texels, const std::vector<ChipVertex>& v) {
+    DrawChipTriangles(s->pixels, s->pitch, *s, pf, texels.data(), v.data(), static_cast<int32_t>(v.size()), nullptr);
+  }
+  platform::SoftSurface* s;
+  PixelFormatInfo pf{};
+};
+
+std::vector<uint32_t> Uniform(uint32_t argb) { return std::vector<uint32_t>(256 * 256, argb); }
+
+std::vector<uint32_t> Pattern() {
+  std::vector<uint32_t> t(256 * 256);
+  for (uint32_t y = 0; y < 256; ++y)
+    for (uint32_t x = 0; x < 256; ++x) t[y * 256 + x] = 0xFF000000u | (x << 16) | (y << 8) | ((x * 7 + y * 3) & 255);
+  return t;
+}
+
+ChipVertex V(float x, float y, float u = 0, float v = 0, uint32_t alpha = 255) {
+  return ChipVertex{x, y, alpha << 24 | 0xFFFFFF, u, v};
+}
+
+TEST(ChipRasterTest, TriangleCoversThePixelCentresInsideAndOnTopAndLeftEdges) {
+  struct Row {
+    const char* name;
+    std::vector<ChipVertex> vertices;
+    std::function<bool(int, int)> covered;
+  };
+  const std::vector<Row> rows = {
+      {"upper-left half of a 4x4 square", {V(0, 0), V(4, 0), V(0, 4)},
+       [](int x, int y) { return x >= 0 && y >= 0 && x + y < 4; }},
+      {"lower-right half of the same square", {V(4, 0), V(4, 4), V(0, 4)},
+       [](int x, int y) { return x < 4 && y < 4 && x + y >= 4; }},
+      {"the same half wound the other way", {V(4, 0), V(0, 4), V(4, 4)},
+       [](int x, int y) { return x < 4 && y < 4 && x + y >= 4; }},
+      {"a square on half-pixel corners", {V(0.5f, 0.5f), V(3.5f, 0.5f), V(0.5f, 3.5f), V(3.5f, 0.5f), V(3.5f, 3.5f), V(0.5f, 3.5f)},
+       [](int x, int y) { return x >= 1 && x <= 3 && y >= 1 && y <= 3; }},
+      {"a triangle partly off the surface", {V(-3, -3), V(6, -3), V(-3, 6)},
+       [](int x, int y) { return x + y < 3; }},
+      {"a degenerate triangle", {V(1, 1), V(5, 5), V(3, 3)}, [](int, int) { return false; }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Surface out(8, 8);
+    out.Triangles(Uniform(0xFFFFFFFF), row.vertices);
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) EXPECT_EQ(out.At(x, y), row.covered(x, y) ? 0xFFFFFFu : 0u) << x << "," << y;
+  }
+}
+
+TEST(ChipRasterTest, TwoTrianglesOfAQuadDrawEachPixelOnce) {
+  // Half-transparent white drawn twice would show where a pixel is drawn
+  // by both triangles.
+  Surface out(12, 12);
+  out.Triangles(Uniform(0x80FFFFFF), {V(1.25f, 2), V(9.5f, 1), V(2, 10.75f), V(9.5f, 1), V(10, 9.5f), V(2, 10.75f)});
+  Surface first(12, 12);
+  first.Triangles(Uniform(0x80FFFFFF), {V(1.25f, 2), V(9.5f, 1), V(2, 10.75f)});
+  Surface second(12, 12);
+  second.Triangles(Uniform(0x80FFFFFF), {V(9.5f, 1), V(10, 9.5f), V(2, 10.75f)});
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 12; ++x) {
+      SCOPED_TRACE(testing::Message() << x << "," << y);
+      EXPECT_FALSE(first.At(x, y) != 0 && second.At(x, y) != 0);
+      EXPECT_EQ(out.At(x, y), first.At(x, y) | second.At(x, y));
+    }
+}
+
+TEST(ChipRasterTest, BilinearSamplesAreTheTexelsAtTexelCentresAndMeetHalfWay) {
+  const std::vector<uint32_t> t = Pattern();
+  auto texel = [&](int x, int y) { return t[y * 256 + x]; };
+  struct Row {
+    const char* name;
+    int x, y;
+  };
+  for (const Row& row : {Row{"first", 0, 0}, Row{"inside", 17, 200}, Row{"last column", 255, 3}, Row{"last", 255, 255}}) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(SampleChipTexture(t.data(), (row.x + 0.5f) / 256, (row.y + 0.5f) / 256), texel(row.x, row.y));
+  }
+  // Clamped at the edges: outside the texture the edge texels.
+  EXPECT_EQ(SampleChipTexture(t.data(), 0.0f, 0.0f), texel(0, 0));
+  EXPECT_EQ(SampleChipTexture(t.data(), 1.0f, 1.0f), texel(255, 255));
+  EXPECT_EQ(SampleChipTexture(t.data(), -3.0f, 2.0f), texel(0, 255));
+  // Half-way between two texels each channel is their mean (within the
+  // truncation of the two-step interpolation).
+  const uint32_t mid = SampleChipTexture(t.data(), 11.0f / 256, 40.5f / 256);
+  const uint32_t a = texel(10, 40), b = texel(11, 40);
+  for (int shift : {0, 8, 16, 24}) {
+    const int expected = static_cast<int>(((a >> shift) & 255) + ((b >> shift) & 255)) / 2;
+    EXPECT_NEAR(static_cast<int>((mid >> shift) & 255), expected, 1) << shift;
+  }
+}
+
+TEST(ChipRasterTest, TexelAlphaTimesDiffuseAlphaIsBlendedSourceOver) {
+  struct Row {
+    const char* name;
+    uint32_t texel;
+    uint32_t diffuseAlpha;
+    int32_t bpp;
+  };
+  const uint32_t background = 0x204080;
+  for (const Row& row : {Row{"opaque", 0xFFC01030, 255, 32}, Row{"texel half", 0x80C01030, 255, 32},
+                         Row{"diffuse quarter", 0xFFC01030, 64, 32}, Row{"both", 0xC8F0F0F0, 100, 32},
+                         Row{"transparent texel", 0x00C01030, 255, 32}, Row{"at 24 bits", 0x80C01030, 200, 24},
+                         Row{"at 16 bits", 0xFFF8FC00, 255, 16}}) {
+    SCOPED_TRACE(row.name);
+    Surface out(4, 4, row.bpp);
+    out.Fill(PackPixel(out.pf, 0x20, 0x40, 0x80));
+    out.Triangles(Uniform(row.texel), {V(-0.5f, -0.5f, 0, 0, row.diffuseAlpha), V(3.5f, -0.5f, 1, 0, row.diffuseAlpha),
+                                       V(-0.5f, 3.5f, 0, 1, row.diffuseAlpha)});
+    const uint32_t a = ((row.texel >> 24) * row.diffuseAlpha + 127) / 255;
+    uint32_t expected[3];
+    for (int c = 0; c < 3; ++c) {
+      const uint32_t s = (row.texel >> (16 - 8 * c)) & 255, d = (background >> (16 - 8 * c)) & 255;
+      expected[c] = (s * a + d * (255 - a) + 127) / 255;
+    }
+    EXPECT_EQ(out.At(1, 1), PackPixel(out.pf, expected[0], expected[1], expected[2]));
+  }
+}
+
+TEST(ChipRasterTest, AlignedTextureDrawsTheSamePixelsAsItsTwoTriangles) {
+  std::vector<uint32_t> t = Pattern();
+  for (size_t i = 0; i < t.size(); i += 3) t[i] = (t[i] & 0xFFFFFF) | ((i * 13) & 255) << 24;
+  for (uint32_t alpha : {255u, 100u}) {
+    SCOPED_TRACE(alpha);
+    Surface aligned(300, 280), triangles(300, 280);
+    aligned.Fill(0x112233);
+    triangles.Fill(0x112233);
+    DrawChipTextureAligned(aligned.s->pixels, aligned.s->pitch, *aligned.s, aligned.pf, t.data(), 30, 20, alpha, nullptr);
+    const float l = 29.5f, r = l + 256, top = 19.5f, b = top + 256;
+    triangles.Triangles(t, {V(l, top, 0, 0, alpha), V(r, top, 1, 0, alpha), V(l, b, 0, 1, alpha), V(r, top, 1, 0, alpha),
+                            V(r, b, 1, 1, alpha), V(l, b, 0, 1, alpha)});
+    int differences = 0;
+    for (int y = 0; y < 280; ++y)
+      for (int x = 0; x < 300; ++x) differences += aligned.At(x, y) != triangles.At(x, y);
+    EXPECT_EQ(differences, 0);
+  }
+}
+
+}  // namespace
