@@ -9,8 +9,16 @@ struct DemoFile {
   std::string data;
 };
 
+class Canvas;
+
+// Adds "<base>.vip" (and "<base>.msk" when withMask) made of the canvases.
+bool AddPicture(std::vector<DemoFile>* files, const std::string& base, const std::vector<Canvas>& frames,
+                bool withMask, std::string* error);
+
 // The pictures and masks the engine loads at start-up.
 bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error);
+// The weather sheets and the scene effects' pictures and masks.
+bool AddEffectPictures(std::vector<DemoFile>* files, std::string* error);
 // The scenes' backgrounds and sprites.
 bool AddScenePictures(std::vector<DemoFile>* files, std::string* error);
 // The transition tour's scenes and rule masks.

@@ -15,25 +15,6 @@ const Rgb kWhite{255, 255, 255};
 const Rgb kInk{40, 56, 96};
 const Rgb kGold{232, 196, 120};
 
-// Adds "<base>.vip" (and "<base>.msk" when withMask) made of the canvases.
-bool AddPicture(std::vector<DemoFile>* files, const std::string& base, const std::vector<Canvas>& frames,
-                bool withMask, std::string* error) {
-  std::vector<ImageWriterFrame> colour, mask;
-  for (const Canvas& c : frames) {
-    colour.push_back(c.ColourFrame());
-    mask.push_back(c.MaskFrame());
-  }
-  DemoFile vip{base + ".vip", {}};
-  if (!BuildImageContainer(ImageContainerKind::kColour24, colour, &vip.data, error)) return false;
-  files->push_back(std::move(vip));
-  if (withMask) {
-    DemoFile msk{base + ".msk", {}};
-    if (!BuildImageContainer(ImageContainerKind::kIndexed8, mask, &msk.data, error)) return false;
-    files->push_back(std::move(msk));
-  }
-  return true;
-}
-
 // An 8-bit mask alone, its values from `value(x, y)`.
 bool AddMask(std::vector<DemoFile>* files, const std::string& name, uint32_t w, uint32_t h,
              const std::function<uint8_t(uint32_t, uint32_t)>& value, std::string* error) {
@@ -64,35 +45,6 @@ Canvas ClickWaitStrip() {
   return c;
 }
 
-Canvas Flakes(uint32_t w, uint32_t h, int count, float radius, Rgb colour) {
-  Canvas c(w, h, colour);
-  for (int k = 0; k < count; ++k) {
-    float cx = (float(k) + 0.5f) * float(w) / float(count);
-    c.Disc(cx, float(h) / 2, radius, radius / 2, colour);
-  }
-  return c;
-}
-
-Canvas Streak(uint32_t w, uint32_t h, Rgb colour) {
-  Canvas c(w, h, colour);
-  for (uint32_t y = 0; y < h; ++y)
-    for (uint32_t x = 0; x < w; ++x) c.Set(int32_t(x), int32_t(y), colour, uint8_t(255 * y / h));
-  return c;
-}
-
-Canvas Petals(uint32_t size, Rgb colour) {
-  Canvas c(size * 6, size, colour);
-  for (int k = 0; k < 6; ++k) {
-    float cx = float(k * size) + float(size) / 2;
-    for (int leaf = 0; leaf < 5; ++leaf) {
-      float a = 2 * kPi * float(leaf) / 5.f + float(k) * 0.3f;
-      c.Disc(cx + float(size) * 0.2f * std::cos(a), float(size) / 2 + float(size) * 0.2f * std::sin(a),
-             float(size) * 0.14f, 1.f, colour);
-    }
-  }
-  return c;
-}
-
 Canvas MenuPanel() {
   Canvas c(432, 720, {24, 32, 64});
   c.Panel(0, 0, 432, 720, 4, kGold, {24, 32, 64}, 200);
@@ -107,26 +59,29 @@ Canvas MenuItem(bool focused) {
 
 }  // namespace
 
+// Adds "<base>.vip" (and "<base>.msk" when withMask) made of the canvases.
+bool AddPicture(std::vector<DemoFile>* files, const std::string& base, const std::vector<Canvas>& frames,
+                bool withMask, std::string* error) {
+  std::vector<ImageWriterFrame> colour, mask;
+  for (const Canvas& c : frames) {
+    colour.push_back(c.ColourFrame());
+    mask.push_back(c.MaskFrame());
+  }
+  DemoFile vip{base + ".vip", {}};
+  if (!BuildImageContainer(ImageContainerKind::kColour24, colour, &vip.data, error)) return false;
+  files->push_back(std::move(vip));
+  if (withMask) {
+    DemoFile msk{base + ".msk", {}};
+    if (!BuildImageContainer(ImageContainerKind::kIndexed8, mask, &msk.data, error)) return false;
+    files->push_back(std::move(msk));
+  }
+  return true;
+}
+
 bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error) {
   if (!AddPicture(files, "clkwait", {ClickWaitStrip()}, true, error)) return false;
 
-  if (!AddPicture(files, "snow", {Flakes(172, 43, 4, 8, kWhite)}, true, error)) return false;
-  if (!AddPicture(files, "rain", {Streak(4, 64, {200, 210, 230})}, true, error)) return false;
-  if (!AddPicture(files, "rain2", {Streak(4, 96, {180, 190, 220})}, false, error)) return false;
-  if (!AddPicture(files, "rain3", {Streak(452, 64, {190, 200, 225})}, true, error)) return false;
-  {
-    Canvas sun(408, 484, {255, 240, 200});
-    sun.Disc(204, 242, 60, 140, {255, 240, 200});
-    if (!AddPicture(files, "sun", {sun}, true, error)) return false;
-  }
-  if (!AddPicture(files, "sakura_l", {Petals(48, {250, 200, 215})}, true, error)) return false;
-  if (!AddPicture(files, "sakura_m", {Petals(32, {245, 190, 210})}, true, error)) return false;
-  if (!AddPicture(files, "sakura_s", {Petals(20, {240, 180, 205})}, true, error)) return false;
-  {
-    Canvas light(64, 64, {255, 250, 220});
-    light.Disc(32, 32, 4, 28, {255, 250, 220});
-    if (!AddPicture(files, "light", {light}, false, error)) return false;
-  }
+  if (!AddEffectPictures(files, error)) return false;
   {
     // The choice side panel, 268x498: a framed night panel with a few
     // stars, whose lower part stays beside the window while a choice waits.

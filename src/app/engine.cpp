@@ -81,8 +81,6 @@ constexpr FixedPicture kWeatherPictures[] = {
     {"light.vip", LightParticleSlot},
 };
 
-constexpr uint32_t kWeatherBufferSizes[3] = {19952, 1192, 234136};
-
 // The fixed pictures are not drawn by the first frame: each is checked now
 // (its member and header) and decoded when its slot is first used, or in
 // the main loop's spare time after the first frame.
@@ -133,7 +131,7 @@ bool LoadStartupResources() {
     work.height = mask.height;
   }
   for (int i = 0; i < 3; ++i)
-    if (!AllocateAlignedBuffer(&gWorkBuffers.weather[i], kWeatherBufferSizes[i], true)) return false;
+    if (!AllocateAlignedBuffer(&gWorkBuffers.weather[i], kWeatherWorkBufferBytes[i], true)) return false;
 
   if (!LoadPicture("novel.vip", NovelBackdropSlot) || !LoadMask("novel.msk", &gStartupMasks.novel)) return false;
   if (!AllocateAlignedBuffer(&gWorkBuffers.novelPageImage, 1280 * 720, true)) return false;

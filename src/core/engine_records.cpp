@@ -33,6 +33,7 @@
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
 #include "scene/scene_draw_hooks.h"
+#include "scene/scene_effects.h"
 #include "scene/scene_entry_points.h"
 #include "scene/scene_redraw.h"
 #include "screens/backlog_ring.h"
@@ -87,6 +88,7 @@ void ResetGameRecords() {
   ResetLayerRecords();
   ResetLayerMotion();
   ResetSceneRedraw();
+  ResetEffectGameRecords();
   ResetCallStack();
   gBgmState = {};
   ResetSoundEffectRecords();
@@ -178,6 +180,7 @@ void ResetEngineRecords() {
   ResetGameRecords();
   // The chip manager is made at start-up; a test that made one leaves none.
   FreeEngineChipManager();
+  ResetEffectRecords();
   ResetTextRecords();
   ResetInputRecords();
   ResetSoundRecords();

@@ -18,10 +18,13 @@ struct AlignedBuffer {
 bool AllocateAlignedBuffer(AlignedBuffer* buffer, uint32_t bytes, bool zero);
 void FreeAlignedBuffer(AlignedBuffer* buffer);
 
+// The weather's working masks: the snow, rain and "rain3" sheets' sizes.
+constexpr uint32_t kWeatherWorkBufferBytes[3] = {19952, 1192, 234136};
+
 struct WorkBuffers {
   AlignedBuffer messageTextImage;   // 912x175, 8 bits
   AlignedBuffer transitionAlphaMap; // 1280x720, 8 bits
-  AlignedBuffer weather[3];         // 19952, 1192 and 234136 bytes
+  AlignedBuffer weather[3];         // kWeatherWorkBufferBytes
   AlignedBuffer sakuraWork[3];      // one per petal mask, of its size
   AlignedBuffer novelPageImage;     // 1280x720, 8 bits
 };

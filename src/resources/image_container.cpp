@@ -444,6 +444,17 @@ int LoadLzssFile(const char* fileName, const char* archiveName, uint8_t* output,
   return 1;
 }
 
+int ReadLzssFileHeader(const char* fileName, const char* archiveName, uint32_t* firstWord, uint32_t* secondWord) {
+  OpenedMember m;
+  if (!OpenImageMember(fileName, archiveName, &m)) return 0;
+  uint8_t header[8];
+  if (!m.source.Read(header, sizeof header)) return 0;
+  ByteReader r(header, sizeof header);
+  *firstWord = r.ReadU32();
+  *secondWord = r.ReadU32();
+  return 1;
+}
+
 // ---- Readers in memory ----
 
 uint16_t GetImageCountFromMemory(const uint8_t* data, size_t size) {

@@ -122,6 +122,8 @@ int DecodeImageFrame(const char* fileName, const char* archiveName, int frame, I
 // the file's user, then the size of the LZSS data) into `output`. Returns 1
 // or 0.
 int LoadLzssFile(const char* fileName, const char* archiveName, uint8_t* output, size_t outputCapacity);
+// The two header words of an LZSS file that belong to its user. 1 or 0.
+int ReadLzssFileHeader(const char* fileName, const char* archiveName, uint32_t* firstWord, uint32_t* secondWord);
 
 // ---- The same readers on a container held in memory ----
 

@@ -5,6 +5,7 @@
 #include "scene/layer_motion.h"
 #include "scene/layer_track_start.h"
 #include "scene/scene_composition.h"
+#include "scene/scene_effects.h"
 #include "script/frame_driver.h"
 
 SceneEntryPoints gSceneEntryPoints;
@@ -54,4 +55,5 @@ void InstallSceneEntryPoints() {
   gFrameDriverHooks.stepLayerMoves = StepMoves;
   gFrameDriverHooks.stepLayerZooms = StepZooms;
   InstallSceneComposition();
+  gFrameDriverHooks.drawSceneEffects = DrawSceneEffects;
 }

@@ -2,6 +2,7 @@
 
 #include "render/transition_instructions.h"
 #include "save/save_instructions.h"
+#include "scene/effect_instructions.h"
 #include "scene/scene_instructions.h"
 #include "screens/glossary_instructions.h"
 #include "screens/selection_map_instructions.h"
@@ -26,6 +27,7 @@ constexpr InstructionGroup kInstructionGroups[] = {
     RegisterSelectMapInstructions,
     RegisterGlossaryInstructions,
     RegisterSaveInstructions,
+    RegisterEffectInstructions,
 };
 
 }  // namespace

@@ -1,0 +1,16 @@
+// The effects drawn over the composed scene as one step of the frame
+// update, and the resets of their records.
+#pragma once
+
+#include <cstdint>
+
+struct FramePass;
+
+// The frame update's step over the scene: the weather, then the effects
+// on the finished frame. Returns 0.
+int32_t DrawSceneEffects(const FramePass& pass);
+
+// The effect records that engine start-up clears with the game's records.
+void ResetEffectGameRecords();
+// Every other record of the effects, their blocks freed.
+void ResetEffectRecords();

@@ -1,0 +1,133 @@
+// Cutting a particle's cell: the clip area, the clip bits of the background
+// and the opacity of everything drawn in front of the particles.
+#include <algorithm>
+
+#include "core/screen_mode_flags.h"
+#include "platform/clock.h"
+#include "render/surface_slots.h"
+#include "scene/layer_motion.h"
+#include "scene/layer_records.h"
+#include "scene/overlays.h"
+#include "scene/weather.h"
+
+namespace {
+
+// The working mask over the cell, in screen coordinates.
+struct MaskWindow {
+  uint8_t* mask;       // at the cell's first value
+  int32_t stride;      // the sheet mask's width
+  int32_t left, top;   // screen position of the cell
+  int32_t width, height;
+};
+
+// v becomes (255 - m) v / 256 under every opaque value m of a picture's
+// mask laid at `place`; the mask is `maskWidth` x `maskHeight`, sampled
+// from (`srcX`, `srcY`) at the place's top-left. `opacity` 0..256 scales m.
+void CutBy(const MaskWindow& w, const Rect32& place, const uint8_t* mask, int32_t maskWidth, int32_t maskHeight,
+           int32_t srcX, int32_t srcY, int32_t opacity) {
+  const int32_t left = std::max(w.left, place.left), right = std::min(w.left + w.width, place.right);
+  const int32_t top = std::max(w.top, place.top), bottom = std::min(w.top + w.height, place.bottom);
+  for (int32_t y = top; y < bottom; ++y) {
+    const int64_t my = int64_t{y} - place.top + srcY;
+    uint8_t* out = w.mask + size_t(y - w.top) * w.stride;
+    for (int32_t x = left; x < right; ++x) {
+      const int64_t mx = int64_t{x} - place.left + srcX;
+      int32_t m = 255;
+      if (mask) {
+        if (mx < 0 || my < 0 || mx >= maskWidth || my >= maskHeight) continue;
+        m = mask[my * maskWidth + mx];
+      }
+      if (m == 0) continue;
+      if (opacity < 256) m = m * opacity / 256;
+      uint8_t& v = out[x - w.left];
+      v = uint8_t((255 - m) * v / 256);
+    }
+  }
+}
+
+// The opacity a sprite keeps while its move fades it, 0..256 (256: none).
+int32_t MoveFadeOpacity(const LayerRecord& r) {
+  if (!gScreenModeFlags.LayerMotionWait || MoveTrackClock.pausePending) return 256;
+  if (!r.moveActive || r.moveEndAction == 0 || r.moveFadeDuration == 0) return 256;
+  const uint32_t elapsed = platform::TimeGetTime() - MoveTrackClock.startTime;
+  if (elapsed <= r.moveDelay) return 256;
+  int64_t a = static_cast<int64_t>(double(elapsed - r.moveDelay) / r.moveFadeDuration * 255.0);
+  if (r.moveEndAction == 1) a -= 255;
+  a = std::clamp<int64_t>(a, 0, 255);
+  if (r.moveEndAction < 0) a = 255 - a;
+  return static_cast<int32_t>(a);
+}
+
+void CutBySprites(const MaskWindow& w) {
+  for (int32_t layer = 1; layer <= kSpriteCount; ++layer) {
+    const LayerRecord& r = layers[layer];
+    if (!r.visible) continue;
+    const int32_t opacity = MoveFadeOpacity(r);
+    if (r.zoomed) {
+      const uint8_t* mask = gLayerMasks[layer].zoomMask;
+      if (!mask) continue;
+      CutBy(w, r.zoomDst, mask, r.zoomDst.right - r.zoomDst.left, r.zoomDst.bottom - r.zoomDst.top, 0, 0, opacity);
+      continue;
+    }
+    const uint8_t* mask = gLayerMasks[layer].mask;
+    int32_t width = 0, height = 0;
+    if (!mask || !GetSurfaceSize(LayerBaseSlot(layer), &width, &height)) continue;
+    CutBy(w, r.dst, mask, width, height, r.src.left, r.src.top, opacity);
+  }
+  for (int32_t i = 0; i < kScenePictureCount; ++i) {
+    const ScenePicture& p = gScenePictures[i];
+    const LayerRecord& r = layers[i + 1];
+    const uint8_t* mask = gScenePictureMasks[i].data;
+    if (!r.visible || !p.shown || !mask) continue;
+    const Rect32 place{r.dst.left + p.x, r.dst.top + p.y, r.dst.left + p.x + p.width, r.dst.top + p.y + p.height};
+    CutBy(w, place, mask, p.width, p.height, 0, 0, 256);
+  }
+  const InsetPanel& inset = gInsetPanel;
+  if (inset.shown) {
+    CutBy(w, inset.dst, gInsetMask.data, inset.full.right, inset.full.bottom, inset.src.left, inset.src.top, 256);
+  }
+}
+
+}  // namespace
+
+int32_t BlitParticle(ParticleCell* cell, const uint8_t* clipBits, int32_t clipWidth, int32_t clipHeight,
+                     int32_t clipStride, uint8_t* workMask, const uint8_t* sheetMask, int32_t sheetMaskWidth,
+                     int32_t depth, int32_t screenCoordinates, int32_t viewX, int32_t viewY) {
+  ParticleCell& c = *cell;
+  if (c.x < 0) {
+    c.cellX -= c.x;
+    c.width += c.x;
+    c.x = 0;
+  }
+  if (c.y < 0) {
+    c.cellY -= c.y;
+    c.height += c.y;
+    c.y = 0;
+  }
+  c.width = std::min(c.width, clipWidth - c.x);
+  c.height = std::min(c.height, clipHeight - c.y);
+  if (c.width <= 0 || c.height <= 0) return 0;
+
+  for (int32_t j = 0; j < c.height; ++j) {
+    const size_t row = size_t(c.cellY + j) * sheetMaskWidth + c.cellX;
+    uint8_t* out = workMask + row;
+    const uint8_t* in = sheetMask + row;
+    if (!clipBits) {
+      std::copy(in, in + c.width, out);
+      continue;
+    }
+    const uint8_t* bits = clipBits + size_t(c.y + j) * clipStride;
+    for (int32_t i = 0; i < c.width; ++i) {
+      const int32_t x = c.x + i;
+      out[i] = (bits[x >> 3] & (0x80 >> (x & 7))) ? 0 : in[i];
+    }
+  }
+  if (!clipBits && depth == 0) return 1;
+  MaskWindow w{workMask + size_t(c.cellY) * sheetMaskWidth + c.cellX, sheetMaskWidth, c.x, c.y, c.width, c.height};
+  if (!screenCoordinates) {
+    w.left -= viewX;
+    w.top -= viewY;
+  }
+  CutBySprites(w);
+  return 1;
+}

@@ -1,0 +1,14 @@
+# The scene effects on the demo game: the snow of the night scene.
+if(TARGET demo)
+  find_program(BREVALON_XDOTOOL xdotool)
+  find_program(BREVALON_CONVERT convert)
+  find_program(BREVALON_COMPARE compare)
+  if(BREVALON_XDOTOOL AND BREVALON_CONVERT AND BREVALON_COMPARE)
+    foreach(name snow_falls)
+      add_test(NAME e2e_effects_${name}
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/effects_${name}.sh
+          $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
+      set_tests_properties(e2e_effects_${name} PROPERTIES TIMEOUT 120)
+    endforeach()
+  endif()
+endif()

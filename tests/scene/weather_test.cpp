@@ -1,0 +1,340 @@
+// Weather particles: spawning by the clock, moving by frames, the sway
+// tables, the clip mask file and the cutting of particles by the clip
+// bits and the sprites in front.
+#include "scene/weather.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/engine_records.h"
+#include "core/screen_mode_flags.h"
+#include "core/surface_roles.h"
+#include "core/variable_table.h"
+#include "core/work_buffers.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+#include "render/surface_slots.h"
+#include "scene/layer_records.h"
+#include "tests/render/render_fixture.h"
+#include "tests/resources/archive_fixture.h"
+#include "tests/support/test_support.h"
+#include "tools/lib/image_writer.h"
+
+namespace {
+
+int32_t ActiveCount(int32_t depth) {
+  int32_t n = 0;
+  for (const WeatherParticle& p : gWeatherState.particles[depth]) n += p.active;
+  return n;
+}
+
+TEST(WeatherSway, TablesPeakAndReturnToZero) {
+  const int32_t peaks[3] = {8, 6, 4};
+  for (int32_t d = 0; d < kWeatherDepthCount; ++d) {
+    SCOPED_TRACE(d);
+    int32_t high = 0, low = 0, sum = 0;
+    for (int32_t i = 0; i < kSwayTableLength; ++i) {
+      const int32_t v = WeatherSway(d, i);
+      high = std::max(high, v);
+      low = std::min(low, v);
+      sum += v;
+    }
+    EXPECT_EQ(high, peaks[d]);
+    EXPECT_EQ(low, -peaks[d]);
+    EXPECT_EQ(WeatherSway(d, 0), 0);
+    EXPECT_EQ(WeatherSway(d, kSwayTableLength - 1), 0);
+    EXPECT_EQ(WeatherSway(d, kSwayTableLength), 0);  // outside the table
+  }
+  // Depth 0 rises to 1 after its first ten zeros; depth 2 reaches its peak
+  // at index 20 + 20 + 25 + 55.
+  EXPECT_EQ(WeatherSway(0, 10), 1);
+  EXPECT_EQ(WeatherSway(2, 120), 4);
+  EXPECT_EQ(WeatherSway(2, 121), 3);
+}
+
+TEST(WeatherSpawn, OneParticlePerDepthAndIntervalThenTheyFall) {
+  testing_support::ManualClock clock;
+  platform::SeedRandom(7);
+  StartWeather(1, 0, 0);
+  ASSERT_EQ(gWeatherState.on, 1);
+  gWeatherState.lastSpawn[0] = gWeatherState.lastSpawn[1] = gWeatherState.lastSpawn[2] = clock.Now();
+  clock.Advance(100);  // past depth 2's 60 ms only
+  EXPECT_EQ(DrawWeatherEffect(1), 1);
+  EXPECT_EQ(ActiveCount(0), 0);
+  EXPECT_EQ(ActiveCount(1), 0);
+  EXPECT_EQ(ActiveCount(2), 1);
+  const WeatherParticle first = gWeatherState.particles[2][0];
+  // Spawned at y -7, then moved by (1 + variant) x 1 in the same call.
+  EXPECT_EQ(first.y, -7 + 1 + first.variant);
+  clock.Advance(61);  // 161 ms: depths 0 (150) and 1 (120) spawn, depth 2 again
+  EXPECT_EQ(DrawWeatherEffect(3), 1);
+  EXPECT_EQ(ActiveCount(0), 1);
+  EXPECT_EQ(ActiveCount(1), 1);
+  EXPECT_EQ(ActiveCount(2), 2);
+  EXPECT_EQ(gWeatherState.particles[2][0].y, first.y + 3 * (1 + first.variant));
+  EXPECT_EQ(gWeatherState.particles[2][0].x, first.x);
+}
+
+TEST(WeatherSpawn, RainLevelAboveOneBurstsAtTheFastIntervals) {
+  const struct {
+    int32_t level, wantLevel, burst;
+  } rows[] = {{0, 0, 1}, {1, 1, 1}, {3, 1, 3}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.level);
+    ResetEngineRecords();
+    testing_support::ManualClock clock;
+    StartWeather(2, row.level, 0);
+    EXPECT_EQ(gWeatherState.level, row.wantLevel);
+    EXPECT_EQ(gWeatherState.burst, row.burst);
+    for (uint32_t& t : gWeatherState.lastSpawn) t = clock.Now();
+    clock.Advance(9);  // past level 1's 8 ms at depth 0, short of level 0's 24
+    DrawWeatherEffect(1);
+    EXPECT_EQ(ActiveCount(0), row.wantLevel == 1 ? row.burst : 0);
+  }
+}
+
+TEST(WeatherMove, SideDriftOfTypes4And5IsPerCallNotPerFrame) {
+  const struct {
+    int32_t type, frames, dx;
+  } rows[] = {{4, 1, -2}, {4, 8, -2}, {5, 3, 2}, {3, 5, 0}, {4, 0, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.type << "/" << row.frames);
+    ResetEngineRecords();
+    testing_support::ManualClock clock;
+    StartWeather(row.type, 0, 0);
+    for (uint32_t& t : gWeatherState.lastSpawn) t = clock.Now();
+    WeatherParticle& p = gWeatherState.particles[1][0];
+    p = WeatherParticle{};
+    p.active = 1;
+    p.x = 600;
+    p.y = 100;
+    DrawWeatherEffect(row.frames);
+    EXPECT_EQ(p.x, 600 + row.dx);
+    EXPECT_EQ(p.y, 100 + 6 * row.frames);
+  }
+}
+
+TEST(WeatherStart, TypeChangesClearOrKeepTheParticles) {
+  const struct {
+    int32_t running, next, scatter;
+    bool kept;
+  } rows[] = {{4, 3, 1, true}, {1, 1, 1, true}, {1, 2, 0, false}, {5, 14, 1, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.running << "->" << row.next);
+    ResetEngineRecords();
+    StartWeather(row.running, 0, 0);
+    gWeatherState.particles[0][50].active = 1;
+    gWeatherState.particles[0][50].x = 12345;
+    StartWeather(row.next, 0, row.scatter);
+    EXPECT_EQ(gWeatherState.particles[0][50].x == 12345, row.kept);
+    EXPECT_EQ(gWeatherState.type, row.next);
+  }
+}
+
+TEST(WeatherStart, ScatterCountsAndOutsideOperands) {
+  StartWeather(1, 0, 1);
+  EXPECT_EQ(ActiveCount(0), 17);
+  EXPECT_EQ(ActiveCount(1), 11);
+  EXPECT_EQ(ActiveCount(2), 8);
+  StartWeather(14, 1, 1);
+  EXPECT_EQ(ActiveCount(0), 1);
+  EXPECT_EQ(ActiveCount(1), 5);
+  EXPECT_EQ(ActiveCount(2), 7);
+  for (int32_t type : {17, -1}) {
+    StartWeather(type, 0, 1);
+    EXPECT_EQ(gWeatherState.type, 14);
+  }
+  StartWeather(1, -3, 1);
+  EXPECT_EQ(gWeatherState.type, 14);
+  StartWeather(0, 0, 0);
+  EXPECT_EQ(gWeatherState.on, 0);
+  EXPECT_EQ(DrawWeatherEffect(1), 0);
+}
+
+// ---- Cutting particles: BlitParticle ----
+
+class WeatherCut : public ::testing::Test {
+ protected:
+  void SetUp() override { render_test::SetUpDevice(32, 1280, 720); }
+  void TearDown() override { render_test::TearDownDevice(); }
+
+  // Sprite layer 1 at (100, 0)-(200, 720), fully opaque.
+  void PlaceSprite() {
+    ASSERT_EQ(CreateSurfaceSlot(LayerBaseSlot(1), 100, 720), 1);
+    spriteMask_.assign(100 * 720, 255);
+    gLayerMasks[1].mask = spriteMask_.data();
+    layers[1].visible = 1;
+    layers[1].src = {0, 0, 100, 720};
+    layers[1].dst = {100, 0, 200, 720};
+  }
+  void TearDownSprite() { gLayerMasks[1].mask = nullptr; }
+
+  std::vector<uint8_t> spriteMask_;
+  std::vector<uint8_t> sheetMask_ = std::vector<uint8_t>(28 * 14, 200);
+  std::vector<uint8_t> work_ = std::vector<uint8_t>(28 * 14, 7);
+};
+
+TEST_F(WeatherCut, WithoutClipBitsOnlyTheBackDepthsGoBehindSprites) {
+  PlaceSprite();
+  for (int32_t depth : {0, 1, 2}) {
+    SCOPED_TRACE(depth);
+    ParticleCell cell{150, 10, 14, 0, 14, 14};
+    ASSERT_EQ(BlitParticle(&cell, nullptr, 1280, 720, 0, work_.data(), sheetMask_.data(), 28, depth, 0, 0, 0), 1);
+    // (255 - 255) x v / 256 behind the sprite; the sheet's value in front.
+    EXPECT_EQ(work_[14 + 3 * 28], depth == 0 ? 200 : 0);
+  }
+  TearDownSprite();
+}
+
+TEST_F(WeatherCut, ClipBitsHideEveryDepthAndTheCellIsCutAtTheEdges) {
+  // A 1280-wide clip mask whose column 1276 is set.
+  std::vector<uint8_t> bits(160 * 720, 0);
+  for (int32_t y = 0; y < 720; ++y) bits[y * 160 + 1276 / 8] = 0x80 >> (1276 % 8);
+  ParticleCell cell{1275, -4, 0, 0, 14, 14};
+  ASSERT_EQ(BlitParticle(&cell, bits.data(), 1280, 720, 160, work_.data(), sheetMask_.data(), 28, 0, 0, 0, 0), 1);
+  EXPECT_EQ(cell.x, 1275);
+  EXPECT_EQ(cell.width, 5);  // cut at the right edge
+  EXPECT_EQ(cell.y, 0);
+  EXPECT_EQ(cell.cellY, 4);
+  EXPECT_EQ(cell.height, 10);
+  EXPECT_EQ(work_[4 * 28 + 0], 200);  // x 1275
+  EXPECT_EQ(work_[4 * 28 + 1], 0);    // x 1276: clip bit
+  EXPECT_EQ(work_[4 * 28 + 5], 7);    // past the cut: untouched
+  EXPECT_EQ(work_[3 * 28 + 0], 7);    // above the cut: untouched
+
+  ParticleCell gone{1280, 0, 0, 0, 14, 14};
+  EXPECT_EQ(BlitParticle(&gone, bits.data(), 1280, 720, 160, work_.data(), sheetMask_.data(), 28, 0, 0, 0, 0), 0);
+}
+
+TEST_F(WeatherCut, ClipBitsAlsoPutTheFrontDepthBehindSprites) {
+  PlaceSprite();
+  std::vector<uint8_t> bits(160 * 720, 0);
+  ParticleCell cell{150, 10, 0, 0, 14, 14};
+  ASSERT_EQ(BlitParticle(&cell, bits.data(), 1280, 720, 160, work_.data(), sheetMask_.data(), 28, 0, 0, 0, 0), 1);
+  EXPECT_EQ(work_[0], 0);
+  TearDownSprite();
+}
+
+// ---- Drawing: a snow particle added over the frame ----
+
+class WeatherDraw : public WeatherCut {
+ protected:
+  void SetUp() override {
+    WeatherCut::SetUp();
+    // A snow sheet of 172x116 white pixels and a mask of 255.
+    ASSERT_EQ(CreateSurfaceSlot(SnowParticleSlot, 172, 116), 1);
+    FillSurfaceSlot(SnowParticleSlot, 0xFFFFFF);
+    ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
+    FillSurfaceSlot(FrameSlot, 0x000000);
+    snowMask_.assign(172 * 116, 255);
+    gStartupMasks.snow = {snowMask_.data(), snowMask_.data(), 172, 116};
+    snowWork_.assign(kWeatherWorkBufferBytes[0], 0);
+    gWorkBuffers.weather[0] = {snowWork_.data(), snowWork_.data(), 0, 0};
+  }
+  void TearDown() override {
+    gStartupMasks.snow = {};
+    gWorkBuffers.weather[0] = {};
+    WeatherCut::TearDown();
+  }
+  // One type-1 particle at depth 2 with phase and variant 0, y 100.
+  void OneFlake(int32_t x) {
+    StartWeather(1, 0, 0);
+    for (uint32_t& t : gWeatherState.lastSpawn) t = platform::TimeGetTime();
+    WeatherParticle& p = gWeatherState.particles[2][0];
+    p = WeatherParticle{};
+    p.active = 1;
+    p.x = x;
+    p.y = 100;
+  }
+  std::vector<uint8_t> snowMask_, snowWork_;
+};
+
+TEST_F(WeatherDraw, FlakeIsAddedWhereItFallsAndTheControlVariableHidesIt) {
+  testing_support::ManualClock clock;
+  const struct {
+    int32_t control;
+    bool shown;
+  } rows[] = {{0, true}, {1, true}, {2, false}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.control);
+    FillSurfaceSlot(FrameSlot, 0x000000);
+    OneFlake(640);
+    SetVariable(kVarWeatherControl, static_cast<int16_t>(row.control));
+    ASSERT_EQ(DrawWeatherEffect(0), 1);
+    // y 100: sway index 100 of depth 2 is 3 (odd), so x 641 and cell (84, 0).
+    EXPECT_EQ(render_test::GetPixel(FrameSlot, 641 + 3, 103) & 0xFFFFFF, row.shown ? 0xFFFFFFu : 0u);
+    EXPECT_EQ(render_test::GetPixel(FrameSlot, 641 - 1, 103) & 0xFFFFFF, 0u);
+    EXPECT_EQ(render_test::GetPixel(FrameSlot, 641 + 14, 103) & 0xFFFFFF, 0u);
+  }
+}
+
+TEST_F(WeatherDraw, ASheetWhoseMaskDiffersInSizeIsNotDrawn) {
+  gStartupMasks.snow.width = 100;
+  OneFlake(640);
+  ASSERT_EQ(DrawWeatherEffect(0), 1);
+  EXPECT_EQ(render_test::GetPixel(FrameSlot, 644, 103) & 0xFFFFFF, 0u);
+}
+
+// ---- The clip mask file ----
+
+class WeatherClipFile : public ::testing::Test {
+ protected:
+  void Write(uint32_t width, uint32_t height, const std::vector<uint8_t>& body) {
+    testing_support::WriteFile(dir_.File("clip.fil"), BuildLzssFile(width, height, body));
+  }
+  testing_support::TempDir dir_;
+  archive_testing::ScopedCurrentDir cwd_{dir_.path()};
+};
+
+TEST_F(WeatherClipFile, LoadsRowsAndRefusesBrokenSizes) {
+  std::vector<uint8_t> body(2 * 3, 0);
+  body[0] = 0x80;  // (0, 0)
+  body[5] = 0x01;  // (15, 2)
+  Write(10, 3, body);
+  ASSERT_EQ(LoadWeatherClipMask("clip", nullptr), 1);
+  EXPECT_EQ(gWeatherState.clipWidth, 10);
+  EXPECT_EQ(gWeatherState.clipHeight, 3);
+  EXPECT_EQ(gWeatherState.clipStride, 2);
+  EXPECT_STREQ(gWeatherState.clipName, "clip");
+  ASSERT_NE(gWeatherClip.clipBits, nullptr);
+  EXPECT_EQ(gWeatherClip.clipBits[0], 0x80);
+  EXPECT_EQ(gWeatherClip.clipBits[5], 0x01);
+
+  // The zoomed map of the left half of a 2x view: screen x 0..639 read
+  // source column 0.
+  BuildZoomedClipMap({0, 0, 2, 3});
+  ASSERT_NE(gWeatherClip.zoomClipBits, nullptr);
+  EXPECT_EQ(gWeatherClip.zoomClipBits[0], 0xFF);
+  EXPECT_EQ(gWeatherClip.zoomClipBits[639 / 8], 0xFF);
+  EXPECT_EQ(gWeatherClip.zoomClipBits[640 / 8], 0x00);
+  EXPECT_EQ(gWeatherClip.zoomClipBits[240 * kZoomClipStride], 0x00);  // row 1 of the mask
+
+  const struct {
+    uint32_t width, height;
+    const char* name;
+  } refused[] = {{0, 3, "clip"}, {10, 0, "clip"}, {70000, 3, "clip"}, {10, 70000, "clip"},
+                 {10, 3, "missing"}, {10, 3, "thirteen_char"}};
+  for (const auto& row : refused) {
+    SCOPED_TRACE(testing::Message() << row.width << "x" << row.height << " " << row.name);
+    Write(row.width, row.height, body);
+    EXPECT_EQ(LoadWeatherClipMask(row.name, nullptr), 0);
+    EXPECT_EQ(gWeatherClip.clipBits, nullptr);
+    EXPECT_EQ(gWeatherClip.zoomClipBits, nullptr);
+    EXPECT_EQ(gWeatherState.clipWidth, 0);
+  }
+}
+
+TEST_F(WeatherClipFile, ALongerBodyIsCutAtTheMasksSize) {
+  Write(8, 2, std::vector<uint8_t>(4096, 0xFF));
+  ASSERT_EQ(LoadWeatherClipMask("clip", nullptr), 1);
+  EXPECT_EQ(gWeatherClip.clipBits[0], 0xFF);
+  EXPECT_EQ(gWeatherClip.clipBits[1], 0xFF);
+  FreeWeatherClipMask();
+  EXPECT_EQ(gWeatherClip.clipBits, nullptr);
+  EXPECT_EQ(gWeatherState.clipName[0], '\0');
+}
+
+}  // namespace
