@@ -10,6 +10,10 @@ struct FramePass;
 // on the finished frame. Returns 0.
 int32_t DrawSceneEffects(const FramePass& pass);
 
+// Fills the frame update's effect step, the composition's drawing steps
+// that the effects own and the scene's entry points into them.
+void InstallSceneEffects();
+
 // The effect records that engine start-up clears with the game's records.
 void ResetEffectGameRecords();
 // Every other record of the effects, their blocks freed.

@@ -55,5 +55,5 @@ void InstallSceneEntryPoints() {
   gFrameDriverHooks.stepLayerMoves = StepMoves;
   gFrameDriverHooks.stepLayerZooms = StepZooms;
   InstallSceneComposition();
-  gFrameDriverHooks.drawSceneEffects = DrawSceneEffects;
+  InstallSceneEffects();
 }
