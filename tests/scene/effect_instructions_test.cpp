@@ -2,7 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "../script/script_fixture.h"
+#include "core/screen_mode_flags.h"
+#include "core/settings_block.h"
+#include "core/variable_table.h"
+#include "scene/screen_effects.h"
 #include "scene/weather.h"
+#include "script/interpreter.h"
+#include "text/message_state.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -40,6 +46,60 @@ TEST_F(EffectInstructions, AMissingClipMaskIsToldAndTheScriptGoesOn) {
   EXPECT_NE(capture.messages()[0].text.find("nofile"), std::string::npos);
   EXPECT_EQ(gWeatherState.on, 1);
   EXPECT_EQ(gWeatherClip.clipBits, nullptr);
+}
+
+TEST_F(EffectInstructions, ScreenEffectHoldsTheScriptWhileItCountsUnlessTold) {
+  const struct {
+    const char* line;
+    bool skipping;
+    int32_t kind, count;
+    bool ended;
+  } rows[] = {
+      {"SCREEN-EFFECT 4, 3, 0, 0, 0, 0, 0", false, 4, 3, true},
+      {"SCREEN-EFFECT 4, 3, 0, 0, 1, 0, 0", false, 4, 3, false},
+      {"SCREEN-EFFECT 4, -1, 0, 0, 0, 0, 0", false, 4, -1, false},
+      {"SCREEN-EFFECT 4, -1, 0, 0, 0, 0, 0", true, 4, -1, false},
+      {"SCREEN-EFFECT 4, 3, 0, 0, 0, 0, 0", true, 0, 0, false},
+      {"SCREEN-EFFECT 12, 3, 0, 0, 0, 0, 0", false, 0, 0, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.line << (row.skipping ? " skipping" : ""));
+    ResetAll();
+    gMessageState.skipMode = row.skipping ? 1 : 0;
+    Start("s", {row.line, "VAR 1, 20, 0, 1", "YIELD"});
+    Step();
+    EXPECT_EQ(gScreenModeFlags.ScreenEffectKind, row.kind);
+    EXPECT_EQ(gScreenModeFlags.ScreenEffectCount, row.count);
+    EXPECT_EQ(GetVariable(20) == 0, row.ended);
+  }
+}
+
+TEST_F(EffectInstructions, PulseStartsUnlessEffectsAreShortenedAndStops) {
+  const struct {
+    int32_t effectSkip, inputLock, on;
+  } rows[] = {{0, 0, 1}, {1, 0, 0}, {1, 1, 1}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.effectSkip << "/" << row.inputLock);
+    ResetAll();
+    gSettingsBlock.effectSkip = row.effectSkip;
+    InputLock = row.inputLock;
+    Start("s", {"PULSE 20, 180, 1, 0x00FF8040", "YIELD"});
+    Step();
+    const ScreenTintState& t = gScreenTintState;
+    EXPECT_EQ(t.on, row.on);
+    EXPECT_EQ(t.peakAlpha, 180);
+    EXPECT_EQ(t.additive, 1);
+    EXPECT_EQ(t.colour, 0x00FF8040u);
+    EXPECT_EQ(gScreenTintPulse.total, 2000u);
+    EXPECT_EQ(gScreenTintPulse.loops, -1);
+    EXPECT_EQ(gScreenTintPulse.active, 1);
+  }
+  Start("s2", {"PULSE-SET 0, 90, 0, 0", "PULSE-OFF", "YIELD"});
+  Step();
+  EXPECT_EQ(gScreenTintState.on, 0);
+  EXPECT_EQ(gScreenTintState.peakAlpha, 90);
+  EXPECT_EQ(gScreenTintPulse.active, 0);
+  EXPECT_EQ(gScreenTintPulse.total, 0u);
 }
 
 }  // namespace
