@@ -1,4 +1,4 @@
-# The demo's night scene: snow falls over the scene, so two pictures a
+# The demo's second message: snow falls over the scene, so two pictures a
 # moment apart differ above the message window, where white flakes show,
 # while the message window's text stays as it was (its clip mask keeps the
 # snow off the window).
@@ -29,8 +29,12 @@ white() {
     -format '%[fx:round(mean*w*h)]' info:
 }
 
-# The first message settles; then the snow must move above the window and
-# the window's text area stay the same.
+# The first message settles and a click brings the second; once that is
+# typed out the snow must move above the window and the window's text area
+# stay the same.
+settle "$WORK/window.png"
+xdotool mousemove --window "$wid" 640 300 click 1
+sleep 1
 settle "$WORK/window.png"
 ok=0
 whole "$WORK/a.png"
