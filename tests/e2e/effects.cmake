@@ -8,7 +8,8 @@ if(TARGET demo)
       add_test(NAME e2e_effects_${name}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/effects_${name}.sh
           $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
-      set_tests_properties(e2e_effects_${name} PROPERTIES TIMEOUT 120)
+      # Alone, so that its screenshots do not slow the other checks that time theirs.
+      set_tests_properties(e2e_effects_${name} PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
     endforeach()
   endif()
 endif()
