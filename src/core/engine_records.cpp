@@ -27,6 +27,7 @@
 #include "render/render_entry_points.h"
 #include "render/transition_state.h"
 #include "save/autosave.h"
+#include "save/global_save.h"
 #include "save/save_entry_points.h"
 #include "save/slot_save.h"
 #include "save/slot_save_blocks.h"
@@ -85,6 +86,7 @@ void ResetGameRecords() {
   // camera and layer-motion waits and the screen effect among them.
   ResetScreenModeFlags();
   ResetTransitionState();
+  FreeScriptRuleMask();
   ResetLayerRecords();
   ResetLayerMotion();
   ResetSceneRedraw();
@@ -178,6 +180,7 @@ void ResetEngineRecords() {
   ResetHookTables();
   ResetShellRecords();
   ResetGameRecords();
+  ResetGlobalSaveState();
   // The chip manager is made at start-up; a test that made one leaves none.
   FreeEngineChipManager();
   ResetEffectRecords();

@@ -72,8 +72,7 @@ StepResult HandleRuleMask(const ScriptStepContext&, const DecodedInstruction& in
 }
 
 StepResult HandleRuleMaskFree(const ScriptStepContext&, const DecodedInstruction& in) {
-  FreeAlignedBuffer(&gScriptRuleMask.mask);
-  gScriptRuleMask = {};
+  FreeScriptRuleMask();
   AdvancePast(in);
   return StepResult::kContinue;
 }

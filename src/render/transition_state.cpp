@@ -37,6 +37,11 @@ void ExchangeScreenSlots() {
   gTransitionState.composeSlot = gTransitionState.shownSlot == ScreenSlotA ? ScreenSlotB : ScreenSlotA;
 }
 
+void FreeScriptRuleMask() {
+  FreeAlignedBuffer(&gScriptRuleMask.mask);
+  gScriptRuleMask = {};
+}
+
 void ResetTransitionState() {
   gTransitionState = TransitionState{};
   gTransitionState.shownSlot = ScreenSlotA;

@@ -30,6 +30,8 @@ struct ScriptRuleMask {
   char name[260];
 };
 extern ScriptRuleMask gScriptRuleMask;
+// Frees the script's rule mask and clears its record.
+void FreeScriptRuleMask();
 
 constexpr int32_t kTransitionWidth = 1280;
 constexpr int32_t kTransitionHeight = 720;

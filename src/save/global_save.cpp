@@ -111,6 +111,8 @@ int WriteGlobalSave() {
   return platform::WriteFileAtomically(GlobalSavePath(), image.data(), image.size()) ? 1 : -1;
 }
 
+void ResetGlobalSaveState() { gGlobalSaveKept = false; }
+
 int ReadGlobalSave() {
   gGlobalSaveKept = false;
   if (!gSaveFolderPath.usable) return 0;

@@ -39,3 +39,5 @@ int WriteGlobalSave();
 // untouched. A file that exists but cannot be read, or cannot be moved
 // aside, is kept: a message says so and the run never writes it.
 int ReadGlobalSave();
+// Forgets that this run must keep an unreadable "save000" (the one reset).
+void ResetGlobalSaveState();
