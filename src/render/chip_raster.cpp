@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <climits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/soft_surface.h"
 #include "render/pixel_access.h"
@@ -98,9 +101,79 @@ inline uint32_t SampleFixed(const uint32_t* texels, int32_t x, int32_t y) {
   return Gather((top * (256 - fy) + bottom * fy) >> 8);
 }
 
+#if defined(__SSE2__)
+// The same sample and blend as SampleFixed and Over with the four channels
+// in 16-bit lanes of one register (blue, green, red, alpha in the low half).
+inline __m128i Lanes(uint32_t c) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(c)), _mm_setzero_si128()); }
+
+inline __m128i SampleLanes(const uint32_t* texels, int32_t x, int32_t y) {
+  constexpr uint32_t kLast = kChipTextureSide - 1;
+  const int32_t x0 = x >> 8, y0 = y >> 8;
+  const int32_t fx = x & 255, fy = y & 255;
+  // Samples that need the edge clamped take the plain path.
+  if (static_cast<uint32_t>(x0) >= kLast || static_cast<uint32_t>(y0) >= kLast) return Lanes(SampleFixed(texels, x, y));
+  const uint32_t* p = texels + y0 * kChipTextureSide + x0;
+  if ((fx | fy) == 0) return Lanes(*p);
+  const __m128i zero = _mm_setzero_si128();
+  __m128i r0 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
+  __m128i r1 = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + kChipTextureSide)), zero);
+  const int16_t l = static_cast<int16_t>(256 - fx), r = static_cast<int16_t>(fx);
+  const __m128i wx = _mm_set_epi16(r, r, r, r, l, l, l, l);
+  r0 = _mm_mullo_epi16(r0, wx);
+  r1 = _mm_mullo_epi16(r1, wx);
+  r0 = _mm_srli_epi16(_mm_add_epi16(r0, _mm_srli_si128(r0, 8)), 8);
+  r1 = _mm_srli_epi16(_mm_add_epi16(r1, _mm_srli_si128(r1, 8)), 8);
+  const __m128i top = _mm_mullo_epi16(r0, _mm_set1_epi16(static_cast<int16_t>(256 - fy)));
+  const __m128i bottom = _mm_mullo_epi16(r1, _mm_set1_epi16(static_cast<int16_t>(fy)));
+  return _mm_srli_epi16(_mm_add_epi16(top, bottom), 8);
+}
+
+inline uint32_t PackLanes(__m128i x) {
+  return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(x, x))) & 0xFFFFFF;
+}
+
+// Source-over with alpha 1..254; the result's alpha byte is 0.
+inline uint32_t OverLanes(__m128i src, uint32_t dst, uint32_t a) {
+  const __m128i s = _mm_mullo_epi16(src, _mm_set1_epi16(static_cast<int16_t>(a)));
+  const __m128i d = _mm_mullo_epi16(Lanes(dst), _mm_set1_epi16(static_cast<int16_t>(255 - a)));
+  __m128i x = _mm_add_epi16(_mm_add_epi16(s, d), _mm_set1_epi16(128));
+  x = _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+  return PackLanes(x);
+}
+#endif
+
 inline int32_t ToTexelFixed(float uv) {
   return static_cast<int32_t>(std::floor((uv * kChipTextureSide - 0.5f) * 256.0f));
 }
+
+// Quotients rounded down and up, for a positive divisor.
+inline int64_t FloorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0 && a < 0) ? 1 : 0); }
+inline int64_t CeilDiv(int64_t a, int64_t b) { return a / b + ((a % b != 0 && a > 0) ? 1 : 0); }
+
+// An edge function stepped over the pixel grid: positive inside.
+struct Edge {
+  int64_t w, stepX, stepY;
+};
+
+// Narrows [lo, hi], pixel offsets from the row's first column, to where
+// the edge is positive.
+inline void NarrowSpan(const Edge& e, int64_t* lo, int64_t* hi) {
+  if (e.stepX == 0) {
+    if (e.w <= 0) *hi = -1;
+  } else if (e.stepX > 0) {
+    *lo = std::max(*lo, FloorDiv(-e.w, e.stepX) + 1);
+  } else {
+    *hi = std::min(*hi, CeilDiv(e.w, -e.stepX) - 1);
+  }
+}
+
+// A sampler position far outside the texture, kept inside 32 bits; the
+// sampler clamps it to the edge.
+inline int32_t Narrow(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, -(1 << 20), 1 << 20)); }
+
+// Texture positions and alpha step across a span as fixed-point numbers
+// with 16 fractional bits below the 1/256 texel of the sampler.
+constexpr double kStepScale = 65536.0;
 
 void DrawTriangle(const Target& t, int32_t width, int32_t height, const uint32_t* texels, const ChipVertex* a,
                   const ChipVertex* b, const ChipVertex* c, int32_t drawn[4]) {
@@ -125,9 +198,6 @@ void DrawTriangle(const Target& t, int32_t width, int32_t height, const uint32_t
   // Edge a->b: w(p) = (bx - ax)(py - ay) - (by - ay)(px - ax), positive
   // inside. A top edge runs along the x axis to the right, a left edge
   // upward; a centre exactly on one of them is inside.
-  struct Edge {
-    int64_t w, stepX, stepY;
-  };
   auto edge = [&](int64_t ax, int64_t ay, int64_t bx, int64_t by) {
     const int64_t dx = bx - ax, dy = by - ay;
     const bool topLeft = (dy == 0 && dx > 0) || dy < 0;
@@ -155,36 +225,58 @@ void DrawTriangle(const Target& t, int32_t width, int32_t height, const uint32_t
   const uint32_t flat = a->diffuse >> 24;
   if (flatAlpha && flat == 0) return;
 
+  // In 1/256 texels (texel centres on whole texels) times kStepScale.
+  constexpr double kTexel = kChipTextureSide * 256.0 * kStepScale;
+  const int64_t uStep = std::llround(dudx * kTexel), vStep = std::llround(dvdx * kTexel);
+  const int64_t aStep = std::llround(dadx * kStepScale);
+  uint32_t* const rows32 = t.bits == 32 ? reinterpret_cast<uint32_t*>(t.pixels) : nullptr;
+
   int32_t spanLeft = INT32_MAX, spanRight = INT32_MIN, rowTop = INT32_MAX, rowBottom = INT32_MIN;
   for (int64_t y = top; y <= bottom; ++y) {
-    int64_t w0 = e01.w, w1 = e12.w, w2 = e20.w;
-    int64_t x = left;
-    // Skip to the first covered centre of the row, then draw while covered.
-    while (x <= right && (w0 <= 0 || w1 <= 0 || w2 <= 0)) {
-      w0 += e01.stepX, w1 += e12.stepX, w2 += e20.stepX;
-      ++x;
-    }
-    const int64_t first = x;
-    if (x <= right) {
-      const double rx = static_cast<double>(x) - ax, ry = static_cast<double>(y) - ay;
-      double u = a->u + dudx * rx + dudy * ry;
-      double v = a->v + dvdx * rx + dvdy * ry;
-      double al = (a->diffuse >> 24) + dadx * rx + dady * ry;
-      for (; x <= right && w0 > 0 && w1 > 0 && w2 > 0; ++x) {
-        const uint32_t texel = SampleFixed(texels, ToTexelFixed(static_cast<float>(u)), ToTexelFixed(static_cast<float>(v)));
-        uint32_t da = flat;
-        if (!flatAlpha) da = static_cast<uint32_t>(std::clamp(static_cast<int32_t>(al + 0.5), 0, 255));
-        const uint32_t alpha = da == 255 ? texel >> 24 : Mul255(texel >> 24, da);
-        if (alpha != 0) PutPixel(t, static_cast<int32_t>(x), static_cast<int32_t>(y), texel, alpha);
-        w0 += e01.stepX, w1 += e12.stepX, w2 += e20.stepX;
-        u += dudx, v += dvdx, al += dadx;
-      }
-      spanLeft = std::min<int32_t>(spanLeft, static_cast<int32_t>(first));
-      spanRight = std::max<int32_t>(spanRight, static_cast<int32_t>(x));
-      rowTop = std::min<int32_t>(rowTop, static_cast<int32_t>(y));
-      rowBottom = std::max<int32_t>(rowBottom, static_cast<int32_t>(y) + 1);
-    }
+    // The covered centres of the row, found from the three edges at once.
+    int64_t lo = 0, hi = right - left;
+    NarrowSpan(e01, &lo, &hi);
+    NarrowSpan(e12, &lo, &hi);
+    NarrowSpan(e20, &lo, &hi);
     e01.w += e01.stepY, e12.w += e12.stepY, e20.w += e20.stepY;
+    if (lo > hi) continue;
+    const int64_t first = left + lo, last = left + hi;
+    const double rx = static_cast<double>(first) - ax, ry = static_cast<double>(y) - ay;
+    const double u = a->u + dudx * rx + dudy * ry, v = a->v + dvdx * rx + dvdy * ry;
+    int64_t uf = static_cast<int64_t>(std::floor((u * kChipTextureSide - 0.5) * 256.0 * kStepScale));
+    int64_t vf = static_cast<int64_t>(std::floor((v * kChipTextureSide - 0.5) * 256.0 * kStepScale));
+    int64_t af = static_cast<int64_t>(std::floor(((a->diffuse >> 24) + dadx * rx + dady * ry + 0.5) * kStepScale));
+    uint32_t* out32 = rows32 ? reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) * t.pitch) : nullptr;
+#if defined(__SSE2__)
+    if (out32) {
+      for (int64_t x = first; x <= last; ++x, uf += uStep, vf += vStep, af += aStep) {
+        const __m128i texel = SampleLanes(texels, Narrow(uf >> 16), Narrow(vf >> 16));
+        const uint32_t ta = static_cast<uint32_t>(_mm_extract_epi16(texel, 3));
+        uint32_t da = flat;
+        if (!flatAlpha) da = static_cast<uint32_t>(std::clamp<int64_t>(af >> 16, 0, 255));
+        const uint32_t alpha = da == 255 ? ta : Mul255(ta, da);
+        if (alpha == 255) out32[x] = PackLanes(texel);
+        else if (alpha != 0) out32[x] = OverLanes(texel, out32[x] & 0xFFFFFF, alpha);
+      }
+    } else
+#endif
+    for (int64_t x = first; x <= last; ++x, uf += uStep, vf += vStep, af += aStep) {
+      const uint32_t texel = SampleFixed(texels, Narrow(uf >> 16), Narrow(vf >> 16));
+      uint32_t da = flat;
+      if (!flatAlpha) da = static_cast<uint32_t>(std::clamp<int64_t>(af >> 16, 0, 255));
+      const uint32_t alpha = da == 255 ? texel >> 24 : Mul255(texel >> 24, da);
+      if (alpha == 0) continue;
+      if (out32) {
+        const uint32_t rgb = texel & 0xFFFFFF;
+        out32[x] = alpha == 255 ? rgb : Over(rgb, out32[x] & 0xFFFFFF, alpha);
+      } else {
+        PutPixel(t, static_cast<int32_t>(x), static_cast<int32_t>(y), texel, alpha);
+      }
+    }
+    spanLeft = std::min<int32_t>(spanLeft, static_cast<int32_t>(first));
+    spanRight = std::max<int32_t>(spanRight, static_cast<int32_t>(last) + 1);
+    rowTop = std::min<int32_t>(rowTop, static_cast<int32_t>(y));
+    rowBottom = std::max<int32_t>(rowBottom, static_cast<int32_t>(y) + 1);
   }
   if (rowTop < rowBottom) Widen(drawn, spanLeft, rowTop, spanRight, rowBottom);
 }
@@ -234,6 +326,12 @@ void DrawChipTextureAligned(uint8_t* pixels, int32_t pitch, const platform::Soft
       // The common case of an opaque picture: whole runs of opaque texels
       // are plain copies.
       uint32_t* out = reinterpret_cast<uint32_t*>(pixels + static_cast<size_t>(py) * pitch);
+      uint32_t all = 0xFFFFFFFFu;
+      for (int32_t px = left; px < right; ++px) all &= row[px - x];
+      if ((all >> 24) == 255) {
+        for (int32_t px = left; px < right; ++px) out[px] = row[px - x] & 0xFFFFFF;
+        continue;
+      }
       for (int32_t px = left; px < right; ++px) {
         const uint32_t texel = row[px - x];
         const uint32_t ta = texel >> 24;

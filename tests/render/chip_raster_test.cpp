@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -159,6 +162,92 @@ TEST(ChipRasterTest, AlignedTextureDrawsTheSamePixelsAsItsTwoTriangles) {
     for (int y = 0; y < 280; ++y)
       for (int x = 0; x < 300; ++x) differences += aligned.At(x, y) != triangles.At(x, y);
     EXPECT_EQ(differences, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The rasteriser's rules pixel by pixel: the corners on the 1/256 grid,
+// a centre inside when every edge function is positive (or zero on a top
+// or left edge), the texture coordinates of the centre by its barycentric
+// weights, sampled and blended as the rules say.
+void ReferenceTriangle(Surface* out, const std::vector<uint32_t>& texels, ChipVertex a, ChipVertex b, ChipVertex c) {
+  auto snap = [](float v) { return static_cast<int64_t>(std::llround(static_cast<double>(v) * 256)); };
+  int64_t x[3] = {snap(a.x), snap(b.x), snap(c.x)}, y[3] = {snap(a.y), snap(b.y), snap(c.y)};
+  int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+  if (area == 0) return;
+  if (area < 0) {
+    std::swap(b, c);
+    std::swap(x[1], x[2]);
+    std::swap(y[1], y[2]);
+  }
+  const ChipVertex* v[3] = {&a, &b, &c};
+  for (int py = 0; py < out->s->height; ++py) {
+    for (int px = 0; px < out->s->width; ++px) {
+      bool inside = true;
+      for (int e = 0; e < 3; ++e) {
+        const int64_t ax = x[e], ay = y[e], bx = x[(e + 1) % 3], by = y[(e + 1) % 3];
+        const int64_t w = (bx - ax) * (py * 256 - ay) - (by - ay) * (px * 256 - ax);
+        const bool topLeft = (by == ay && bx > ax) || by < ay;
+        inside = inside && (w > 0 || (w == 0 && topLeft));
+      }
+      if (!inside) continue;
+      const double det = (v[1]->x - v[0]->x) * (v[2]->y - v[0]->y) - (v[1]->y - v[0]->y) * (v[2]->x - v[0]->x);
+      const double l1 = ((px - v[0]->x) * (v[2]->y - v[0]->y) - (py - v[0]->y) * (v[2]->x - v[0]->x)) / det;
+      const double l2 = ((v[1]->x - v[0]->x) * (py - v[0]->y) - (v[1]->y - v[0]->y) * (px - v[0]->x)) / det;
+      const double u = v[0]->u + l1 * (v[1]->u - v[0]->u) + l2 * (v[2]->u - v[0]->u);
+      const double t = v[0]->v + l1 * (v[1]->v - v[0]->v) + l2 * (v[2]->v - v[0]->v);
+      const uint32_t texel = SampleChipTexture(texels.data(), static_cast<float>(u), static_cast<float>(t));
+      const uint32_t alpha = ((texel >> 24) * (a.diffuse >> 24) + 127) / 255;
+      uint32_t d = out->At(px, py), result = 0;
+      for (int ch = 0; ch < 3; ++ch) {
+        const uint32_t s = (texel >> (8 * ch)) & 255, o = (d >> (8 * ch)) & 255;
+        result |= ((s * alpha + o * (255 - alpha) + 127) / 255) << (8 * ch);
+      }
+      if (alpha != 0) std::memcpy(out->s->pixels + py * out->s->pitch + px * 4, &result, 4);
+    }
+  }
+}
+
+TEST(ChipRasterTest, TurnedAndGrownTrianglesMatchThePerPixelRules) {
+  std::vector<uint32_t> t = Pattern();
+  for (size_t i = 0; i < t.size(); i += 5) t[i] = (t[i] & 0xFFFFFF) | ((i * 29) & 255) << 24;
+  struct Row {
+    const char* name;
+    std::vector<ChipVertex> v;
+  };
+  const std::vector<Row> rows = {
+      {"a cell turned a little and grown", {V(10.5f, 8.25f, 0.25f, 0.25f, 200), V(80.1f, 20.7f, 0.5f, 0.25f, 200),
+                                            V(-2.3f, 75.9f, 0.25f, 0.5f, 200)}},
+      {"a cell turned the other way at full alpha", {V(90.5f, 5.5f, 0.5f, 0.0f), V(100.2f, 71.3f, 0.75f, 0.25f),
+                                                      V(30.7f, 60.1f, 0.5f, 0.25f)}},
+      {"a cell at the texture's edges, clamped", {V(-8.5f, -3.5f, 0.75f, 0.75f, 128), V(70.5f, 4.5f, 1.0f, 0.75f, 128),
+                                                   V(-1.5f, 66.5f, 0.75f, 1.0f, 128)}},
+      {"a sliver", {V(3.5f, 3.5f, 0, 0), V(110.5f, 9.0f, 1, 0), V(3.6f, 5.0f, 0, 0.01f)}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Surface fast(112, 96), reference(112, 96);
+    fast.Fill(0x336699);
+    reference.Fill(0x336699);
+    fast.Triangles(t, row.v);
+    ReferenceTriangle(&reference, t, row.v[0], row.v[1], row.v[2]);
+    int covered = 0, wrongCoverage = 0, maxDifference = 0;
+    for (int y = 0; y < 96; ++y)
+      for (int x = 0; x < 112; ++x) {
+        const uint32_t f = fast.At(x, y), r = reference.At(x, y);
+        covered += r != 0x336699u;
+        wrongCoverage += (f == 0x336699u) != (r == 0x336699u);
+        for (int ch = 0; ch < 3; ++ch)
+          maxDifference = std::max(maxDifference, std::abs(int((f >> (8 * ch)) & 255) - int((r >> (8 * ch)) & 255)));
+      }
+    EXPECT_GT(covered, 0);
+    EXPECT_EQ(wrongCoverage, 0);
+    // The sampler steps in fixed point across a span: a sample may lie a
+    // 1/256 texel away from the exact one.
+    EXPECT_LE(maxDifference, 2);
   }
 }
 
