@@ -14,7 +14,6 @@
 #include "input/key_pass.h"
 #include "input/hit_regions.h"
 #include "input/input_dispatcher.h"
-#include "input/input_entry_points.h"
 #include "input/key_bits.h"
 #include "input/key_latches.h"
 #include "input/skip_key.h"
@@ -777,8 +776,6 @@ void HandleRightClick() {
     GameScreenRightClick();
   }
 }
-
-void EndBacklogThumbDrag() { CallEntry(gInputEntryPoints.endBacklogThumbDrag); }
 
 void ClearSelectionMapInputEvent() {
   if (SelectMapLoaded()) CallEntry(gScreensEntryPoints.setSelectMapInputEvent, 0);

@@ -25,9 +25,6 @@ void HandleKeyInput(platform::Window* window, uint32_t now, const KeyboardStateR
 void HandleMouseHover(int32_t x, int32_t y, int32_t wheel);
 void HandleLeftClick(platform::Window* window, int32_t x, int32_t y);
 void HandleRightClick();
-// The left button went up: ends a drag of the backlog's scroll thumb, with
-// a redraw of the open screen.
-void EndBacklogThumbDrag();
 // No button was pressed this pass: a loaded selection map's input event
 // goes back to 0, so that a click event lasts exactly one pass.
 void ClearSelectionMapInputEvent();

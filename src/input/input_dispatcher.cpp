@@ -7,6 +7,7 @@
 #include "input/game_screen_reactions.h"
 #include "input/pointer_position.h"
 #include "platform/cursor.h"
+#include "screens/backlog_screen.h"
 #include "script/script_links.h"
 
 int32_t MouseMode = 0;

@@ -35,7 +35,6 @@ struct InputEntryPoints {
   void (*screenHover)(ReactionScreen screen, int32_t x, int32_t y, int32_t wheel) = nullptr;
   void (*screenClick)(ReactionScreen screen, platform::Window* window, int32_t x, int32_t y) = nullptr;
   void (*screenRightClick)(ReactionScreen screen) = nullptr;
-  void (*endBacklogThumbDrag)() = nullptr;
 };
 
 extern InputEntryPoints gInputEntryPoints;

@@ -24,7 +24,10 @@ constexpr uint32_t kKeyF8 = 1u << 17;
 constexpr uint32_t kKeyF9 = 1u << 18;
 constexpr uint32_t kKeyF10 = 1u << 19;
 constexpr uint32_t kKeyF12 = 1u << 21;
+constexpr uint32_t kKeyHome = 1u << 24;
+constexpr uint32_t kKeyEnd = 1u << 25;
 constexpr uint32_t kKeyPageUp = 1u << 26;
+constexpr uint32_t kKeyPageDown = 1u << 27;
 
 // Controller bits.
 constexpr uint32_t kPadUp = 1u << 0;

@@ -67,10 +67,15 @@ void CopyMessageText(BacklogEntry& e) {
   e.lineCount = CountMessageLines(m.text, gMessageState.lineBytes);
 }
 
+// The next entry becomes the pending one. Once the ring has wrapped it
+// still holds an old message; it is emptied, so that nothing of that
+// message (its voice above all, which "%V" measures) passes for the
+// coming one's.
 void Advance() {
   BacklogRing& b = gBacklogRing;
   b.next = Wrap(b.next + 1);
   if (b.count < kBacklogEntries) ++b.count;
+  b.entries[b.next] = BacklogEntry{};
 }
 
 void CommitMessage() {
@@ -146,14 +151,6 @@ int32_t PlayVoice(const char* file, int32_t minor, int32_t lane, int32_t pan, in
   const int32_t volume = GetVoiceVolume(channel, character);
   if (gSettingsBlock.disablePan) pan = 0;
   return PlaySoundEffectOrVoice(channel, file, 1, volume, 1, 0, 0, 0, pan, reverb);
-}
-
-// The last sub-voice whose first line is at or before `line`, or -1.
-int32_t SubVoiceForLine(const BacklogEntry& e, int32_t line) {
-  int32_t found = -1;
-  for (int32_t i = 0; i < std::clamp(e.subVoiceCount, 0, kBacklogSubVoiceCount); ++i)
-    if (e.subVoices[i].firstLine <= line) found = i;
-  return found;
 }
 
 // The voice pair of an entry or of one of its sub-voices, played in turn.
@@ -266,6 +263,13 @@ void VisitEntry(Io& io, BacklogEntry& e) {
 }
 
 }  // namespace
+
+int32_t SubVoiceForLine(const BacklogEntry& e, int32_t line) {
+  int32_t found = -1;
+  for (int32_t i = 0; i < std::clamp(e.subVoiceCount, 0, kBacklogSubVoiceCount); ++i)
+    if (e.subVoices[i].firstLine <= line) found = i;
+  return found;
+}
 
 BacklogEntry& PendingBacklogEntry() { return gBacklogRing.entries[Wrap(gBacklogRing.next)]; }
 const BacklogEntry& NewestBacklogEntry() { return Newest(); }

@@ -138,6 +138,8 @@ int32_t ReplayBacklogVoice(int32_t useSubVoice, int32_t chooseAutomatically);
 // Replays the voices of an entry's line `line`: the sub-voice that covers
 // the line, or the entry's own voices. 0 when muted or a play failed.
 int32_t ReplayBacklogEntryVoice(const BacklogEntry& entry, int32_t line);
+// The entry's last sub-voice whose first line is at or before `line`, or -1.
+int32_t SubVoiceForLine(const BacklogEntry& entry, int32_t line);
 
 // The backlog block of a slot save. Decoding checks every count and ends
 // every text; it answers false (and leaves the ring as it was) on a block

@@ -6,6 +6,7 @@
 #include "core/screen_mode_flags.h"
 #include "input/hit_regions.h"
 #include "input/system_sound.h"
+#include "screens/backlog_screen.h"
 #include "screens/screen_pattern.h"
 #include "screens/screens_entry_points.h"
 #include "screens/system_screen_redraw.h"
@@ -21,19 +22,6 @@ int32_t Last() { return std::max(BacklogLineCount() - kBacklogVisibleRows, 0); }
 void Scroll(int32_t top, int32_t silent) {
   if (!silent) PlaySystemSound(kSoundDecide);
   SetBacklogTop(top);
-}
-
-// The backlog is left (closed, or handed over to the glossary): a voice
-// it replayed fades out.
-void FadeReplayedVoice() {
-  if (gBacklogScreen.voiceReplayed) FadeOutVoiceAndSwitchBank(-1);
-}
-
-void CloseBacklog() {
-  CloseSystemScreen(0);
-  gScreenModeFlags.BacklogOpen = 0;
-  FadeReplayedVoice();
-  RedrawMessageText(0);
 }
 
 void ClickRow(int32_t x, int32_t y, int32_t buttonDown, int32_t id) {
@@ -123,7 +111,7 @@ void HandleBacklogInput(int32_t x, int32_t y, int32_t buttonDown, int32_t silent
     case kBacklogClose:
       if (gScreenModeFlags.TransitionActive) break;
       PlaySystemSound(kSoundCancel);
-      CloseBacklog();
+      CloseBacklogScreen();
       break;
     default:
       if (s.hovered >= kBacklogFirstRow) ClickRow(x, y, buttonDown, s.hovered);

@@ -33,7 +33,16 @@ struct BacklogScreenState {
   int32_t thumbLeft;
   int32_t thumbWidth;
   int32_t thumbHeight;
+  // Passes the wheel has kept turning one way (0: it rests); its sign is
+  // the direction.
+  int32_t wheelPasses;
   std::vector<BacklogLine> lines;
+  // The text surface's 8-bit coverage, and the mask of the name plate
+  // picture (the thumb and the row highlights) with its width.
+  std::vector<uint8_t> coverage;
+  std::vector<uint8_t> plateMask;
+  int32_t plateWidth;
+  int32_t plateHeight;
 };
 
 extern BacklogScreenState gBacklogScreen;

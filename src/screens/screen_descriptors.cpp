@@ -8,6 +8,7 @@
 #include "input/input_entry_points.h"
 #include "input/system_screen_reactions.h"
 #include "save/save_entry_points.h"
+#include "screens/backlog_screen.h"
 #include "screens/screens_entry_points.h"
 
 namespace {
@@ -141,8 +142,13 @@ ScreenDescriptor Backlog() {
   d.mask = "blog.msk";
   d.hitMap = "blogip.msk";
   d.hitMapKind = HitMapKind::kFrameSized;
+  d.highlight = kBacklogHighlightPart;
+  d.baseAlpha = BacklogBaseAlpha;
   d.redrawOnOpen = 1;
-  d.reactions = Forwarded<kScreenBacklog>();
+  d.loadExtras = LoadBacklogScreenExtras;
+  d.freeExtras = FreeBacklogScreen;
+  d.draw = DrawBacklogScreen;
+  d.reactions = ScreenReactions{BacklogScreenKeys, BacklogScreenHover, BacklogScreenClick, BacklogScreenRightClick};
   d.gates[kKeys] = kGateIdleInTransition;
   d.gates[kHover] = kGatePassedInTransition;
   d.gates[kClick] = kGateIdleInTransition;

@@ -57,6 +57,10 @@ struct ScreenDescriptor {
   const char* mask;
   const char* hitMap;
   HitMapKind hitMapKind;
+  // The part composed into the base when it is built (k: frame k + 1; 0
+  // none), and the base's alpha at the opening (null: 255, opaque).
+  int32_t highlight;
+  int32_t (*baseAlpha)();
   // The grid the focus moves on now (the settings screen's depends on its
   // page); null for a screen without one.
   const NavigationGrid* (*grid)();

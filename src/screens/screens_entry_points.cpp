@@ -2,6 +2,7 @@
 
 #include "scene/scene_redraw.h"
 #include "screens/backlog_ring.h"
+#include "screens/backlog_screen.h"
 #include "screens/selection_map.h"
 
 ScreensEntryPoints gScreensEntryPoints;
@@ -13,4 +14,5 @@ void InstallScreensEntryPoints() {
   gScreensEntryPoints.markSystemBackdropStale = MarkSystemBackdropStale;
   InstallSelectMapEntryPoints();
   InstallBacklogEntryPoints();
+  InstallBacklogScreen();
 }

@@ -4,6 +4,7 @@
 #include "save/save_instructions.h"
 #include "scene/effect_instructions.h"
 #include "scene/scene_instructions.h"
+#include "screens/backlog_screen_instructions.h"
 #include "screens/glossary_instructions.h"
 #include "screens/selection_map_instructions.h"
 #include "sound/sound_instructions.h"
@@ -28,6 +29,7 @@ constexpr InstructionGroup kInstructionGroups[] = {
     RegisterGlossaryInstructions,
     RegisterSaveInstructions,
     RegisterEffectInstructions,
+    RegisterBacklogInstructions,
 };
 
 }  // namespace

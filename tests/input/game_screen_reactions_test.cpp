@@ -57,7 +57,7 @@ TEST_F(GameScreenKeys, OpenScreensTakeTheKeysInFixedOrder) {
       {"settings in a transition holds", [] { F().SettingsScreenOpen = 1; F().TransitionActive = 1; }, ""},
       {"glossary page", [] { F().GlossaryPageOpen = 1; F().GlossaryListOpen = 1; }, "keys:7"},
       {"glossary list", [] { F().GlossaryListOpen = 1; F().BacklogOpen = 1; }, "keys:8"},
-      {"backlog", [] { F().BacklogOpen = 1; F().SystemMenuOpen = 1; }, "keys:9"},
+      {"backlog holds a decide without a row", [] { F().BacklogOpen = 1; F().SystemMenuOpen = 1; }, ""},
       {"system menu", [] { F().SystemMenuOpen = 1; }, "keys:10"},
       {"sliding system menu holds", [] { F().SystemMenuOpen = 1; gWorld.systemMenuSliding = 1; }, ""},
       {"full-screen effect", [] { F().ScreenEffectKind = 3; }, "effect"},

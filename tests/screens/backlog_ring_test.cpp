@@ -275,3 +275,21 @@ TEST_F(BacklogVoiceTest, TheVoiceLengthIsThePendingVoicesWhileItSounds) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BacklogVoiceTest, AFullRingHandsTheNextMessageAnEmptyEntry) {
+  // A voiced message, then enough unvoiced ones to wrap the ring back to
+  // its entry: its voice still sounds, but the coming message has none.
+  Run({"VOICE 0, -1, 0, 0, 0, 0, \"aris0001\"", "YIELD"});
+  CommitMessage("voiced");
+  ASSERT_NE(Voice(kVoiceBankChannels * gVoiceBankState.currentBank), nullptr);
+  for (int32_t i = 1; i < kBacklogEntries; ++i) CommitMessage("quiet " + std::to_string(i));
+  ASSERT_EQ(BacklogEntryCount(), kBacklogEntries);
+  ASSERT_EQ(gBacklogRing.next, 0);
+  EXPECT_EQ(PendingBacklogEntry().voicePresent, 0);
+  EXPECT_EQ(PendingBacklogEntry().text[0], '\0');
+  EXPECT_EQ(VoiceLengthBytes(), 0);
+}
+
+}  // namespace

@@ -117,15 +117,15 @@ TEST_F(DialogTest, ClickAnswersTheHoveredButtonRightClickCancels) {
 // The dialog lies over an open screen: the reactions reach the dialog
 // through its descriptor, and the screen beneath gets nothing.
 TEST_F(DialogTest, TheReactionsReachTheDialogBeforeTheScreenBeneath) {
-  static int others = 0;
-  others = 0;
-  gInputEntryPoints.screenRightClick = [](ReactionScreen) { ++others; };
+  // A right click closes the backlog; with the dialog over it, it stays.
   gScreenModeFlags.BacklogOpen = 1;
   HandleRightClick();
-  EXPECT_EQ(others, 1);
+  EXPECT_EQ(gScreenModeFlags.BacklogOpen, 0);
+  gScreenModeFlags.TransitionActive = 0;  // the return to the scene is over
+  gScreenModeFlags.BacklogOpen = 1;
   ASSERT_EQ(OpenConfirmDialog(0, kConfirmQuit), 1);
   HandleRightClick();
-  EXPECT_EQ(others, 1);
+  EXPECT_EQ(gScreenModeFlags.BacklogOpen, 1);
   EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
   EXPECT_EQ(gConfirmDialogState.answer, kConfirmCancelled);
 }
