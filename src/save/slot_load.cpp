@@ -29,6 +29,7 @@
 #include "scene/layer_pictures.h"
 #include "scene/layer_records.h"
 #include "scene/scene_composition.h"
+#include "screens/backlog_ring.h"
 #include "screens/screens_entry_points.h"
 #include "script/script_loader.h"
 #include "script/script_state.h"
@@ -147,6 +148,7 @@ const char* FindBodyFault(const uint8_t* b) {
     }
   }
   if (!SafeName(b + kSavedRuleMaskOffset + 12, kSavedRuleMaskNameSize)) return "rule mask";
+  if (!BacklogRingBlockValid(b + kSavedBacklogOffset, kBacklogRingBytes)) return "backlog";
   if (!SafeName(b + kSavedFacePictureOffset + 16, 16)) return "face picture";
   if (!InRange(I32At(b, kSavedMovieModeOffset), 0, kLastMovieMode)) return "movie mode";
   if (!SafeName(b + kSavedMovieNameOffset, kSavedMovieNameSize)) return "movie name";

@@ -1,6 +1,7 @@
 #include "save/slot_save_blocks.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/screen_mode_flags.h"
 #include "core/variable_table.h"
@@ -9,6 +10,7 @@
 #include "save/slot_save_records.h"
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
+#include "screens/backlog_ring.h"
 #include "script/call_stack.h"
 #include "script/script_state.h"
 #include "script/text_instructions.h"
@@ -106,7 +108,19 @@ void LayerHold(SaveSync& s, BodyContext&) {
   s.I32Array(gTransitionState.layerHold);
 }
 
-void Backlog(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.backlog, sizeof gSlotSaveHeldBlocks.backlog); }
+// The backlog ring by its own encoder; the loader has checked the block.
+void Backlog(SaveSync& s, BodyContext&) {
+  std::vector<uint8_t> block(kBacklogRingBytes);
+  if (s.Writing()) {
+    ByteWriter w(block.data(), block.size());
+    EncodeBacklogRing(w, gScreenModeFlags.BacklogOpen);
+  }
+  s.Bytes(block.data(), block.size());
+  if (!s.Writing()) {
+    ByteReader r(block.data(), block.size());
+    DecodeBacklogRing(r);
+  }
+}
 void SelectMap(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.selectMap, sizeof gSlotSaveHeldBlocks.selectMap); }
 void Overlay(SaveSync& s, BodyContext&) {
   Held(s, gSlotSaveHeldBlocks.overlayPicture, sizeof gSlotSaveHeldBlocks.overlayPicture);

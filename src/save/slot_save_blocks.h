@@ -43,7 +43,6 @@ struct SlotSaveHeldBlocks {
   uint8_t insetPanel[172];
   uint32_t ruleMaskLoaded;
   uint8_t weather[9312];
-  uint8_t backlog[1122316];
   uint8_t selectMap[1476];
   uint8_t overlayPicture[76];
   uint8_t screenEffect[1060];

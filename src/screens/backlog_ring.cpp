@@ -371,21 +371,38 @@ void EncodeBacklogRing(ByteWriter& w, int32_t backlogOpen) {
   for (BacklogEntry& e : gBacklogRing.entries) VisitEntry(io, e);
 }
 
-bool DecodeBacklogRing(ByteReader& r) {
+namespace {
+
+// The block read into a ring of its own (a megabyte: kept out of the
+// stack), with every bound checked.
+BacklogRing* ReadRing(ByteReader& r) {
   r.ReadI32();  // the screen is never open after a load
   const int32_t count = r.ReadI32();
   const int32_t next = r.ReadI32();
-  if (r.Failed() || count < 0 || count > kBacklogEntries || next < 0 || next >= kBacklogEntries) return false;
+  if (r.Failed() || count < 0 || count > kBacklogEntries || next < 0 || next >= kBacklogEntries) return nullptr;
   static BacklogRing loaded;
   loaded.count = count;
   loaded.next = next;
   Reader io{r};
   for (BacklogEntry& e : loaded.entries) {
     VisitEntry(io, e);
-    if (r.Failed() || !EntryInBounds(e)) return false;
+    if (r.Failed() || !EntryInBounds(e)) return nullptr;
   }
-  gBacklogRing = loaded;
+  return &loaded;
+}
+
+}  // namespace
+
+bool DecodeBacklogRing(ByteReader& r) {
+  const BacklogRing* loaded = ReadRing(r);
+  if (!loaded) return false;
+  gBacklogRing = *loaded;
   return true;
+}
+
+bool BacklogRingBlockValid(const uint8_t* block, size_t size) {
+  ByteReader r(block, size);
+  return ReadRing(r) != nullptr;
 }
 
 void InstallBacklogEntryPoints() {

@@ -146,6 +146,8 @@ int32_t SubVoiceForLine(const BacklogEntry& entry, int32_t line);
 // out of bounds.
 void EncodeBacklogRing(ByteWriter& w, int32_t backlogOpen);
 bool DecodeBacklogRing(ByteReader& r);
+// Whether a saved block would decode, the ring left alone.
+bool BacklogRingBlockValid(const uint8_t* block, size_t size);
 constexpr size_t kBacklogRingBytes = 12 + sizeof(BacklogEntry) * kBacklogEntries;
 
 // Fills the backlog's entries of the screens' table.

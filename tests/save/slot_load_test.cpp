@@ -12,6 +12,7 @@
 #include "save/slot_save.h"
 #include "save/slot_save_file.h"
 #include "scene/layer_motion.h"
+#include "screens/backlog_ring.h"
 #include "script/text_instructions.h"
 #include "tests/scene/scene_script_fixture.h"
 
@@ -80,6 +81,18 @@ TEST_F(SlotLoadTest, LoadBringsBackTheScriptTheSceneAndTheVariables) {
   EXPECT_EQ(GetVariable(6), 1);
 }
 
+TEST_F(SlotLoadTest, TheBacklogComesBackAsItWasSaved) {
+  std::snprintf(gMessageState.text, sizeof gMessageState.text, "%s", "before the save");
+  RecordBacklog(kBacklogCommitMessage, nullptr, 0, 0, 0);
+  SaveAScene(5);
+  std::snprintf(gMessageState.text, sizeof gMessageState.text, "%s", "after the save");
+  RecordBacklog(kBacklogCommitMessage, nullptr, 0, 0, 0);
+  MoveOn();
+  ASSERT_EQ(LoadGame(5, 0), 1);
+  ASSERT_EQ(BacklogEntryCount(), 1);
+  EXPECT_STREQ(NewestBacklogEntry().text, "before the save");
+}
+
 TEST_F(SlotLoadTest, AMissingFileChangesNothingAndSaysNothing) {
   MoveOn();
   testing_support::MessageCapture capture;
@@ -129,6 +142,8 @@ TEST_F(SlotLoadTest, CorruptSavesAreRefusedWithTheGameIntact) {
       {"sprite picture with a folder", [](auto& f) { PutText(f, 22521 + 127168 + 64, "a/b"); }},
       {"sound effect name unterminated", [](auto& f) { PutText(f, 912869 + 32, "", 20); }},
       {"movie mode 5", [](auto& f) { PutI32(f, 2047545, 5); }},
+      {"backlog of 257 entries", [](auto& f) { PutI32(f, 922497 + 4, 257); }},
+      {"backlog choice of 6 options", [](auto& f) { PutI32(f, 922497 + 12 + 96, 6); }},
       {"missing background picture", [](auto& f) { PutText(f, 22521 + 64, "nothere"); }},
   };
   for (const Row& row : rows) {

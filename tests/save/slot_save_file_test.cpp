@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -13,8 +14,10 @@
 #include "core/variable_table.h"
 #include "movie/movie_player.h"
 #include "render/transition_state.h"
+#include "save/slot_save_blocks.h"
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
+#include "screens/backlog_ring.h"
 #include "script/call_stack.h"
 #include "script/text_instructions.h"
 #include "script/tick_timers.h"
@@ -144,11 +147,16 @@ TEST(SlotSaveFile, AsideValuesLandAtTheirOffsetsAndComeBack) {
 
 // Any body read into the records and written again gives the same bytes,
 // except where the layout keeps zeros (pointers, padding) or a name's
-// bytes after its end; a second pass changes nothing at all.
+// bytes after its end; a second pass changes nothing at all. The backlog
+// block is one the loader accepts (random counts it would refuse).
 TEST(SlotSaveFile, ArbitraryBodyRoundTripsThroughTheRecords) {
   std::vector<uint8_t> body(kSlotSaveBodySize);
   std::mt19937 random(7);
   for (uint8_t& b : body) b = static_cast<uint8_t>(random());
+  std::snprintf(gMessageState.text, sizeof gMessageState.text, "%s", "a line");
+  RecordBacklog(kBacklogCommitMessage, nullptr, 0, 0, 0);
+  ByteWriter backlog(body.data() + kSavedBacklogOffset, kBacklogRingBytes);
+  EncodeBacklogRing(backlog, 0);
   SlotSaveAside aside{};
   ASSERT_TRUE(DecodeSlotSaveBody(body.data(), kNow, &aside));
   std::vector<uint8_t> once(kSlotSaveBodySize);
