@@ -44,6 +44,7 @@
 #include "screens/screen_pattern.h"
 #include "screens/screens_entry_points.h"
 #include "screens/selection_map.h"
+#include "screens/settings_screen.h"
 #include "screens/system_screen_redraw.h"
 #include "screens/tips_table.h"
 #include "screens/system_requests.h"
@@ -188,4 +189,5 @@ void ResetEngineRecords() {
   ResetInputRecords();
   ResetSoundRecords();
   ResetTipsTable(&gTipsTable);
+  ResetSettingsScreen();
 }

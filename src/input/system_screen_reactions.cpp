@@ -14,6 +14,7 @@
 #include "screens/confirm_dialog.h"
 #include "screens/screen_pattern.h"
 #include "screens/screens_entry_points.h"
+#include "screens/settings_screen.h"
 #include "screens/system_requests.h"
 #include "screens/system_screen_redraw.h"
 #include "script/script_links.h"
@@ -58,14 +59,6 @@ void LeaveSettings() {
   PlaySystemSound(kSoundCancel);
   CallEntry(gScreensEntryPoints.closeSettingsScreen, 300);
   TransitionBackToScene();
-}
-
-// Opens the confirmation dialog for a request: preselected yes from the
-// keys; from the mouse without an answer, with the pointer gliding to yes.
-void AskForRequest(int32_t type, bool byMouse) {
-  if (OpenConfirmDialog(byMouse ? kConfirmNoAnswer : kConfirmYes, type) && byMouse) {
-    StartCursorGlide(kDialogYesX, kDialogYesY, kDialogGlideMs);
-  }
 }
 
 void AskToLoad(int32_t slot, bool byMouse) {
@@ -161,6 +154,12 @@ void DecideSaveLoad(int32_t id, bool byMouse) {
 
 }  // namespace
 
+void AskForRequest(int32_t type, bool byMouse) {
+  if (OpenConfirmDialog(byMouse ? kConfirmNoAnswer : kConfirmYes, type) && byMouse) {
+    StartCursorGlide(kDialogYesX, kDialogYesY, kDialogGlideMs);
+  }
+}
+
 int32_t SettingsGaugeGroup(int32_t page, int32_t id) {
   if (page < 0 || page > 1) return -1;
   for (int32_t g = 0; g < 6; ++g) {
@@ -191,7 +190,7 @@ void SettingsScreenKeys(platform::Window*, uint32_t, const KeyboardStateRecord* 
 
 void SettingsScreenHover(int32_t x, int32_t y, int32_t) {
   ScreenFocus& f = gSystemScreen.focus;
-  const int32_t id = HitTestSystemScreen(x, y);
+  const int32_t id = HitTestSettingsScreen(x, y);
   if (id == f.id) return;
   const int32_t page = SettingsPage();
   const int32_t group = SettingsGaugeGroup(page, id);

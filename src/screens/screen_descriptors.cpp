@@ -10,6 +10,7 @@
 #include "save/save_entry_points.h"
 #include "screens/backlog_screen.h"
 #include "screens/screens_entry_points.h"
+#include "screens/settings_screen.h"
 
 namespace {
 
@@ -61,8 +62,6 @@ const NavigationGrid* SettingsGrid() {
   return &kSettingsGrids[std::clamp(CallEntry(gScreensEntryPoints.settingsScreenPage), 0, 1)];
 }
 
-void CloseSettings(int32_t ms) { CallEntry(gScreensEntryPoints.closeSettingsScreen, ms); }
-
 constexpr GridRules kColumnFirstRules{GridVariant::kColumnFirst, false, false, nullptr, nullptr};
 
 ScreenDescriptor Settings() {
@@ -73,13 +72,17 @@ ScreenDescriptor Settings() {
   d.mask = "cfgbg.msk";
   d.hitMapKind = HitMapKind::kFullScreen;  // loaded by page
   d.grid = SettingsGrid;
-  d.rules = GridRules{GridVariant::kRowByRow, true, true, nullptr, SettingsCloseRefused};
+  d.rules = GridRules{GridVariant::kRowByRow, true, true, IsSettingsControlEnabled, SettingsCloseRefused};
   d.outsideValue = -1;
+  d.firstMaskOnly = 1;
+  d.loadExtras = LoadSettingsScreenExtras;
+  d.freeExtras = FreeSettingsScreenExtras;
+  d.draw = DrawSettingsScreenInto;
   d.reactions = ScreenReactions{SettingsScreenKeys, SettingsScreenHover, SettingsScreenClick, SettingsScreenRightClick};
   d.gates[kKeys] = kGateIdleInTransition;
   d.gates[kHover] = kGatePassedInTransition;
   d.gates[kRight] = kGateIdleInTransition;
-  d.close = CloseSettings;
+  d.close = CloseSettingsScreen;
   return d;
 }
 

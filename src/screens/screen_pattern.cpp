@@ -138,7 +138,7 @@ int32_t OpenSystemScreen(const ScreenDescriptor& d) {
   s.screen = &d;
   const int32_t alpha = d.baseAlpha ? d.baseAlpha() : 255;
   bool ok = LoadFrames(d.picture, &s) &&
-            BuildSystemScreen(s.frames, s.frameCount, d.mask, d.highlight, 0, alpha) &&
+            BuildSystemScreen(s.frames, s.frameCount, d.mask, d.highlight, d.firstMaskOnly, alpha) &&
             (!d.hitMap || LoadHitMap(d.hitMap, d.hitMapKind, Width(s.frames[0]), Height(s.frames[0]), &s.hitMap)) &&
             (!d.loadExtras || d.loadExtras());
   if (!ok) {

@@ -69,6 +69,9 @@ struct ScreenDescriptor {
   int32_t outsideValue;
   // The opening also asks for a draw (the backlog and the shortcut menu).
   int32_t redrawOnOpen;
+  // Only the base is composed with its mask; the other frames stay as
+  // loaded (the settings screen cuts its controls out of them).
+  int32_t firstMaskOnly;
   // Step 6's other surfaces and buffers (1 loaded), and their freeing; the
   // draw of the whole screen into a screen slot (null: the base alone).
   int32_t (*loadExtras)();

@@ -4,6 +4,7 @@
 #include "screens/backlog_ring.h"
 #include "screens/backlog_screen.h"
 #include "screens/selection_map.h"
+#include "screens/settings_screen.h"
 
 ScreensEntryPoints gScreensEntryPoints;
 
@@ -15,4 +16,5 @@ void InstallScreensEntryPoints() {
   InstallSelectMapEntryPoints();
   InstallBacklogEntryPoints();
   InstallBacklogScreen();
+  InstallSettingsScreen();
 }

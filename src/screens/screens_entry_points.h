@@ -84,6 +84,6 @@ struct ScreensEntryPoints {
 extern ScreensEntryPoints gScreensEntryPoints;
 
 // Fills the table with the system screens' operations built so far: the
-// backdrop the screens open over (the scene's, DrawSystemBackdrop) and the
-// selection map's.
+// backdrop the screens open over (the scene's, DrawSystemBackdrop), the
+// selection map's, the backlog's and the settings screen's.
 void InstallScreensEntryPoints();

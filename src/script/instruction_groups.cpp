@@ -7,6 +7,7 @@
 #include "screens/backlog_screen_instructions.h"
 #include "screens/glossary_instructions.h"
 #include "screens/selection_map_instructions.h"
+#include "screens/settings_screen.h"
 #include "sound/sound_instructions.h"
 #include "script/control_instructions.h"
 #include "script/instruction_pass_over.h"
@@ -30,6 +31,7 @@ constexpr InstructionGroup kInstructionGroups[] = {
     RegisterSaveInstructions,
     RegisterEffectInstructions,
     RegisterBacklogInstructions,
+    RegisterSettingsInstructions,
 };
 
 }  // namespace
