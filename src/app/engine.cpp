@@ -30,6 +30,7 @@
 #include "resources/image_container.h"
 #include "save/global_save.h"
 #include "save/save_entry_points.h"
+#include "save/save_load_screen.h"
 #include "screens/system_requests.h"
 #include "screens/tips_table.h"
 #include "sound/pan_table.h"
@@ -208,6 +209,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
 
   ResetGameRecords();
   ReadGlobalSave();
+  ChooseStartUpSaveLoadPage();
   platform::SeedRandomFromClock();
 
   if (!GlyphCache) GlyphCache = new GlyphCacheNode{};

@@ -29,6 +29,7 @@
 #include "save/autosave.h"
 #include "save/global_save.h"
 #include "save/save_entry_points.h"
+#include "save/save_load_screen.h"
 #include "save/slot_save.h"
 #include "save/slot_save_blocks.h"
 #include "scene/layer_motion.h"
@@ -112,6 +113,7 @@ void ResetGameRecords() {
   ResetBacklogScreen();
   ResetSlotSaveHeldBlocks();
   ResetSlotSaveState();
+  ResetSaveLoadScreen();
   gAutosaveState = {};
 }
 

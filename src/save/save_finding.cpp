@@ -11,9 +11,7 @@
 #include "save/slot_save.h"
 #include "save/slot_save_file.h"
 
-namespace {
-
-bool FileTime(int32_t number, int32_t autosave, int64_t* seconds) {
+bool SaveFileTime(int32_t number, int32_t autosave, int64_t* seconds) {
   std::string path = SlotSavePath(number, autosave);
   struct stat st;
   if (path.empty() || stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
@@ -21,11 +19,9 @@ bool FileTime(int32_t number, int32_t autosave, int64_t* seconds) {
   return true;
 }
 
-// The body's first `count` bytes of a save file; false when the file does
-// not open or is neither a body nor a thumbnail chunk and a body.
-bool ReadBodyStart(int32_t number, int32_t autosave, uint8_t* out, size_t count) {
+bool ReadSaveBodyRange(int32_t number, int32_t autosave, size_t offset, uint8_t* out, size_t count) {
   std::string path = SlotSavePath(number, autosave);
-  if (path.empty()) return false;
+  if (path.empty() || offset > kSlotSaveBodySize || count > kSlotSaveBodySize - offset) return false;
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st;
@@ -36,24 +32,22 @@ bool ReadBodyStart(int32_t number, int32_t autosave, uint8_t* out, size_t count)
          pread(fd, magic, sizeof magic, 0) == 4 && ByteReader(magic, 4).ReadU32() == kImageMagicVipf;
   }
   off_t body = ok ? st.st_size - static_cast<off_t>(kSlotSaveBodySize) : 0;
-  ok = ok && pread(fd, out, count, body) == static_cast<ssize_t>(count);
+  ok = ok && pread(fd, out, count, body + static_cast<off_t>(offset)) == static_cast<ssize_t>(count);
   close(fd);
   return ok;
 }
 
-}  // namespace
-
 int32_t ReadSaveTick(int32_t number, int32_t autosave, uint32_t* tick) {
   uint8_t bytes[4];
   *tick = 0;
-  if (!ReadBodyStart(number, autosave, bytes, sizeof bytes)) return 0;
+  if (!ReadSaveBodyRange(number, autosave, 0, bytes, sizeof bytes)) return 0;
   *tick = ByteReader(bytes, sizeof bytes).ReadU32();
   return 1;
 }
 
 int32_t ReadAutosavePosition(int32_t number, char* scriptName, uint32_t* position) {
   uint8_t bytes[kSavedPositionOffset + 4];
-  if (!ReadBodyStart(number, 1, bytes, sizeof bytes)) return 0;
+  if (!ReadSaveBodyRange(number, 1, 0, bytes, sizeof bytes)) return 0;
   std::memcpy(scriptName, bytes + kSavedScriptNameOffset, kSavedScriptNameSize);
   scriptName[kSavedScriptNameSize - 1] = 0;
   ByteReader r(bytes, sizeof bytes);
@@ -70,7 +64,7 @@ int32_t FindNewestSave(int32_t quick, int32_t autosave) {
   int64_t newestTime = 0;
   for (int32_t n = first; n <= last; ++n) {
     int64_t time;
-    if (!FileTime(n, autosave, &time)) continue;
+    if (!SaveFileTime(n, autosave, &time)) continue;
     bool later = newest < 0 || time > newestTime;
     if (!later && time == newestTime) {
       uint32_t tick, newestTick;
@@ -95,19 +89,24 @@ int32_t ChooseNextQuickSaveSlot() {
 
 int32_t SaveSlotExists(int32_t slot) {
   int64_t time;
-  return FileTime(slot, 0, &time) ? 1 : 0;
+  return SaveFileTime(slot, 0, &time) ? 1 : 0;
+}
+
+int32_t AutosaveExists(int32_t number) {
+  int64_t time;
+  return SaveFileTime(number, 1, &time) ? 1 : 0;
 }
 
 int32_t AnySaveExists() {
   int64_t time;
   for (int32_t n = kFirstQuickSaveSlot; n <= kLastQuickSaveSlot; ++n) {
-    if (FileTime(n, 0, &time)) return 1;
+    if (SaveFileTime(n, 0, &time)) return 1;
   }
   for (int32_t n = 1; n <= kAutosaveCount; ++n) {
-    if (FileTime(n, 1, &time)) return 1;
+    if (SaveFileTime(n, 1, &time)) return 1;
   }
   for (int32_t n = 1; n <= kFirstQuickSaveSlot; ++n) {
-    if (FileTime(n, 0, &time)) return 1;
+    if (SaveFileTime(n, 0, &time)) return 1;
   }
   return 0;
 }

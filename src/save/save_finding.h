@@ -2,6 +2,7 @@
 // whether any save exists.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // The newest existing save of a range, -1 when none: autosaves 1..5 with
@@ -17,5 +18,11 @@ int32_t FindNewestQuickSave();
 // The newest quick save + 1; 101 without one or after 105.
 int32_t ChooseNextQuickSaveSlot();
 int32_t SaveSlotExists(int32_t slot);
+int32_t AutosaveExists(int32_t number);
+// The file's last write time in seconds; false when there is no such file.
+bool SaveFileTime(int32_t number, int32_t autosave, int64_t* seconds);
+// `count` bytes of the body from `offset`; false when the file does not
+// open or is neither a body nor a thumbnail chunk and a body.
+bool ReadSaveBodyRange(int32_t number, int32_t autosave, size_t offset, uint8_t* out, size_t count);
 // 1 when a quick save, an autosave or a slot 1..101 exists.
 int32_t AnySaveExists();

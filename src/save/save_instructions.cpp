@@ -3,12 +3,17 @@
 #include "core/call_entry.h"
 #include "core/variable_table.h"
 #include "save/autosave.h"
+#include "input/input_dispatcher.h"
+#include "save/save_entry_points.h"
 #include "save/save_finding.h"
+#include "save/save_load_screen.h"
 #include "save/slot_load.h"
 #include "save/slot_save.h"
 #include "screens/screens_entry_points.h"
 #include "script/instruction_table.h"
 #include "script/interpreter.h"
+#include "script/text_instructions.h"
+#include "text/message_window.h"
 
 namespace {
 
@@ -41,6 +46,28 @@ StepResult HandleSaveState(const ScriptStepContext&, const DecodedInstruction& i
   return StepResult::kContinue;
 }
 
+// The script's screens are its own (restricted) while variable 997 is 0.
+void MarkScriptScreen() {
+  if (GetVariable(kVarScriptScreenMark) == 0) MarkSaveLoadScreenRestricted();
+}
+
+StepResult HandleLoadScreen(const ScriptStepContext&, const DecodedInstruction& in) {
+  MarkScriptScreen();
+  AdvancePast(in);
+  OpenSaveLoadScreen(kSaveLoadLoad, MouseMode == 1 ? 1 : 0);
+  return StepResult::kEnd;
+}
+
+StepResult HandleSaveScreen(const ScriptStepContext&, const DecodedInstruction& in) {
+  MarkScriptScreen();
+  AdvancePast(in);
+  HideMessageWindow(0);
+  gMessageWindowAnimation.animating = 0;
+  gChoiceBlock.windowRedraw = 0;
+  OpenSaveLoadScreen(kSaveLoadSave, MouseMode == 1 ? 1 : 0);
+  return StepResult::kEnd;
+}
+
 }  // namespace
 
 int32_t RunQuickSave() {
@@ -55,4 +82,6 @@ void RegisterSaveInstructions() {
   SetInstructionHandler(0xE3, HandleQuickSave);
   SetInstructionHandler(0x8E, HandleAutosave);
   SetInstructionHandler(0xAB, HandleSaveState);
+  SetInstructionHandler(0x83, HandleLoadScreen);
+  SetInstructionHandler(0x84, HandleSaveScreen);
 }

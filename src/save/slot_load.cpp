@@ -316,11 +316,15 @@ const char* FindSlotSaveFault(const uint8_t* image, size_t size, ScriptState* sc
   return nullptr;
 }
 
-int32_t LoadGame(int32_t number, int32_t autosave) {
+int32_t LoadGame(int32_t number, int32_t autosave, void (*accepted)()) {
   const std::string path = SlotSavePath(number, autosave);
   if (path.empty() || (!autosave && number > kLastQuickSaveSlot)) return 0;
   std::vector<uint8_t> image;
-  if (!ReadWholeFile(path, &image)) return 0;
+  if (!ReadWholeFile(path, &image)) {
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) Report("セーブデータ[%s]を読み込めません", path);
+    return 0;
+  }
   ScriptState script{};
   if (FindSlotSaveFault(image.data(), image.size(), &script)) {
     Report("セーブデータ[%s]が壊れているため読み込めません", path);
@@ -333,6 +337,7 @@ int32_t LoadGame(int32_t number, int32_t autosave) {
     return 0;
   }
 
+  if (accepted) accepted();
   const uint32_t now = platform::TimeGetTime();
   TearDownScene();
   SlotSaveAside aside{};

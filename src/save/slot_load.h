@@ -15,7 +15,9 @@ struct ScriptState;
 const char* FindSlotSaveFault(const uint8_t* image, size_t size, ScriptState* script);
 
 // Loads slot `number` (1..105) or autosave `number` (1..5). 1 when the game
-// was restored; 0 when the file is missing (nothing said), refused (a
-// message names it; nothing changed), or a picture or sound it names could
-// not be rebuilt (a message; the game returns to the title script).
-int32_t LoadGame(int32_t number, int32_t autosave);
+// was restored; 0 when the file is missing (nothing said), cannot be read or
+// is refused (a message names it; nothing changed), or a picture or sound
+// it names could not be rebuilt (a message; the game returns to the title
+// script). `accepted`, when given, runs once the file has passed its checks
+// and before the running game is given up.
+int32_t LoadGame(int32_t number, int32_t autosave, void (*accepted)() = nullptr);

@@ -34,17 +34,22 @@ ChunkHeader ReadChunkHeader(const uint8_t* image, size_t size) {
 // The chunk's planes, decoded; false unless the chunk is whole and sound.
 bool DecodeChunk(const uint8_t* image, size_t size, uint8_t* planes) {
   if (size < kThumbnailChunkHeaderSize + kSlotSaveBodySize) return false;
-  ChunkHeader h = ReadChunkHeader(image, size);
+  return DecodeThumbnailChunk(image, size - kSlotSaveBodySize, planes);
+}
+
+}  // namespace
+
+bool DecodeThumbnailChunk(const uint8_t* chunk, size_t chunkSize, uint8_t* planes) {
+  if (chunkSize < kThumbnailChunkHeaderSize) return false;
+  ChunkHeader h = ReadChunkHeader(chunk, chunkSize);
   if (h.magic != kImageMagicVipf || h.frameCount != 1 || h.bitDepth != 24 || h.info.width != kThumbnailWidth ||
       h.info.height != kThumbnailHeight || h.info.offsetX != 0 || h.info.offsetY != 0 || h.info.colorKeyed != 0) {
     return false;
   }
-  if (h.info.packedSize != size - kThumbnailChunkHeaderSize - kSlotSaveBodySize) return false;
-  return DecodeLzss(image + kThumbnailChunkHeaderSize, h.info.packedSize, planes, kThumbnailPlaneBytes) ==
+  if (h.info.packedSize != chunkSize - kThumbnailChunkHeaderSize) return false;
+  return DecodeLzss(chunk + kThumbnailChunkHeaderSize, h.info.packedSize, planes, kThumbnailPlaneBytes) ==
          kThumbnailPlaneBytes;
 }
-
-}  // namespace
 
 bool BuildSlotSaveImage(const uint8_t* thumbnailPlanes, const SlotSaveAside& aside, uint32_t now,
                         std::vector<uint8_t>* image) {

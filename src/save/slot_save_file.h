@@ -30,5 +30,7 @@ int64_t FindSlotSaveBody(const uint8_t* image, size_t size);
 // when the image has no chunk or a bad one.
 bool ReadSlotSaveThumbnail(const uint8_t* image, size_t size, uint8_t* planes);
 
+// The same from the chunk alone: the file's bytes before its body.
+bool DecodeThumbnailChunk(const uint8_t* chunk, size_t chunkSize, uint8_t* planes);
 // The caption: the file's last 68 bytes up to the first NUL.
 std::string SlotSaveCaption(const uint8_t* image, size_t size);

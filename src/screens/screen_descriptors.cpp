@@ -8,6 +8,7 @@
 #include "input/input_entry_points.h"
 #include "input/system_screen_reactions.h"
 #include "save/save_entry_points.h"
+#include "save/save_load_screen.h"
 #include "screens/backlog_screen.h"
 #include "screens/screens_entry_points.h"
 #include "screens/settings_screen.h"
@@ -105,12 +106,24 @@ ScreenDescriptor Shortcut() {
   return d;
 }
 
-ScreenDescriptor SaveLoad() {
+const NavigationGrid* SaveGrid() { return &kSaveLoadGrids[0]; }
+const NavigationGrid* LoadGrid() { return &kSaveLoadGrids[1]; }
+
+ScreenDescriptor SaveLoad(bool load) {
   ScreenDescriptor d{};
-  d.name = "save/load";
+  d.name = load ? "load" : "save";
   d.openFlag = &ScreenModeFlags::SaveLoadScreenOpen;
-  d.hitMapKind = HitMapKind::kFullScreen;
-  d.rules = kColumnFirstRules;
+  d.picture = load ? "load.vip" : "save.vip";
+  d.mask = load ? "load.msk" : "save.msk";
+  d.hitMap = load ? "loadip.msk" : "saveip.msk";
+  d.hitMapKind = HitMapKind::kFrameSized;
+  d.grid = load ? LoadGrid : SaveGrid;
+  // The focus moves skip the focused control; the switch to the save form
+  // takes no focus while the screen is restricted.
+  d.rules = GridRules{GridVariant::kColumnFirst, true, true, SaveLoadIdEnabled, SaveLoadIdRefused};
+  d.loadExtras = LoadSaveLoadScreenExtras;
+  d.freeExtras = FreeSaveLoadScreenExtras;
+  d.draw = DrawSaveLoadScreenInto;
   d.reactions = ScreenReactions{SaveLoadScreenKeys, SaveLoadScreenHover, SaveLoadScreenClick, SaveLoadScreenRightClick};
   d.gates[kKeys] = kGateIdleInTransition;
   d.gates[kHover] = kGatePassedInTransition;
@@ -196,7 +209,8 @@ ScreenDescriptor Dialog() {
 
 const ScreenDescriptor kSettingsScreenDescriptor = Settings();
 const ScreenDescriptor kShortcutMenuDescriptor = Shortcut();
-const ScreenDescriptor kSaveLoadScreenDescriptor = SaveLoad();
+const ScreenDescriptor kSaveLoadScreenForms[2] = {SaveLoad(false), SaveLoad(true)};
+const ScreenDescriptor& kSaveLoadScreenDescriptor = kSaveLoadScreenForms[0];
 const ScreenDescriptor kGlossaryPageDescriptor = Glossary(true);
 const ScreenDescriptor kGlossaryListDescriptor = Glossary(false);
 const ScreenDescriptor kBacklogScreenDescriptor = Backlog();
@@ -224,6 +238,10 @@ bool Open(const ScreenDescriptor& s, Reaction reaction) {
 }
 
 }  // namespace
+
+const ScreenDescriptor& SaveLoadScreenDescriptor(int32_t mode) {
+  return kSaveLoadScreenForms[mode == kSaveLoadLoad ? 1 : 0];
+}
 
 bool ScreenActsOn(const ScreenDescriptor& s, Reaction reaction) {
   const uint8_t gate = s.gates[static_cast<int>(reaction)];

@@ -6,7 +6,11 @@
 
 extern const ScreenDescriptor kSettingsScreenDescriptor;
 extern const ScreenDescriptor kShortcutMenuDescriptor;
-extern const ScreenDescriptor kSaveLoadScreenDescriptor;
+extern const ScreenDescriptor& kSaveLoadScreenDescriptor;
+// The save/load screen's two forms (kSaveLoadSave, kSaveLoadLoad): the same
+// screen with its own picture, masks and hit map; the first is
+// kSaveLoadScreenDescriptor.
+const ScreenDescriptor& SaveLoadScreenDescriptor(int32_t mode);
 extern const ScreenDescriptor kGlossaryPageDescriptor;
 extern const ScreenDescriptor kGlossaryListDescriptor;
 extern const ScreenDescriptor kBacklogScreenDescriptor;

@@ -39,7 +39,6 @@ constexpr int32_t kBackdropTransition = 25;
 constexpr int32_t kQuitBackdropMs = 200;
 constexpr int32_t kSaveRedrawMs = 300;
 constexpr int32_t kSlotsPerPage = 10;
-constexpr int32_t kThumbnailSlotBase = SaveThumbnailFirstSlot - 1;
 
 bool Yes() { return gConfirmDialogState.answer == kConfirmYes; }
 
@@ -98,14 +97,6 @@ bool HandleReturnToTitle(platform::Window* window) {
   return go_on;
 }
 
-void ReloadThumbnail(int32_t slot, int32_t slotInPage) {
-  if (!gSaveFolderPath.usable) return;
-  char name[32];
-  std::snprintf(name, sizeof name, "/save%03d.", slot);
-  const std::string path = platform::Utf8ToCp932(gSaveFolderPath.folder + name + gSaveFolderPath.saveName);
-  LoadImageToSlot(path.c_str(), kThumbnailSlotBase + slotInPage, 1, "", 0);
-}
-
 void HandleSave() {
   SystemRequestFlags& r = gSystemRequestFlags;
   if (Yes()) {
@@ -113,11 +104,12 @@ void HandleSave() {
     const int32_t slot = CallEntry(gSaveEntryPoints.saveLoadScreenPage) * kSlotsPerPage + slotInPage;
     // Only the ten slots of a page have a thumbnail place.
     if (slotInPage >= 1 && slotInPage <= kSlotsPerPage) {
+      // A failed save has said so and kept the old file, which the
+      // position shows again.
       CallEntry(gSaveEntryPoints.saveGame, slot);
-      ReloadThumbnail(slot, slotInPage);
       SystemScreenFullRedraw = 1;
       SystemScreenRedraw = 1;
-      CallEntry(gSaveEntryPoints.drawSaveLoadScreen);
+      CallEntry(gSaveEntryPoints.showNewSaveThumbnail, slotInPage);
       CallEntry(gRenderEntryPoints.startTransition, kBackdropTransition, kSaveRedrawMs);
     }
   }
@@ -131,11 +123,14 @@ void HandleLoad() {
   FinishAnswer();
   r.loadRequest = 0;
   if (Yes()) {
-    CallEntry(gSaveEntryPoints.closeSaveLoadScreen, 0);
-    if (r.loadSlot >= kAutosaveSlotBase) {
-      CallEntry(gSaveEntryPoints.loadGameFromAutosave, r.loadSlot - kAutosaveSlotBase);
-    } else {
-      CallEntry(gSaveEntryPoints.loadGameFromSlot, r.loadSlot);
+    // The load gives up the save/load screen once the file is accepted; a
+    // refused one (its message shown) leaves the screen as it was.
+    const int32_t loaded = r.loadSlot >= kAutosaveSlotBase
+                               ? CallEntry(gSaveEntryPoints.loadGameFromAutosave, r.loadSlot - kAutosaveSlotBase)
+                               : CallEntry(gSaveEntryPoints.loadGameFromSlot, r.loadSlot);
+    if (!loaded && gScreenModeFlags.SaveLoadScreenOpen) {
+      SystemScreenRedraw = 1;
+      StartPendingGlideBack();
     }
   } else {
     StartPendingGlideBack();
