@@ -28,6 +28,8 @@ bool AddTransitionPictures(std::vector<DemoFile>* files, std::string* error);
 bool AddTownScenePictures(std::vector<DemoFile>* files, std::vector<DemoFile>* cellFiles, std::string* error);
 // The message window's style pictures and masks.
 bool AddWindowPictures(std::vector<DemoFile>* files, std::string* error);
+// The backlog screen's pictures, masks and hit map, and its name plate.
+bool AddBacklogPictures(std::vector<DemoFile>* files, std::string* error);
 // The confirmation dialog's pictures, masks and hit map.
 bool AddDialogPictures(std::vector<DemoFile>* files, std::string* error);
 // The voices of the spoken messages, for "voice.arc".

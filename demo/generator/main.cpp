@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   if (!AddWindowPictures(&pictures, &error)) return Fail(error);
   if (!AddTownScenePictures(&pictures, &cells, &error)) return Fail(error);
   if (!AddDialogPictures(&pictures, &error)) return Fail(error);
+  if (!AddBacklogPictures(&pictures, &error)) return Fail(error);
   if (!AddTransitionPictures(&pictures, &error)) return Fail(error);
   if (!AddTownMapPictures(&pictures, &error)) return Fail(error);
   if (!AddScripts(argv[2], &scripts, &error)) return Fail(error);

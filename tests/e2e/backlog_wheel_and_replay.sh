@@ -1,0 +1,104 @@
+# After the demo's first two messages, the wheel turned away from the
+# reader opens the backlog over the scene: the sheet with its title plaque
+# and the earlier messages in their rows. A click on the first message's
+# row plays Arisa's first line (250 Hz) again; a right click closes the
+# backlog and the second message is back in the window.
+source "$(dirname "$0")/lib.sh"
+source "$E2E_DIR/sound_lib.sh"
+install_game
+use_disk_audio
+
+cat > "$WORK/run.sh" <<'INNER'
+set -euo pipefail
+source "$E2E_DIR/sound_lib.sh"
+start_engine
+source "$E2E_DIR/message_window_lib.sh"
+
+# The colour of one pixel of a picture, as "r,g,b".
+pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
+# The title plaque (200, 150, 60) that the backlog's sheet carries at
+# (40, 16), 240x36.
+plaque_shown() {
+  local c r g b
+  c=$(pixel "$1" 160 34)
+  IFS=, read -r r g b <<< "$c"
+  [ "$r" -gt 170 ] && [ "$r" -lt 230 ] && [ "$g" -gt 120 ] && [ "$g" -lt 180 ] && [ "$b" -lt 100 ]
+}
+# Bright pixels (text ink) in a row of the backlog: row r's text stands at
+# y 87 + 33 r from x 323.
+row_ink() {
+  convert "$1" -crop "640x24+323+$((87 + 33 * $2))" +repage -colorspace Gray -threshold 70% \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+# Ink of the message text in a window picture.
+dark() {
+  convert "$1" -crop 800x80+70+62 +repage -channel RGB -separate -evaluate-sequence max -threshold 43% -negate \
+    -format '%[fx:round(mean*w*h)]' info:
+}
+
+level=$(wait_for_peak 0 250 1000 15) || { echo "FAIL: the first line is not heard ($level)" >&2; exit 1; }
+settle "$WORK/first.png"
+xdotool mousemove --window "$wid" 640 300 click 1
+level=$(wait_for_tone 270 1000 10) || { echo "FAIL: the second line is not heard ($level)" >&2; exit 1; }
+settle "$WORK/second.png"
+old=$(wait_for_no_tone 250 300 10) || { echo "FAIL: the first line sounds on ($old)" >&2; exit 1; }
+
+# The wheel away from the reader opens the backlog; it is turned again
+# until the sheet shows (a loaded machine may take the turn in a pass that
+# does not look at the wheel).
+shown=0
+for _ in $(seq 40); do
+  alive
+  xdotool mousemove --window "$wid" 640 300 click 4
+  for _ in $(seq 10); do
+    full "$WORK/backlog.png"
+    plaque_shown "$WORK/backlog.png" && { shown=1; break; }
+    sleep 0.1
+  done
+  [ "$shown" = 1 ] && break
+done
+[ "$shown" = 1 ] || { echo "FAIL: the backlog does not open ($(pixel "$WORK/backlog.png" 160 34))" >&2; exit 1; }
+# Two messages: 8 blank rows, the first message's name and text in rows 8
+# and 9, the second's in rows 13 and 14.
+first=$(row_ink "$WORK/backlog.png" 9)
+blank=$(row_ink "$WORK/backlog.png" 11)
+second=$(row_ink "$WORK/backlog.png" 14)
+echo "backlog rows: first message $first, blank $blank, second message $second" >&2
+[ "$first" -gt 500 ] && [ "$second" -gt 500 ] && [ "$blank" -lt 50 ] \
+  || { echo "FAIL: the backlog does not show the earlier messages in their rows" >&2; exit 1; }
+
+# A click on the first message's row plays its voice again.
+xdotool mousemove --window "$wid" 600 $((79 + 33 * 9 + 16))
+replayed=0
+for _ in $(seq 10); do
+  alive
+  mark=$(sound_mark)
+  xdotool click 1
+  level=$(wait_for_peak "$mark" 250 1000 3) && { replayed=1; break; }
+done
+echo "replayed first line at $level" >&2
+[ "$replayed" = 1 ] || { echo "FAIL: the first line is not played again from the backlog" >&2; exit 1; }
+full "$WORK/hovered.png"
+
+# A right click closes the backlog: once its fade is near its end the
+# plaque has given way to the sky, and the second message is in the window.
+xdotool click 3
+closed=0
+for _ in $(seq 100); do
+  alive
+  full "$WORK/closed.png"
+  IFS=, read -r r _ <<< "$(pixel "$WORK/closed.png" 160 34)"
+  if [ "$r" -lt 110 ]; then
+    shoot "$WORK/window.png"
+    [ "$(dark "$WORK/window.png")" -gt 100 ] && { closed=1; break; }
+  fi
+  sleep 0.1
+done
+[ "$closed" = 1 ] || { echo "FAIL: the right click does not close the backlog back to the message" >&2; exit 1; }
+alive
+kill -TERM "$pid"
+wait "$pid"
+INNER
+run_in_display \
+  || fail "the backlog did not open on the wheel and replay its voice"
+echo "ok"
