@@ -136,8 +136,9 @@ void RenderChipFrame(uint32_t elapsedMs) {
 
   if (!m->effectFinished) return;
   gScreenModeFlags.TransitionActive = 0;
-  // The finished effect stays in place while the dialog is open.
-  if (gScreenModeFlags.ConfirmDialogOpen) return;
+  // The finished effect stays in place while the dialog is open, and while
+  // its overlay fades out after the answer.
+  if (gScreenModeFlags.ConfirmDialogOpen || (m->overlayDirection == -1 && m->overlayFade.active)) return;
   m->effectFinished = 0;
   m->effectState = 0;
   ExchangeScreenSlots();

@@ -159,9 +159,12 @@ bool AnySystemScreenOpen() {
 // answered: the window then closes as the player asked.
 void HandleCloseRequest(platform::Window* window) {
   ScreenModeFlags& f = gScreenModeFlags;
-  if (f.TransitionActive || gMessageState.voiceSync || f.returnToSceneTransition) return;
+  // The 3D effect holds no close: its quit question is the Yes/No overlay
+  // over the running effect, which then waits for the answer.
+  const bool chipMode = CallEntry(gRenderEntryPoints.isChipModeOn) != 0;
+  if ((f.TransitionActive && !chipMode) || gMessageState.voiceSync || f.returnToSceneTransition) return;
   if (!f.ConfirmDialogOpen && !f.SystemMenuOpen) {
-    if (!AnySystemScreenOpen() && MovieMode != 1 && MovieMode != 2 && !CallEntry(gRenderEntryPoints.isChipModeOn) &&
+    if (!AnySystemScreenOpen() && MovieMode != 1 && MovieMode != 2 && !chipMode &&
         gSettingsBlock.dialog) {
       RedrawMessageText(1);
       gMessageState.windowDirty = 1;

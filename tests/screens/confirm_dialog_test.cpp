@@ -229,3 +229,44 @@ TEST_F(DialogTest, FramesPastTheDialogRangeAreNotLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under the 3D effect the dialog opens as the Yes/No overlay of its type,
+// with the overlay's fade unless EffectSkip is on, and its answer fades the
+// overlay out; the hit map still gives the answers.
+TEST_F(DialogTest, UnderThe3DEffectTheDialogIsTheOverlay) {
+  for (int32_t effectSkip : {0, 1}) {
+    SCOPED_TRACE(effectSkip);
+    gSettingsBlock.effectSkip = effectSkip;
+    StartShatterWithOverlayPictures(dir_, 1000);
+    ASSERT_EQ(OpenConfirmDialog(0, kConfirmQuit), 1);
+    const ConfirmDialogState& d = gConfirmDialogState;
+    EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 1);
+    EXPECT_EQ(d.frameCount, 0);
+    EXPECT_EQ(d.fading, 0);
+    EXPECT_EQ(d.redraw, 0);
+    EXPECT_EQ(d.hitMap.width, kPanelW);
+    for (int32_t slot = kYesNoFirstChipSlot; slot <= kFilterChipSlot; ++slot) EXPECT_NE(ChipInSlot(slot), nullptr) << slot;
+    EXPECT_EQ(gChipManager->overlayDirection, 1);
+    EXPECT_EQ(gChipManager->overlayFade.active, effectSkip ? 0 : 1);
+    AnswerConfirmDialog();
+    EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
+    EXPECT_EQ(d.answered, 1);
+    if (!effectSkip) EXPECT_EQ(gChipManager->overlayDirection, -1);
+    FreeEngineChipManager();
+  }
+}
+
+// A dialog that opens during the effect and cannot load its overlay is
+// fatal, as every chip error is: the box, and the window closes.
+TEST_F(DialogTest, AnOverlayThatCannotLoadClosesTheProgram) {
+  StartShatterWithOverlayPictures(dir_, 1000);
+  testing_support::MessageCapture capture;
+  EXPECT_EQ(OpenConfirmDialog(0, kConfirmReturnToTitle), 0);
+  EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
+  EXPECT_EQ(capture.messages().size(), 1u);
+  EXPECT_EQ(WindowCloseState.CloseConfirmed, 1);
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@
 #include "core/shell_globals.h"
 #include "core/surface_roles.h"
 #include "input/input_entry_points.h"
+#include "render/chip_manager.h"
 #include "render/surface_slots.h"
+#include "render/transition_state.h"
 #include "resources/archive_choice.h"
 #include "resources/folder_listing.h"
 #include "screens/confirm_dialog.h"
@@ -107,6 +110,40 @@ inline void WriteDialogPictures(const testing_support::TempDir& dir, const std::
   members.push_back({"yesnoip.msk", Container(ImageContainerKind::kIndexed8, {HitMap()})});
   archive_testing::WriteArchive(dir.File(ResolveImageArchive("yesno1.vip")), members);
   ClearFolderListingCache();
+}
+
+// The same pictures as one packed picture with alpha, as the 3D pass's
+// Yes/No overlay takes them.
+inline std::vector<ImageWriterFrame> OverlayFrames() {
+  std::vector<ImageWriterFrame> frames = DialogFrames();
+  for (ImageWriterFrame& f : frames) {
+    const size_t n = size_t{f.width} * f.height;
+    std::vector<uint8_t> argb(n * 4, 255);
+    for (size_t i = 0; i < n; ++i) {
+      argb[n + i] = f.planes[2 * n + i];
+      argb[2 * n + i] = f.planes[n + i];
+      argb[3 * n + i] = f.planes[i];
+    }
+    f.planes = std::move(argb);
+  }
+  return frames;
+}
+
+// A shatter of two screens running in the 3D pass, with the quit question's
+// overlay pictures and the filter in "Chip_3D.arc" of the current folder
+// `dir`.
+inline void StartShatterWithOverlayPictures(const testing_support::TempDir& dir, uint32_t duration) {
+  ImageWriterFrame filter = Plane(256, 256, 0);
+  filter.planes.assign(size_t{256} * 256 * 4, 0);
+  std::fill(filter.planes.begin(), filter.planes.begin() + 256 * 256, uint8_t{128});
+  archive_testing::WriteArchive(dir.File("Chip_3D.arc"),
+                                {{"tdfilt.vap", Container(ImageContainerKind::kAlpha32, {filter})},
+                                 {"YesNo3.vap", Container(ImageContainerKind::kAlpha32, OverlayFrames())}});
+  for (int32_t slot : {FrameTextureSlot, ScreenSlotA, ScreenSlotB}) EXPECT_EQ(CreateSurfaceSlot(slot, 1280, 720), 1);
+  ResetTransitionState();
+  CreateEngineChipManager();
+  StartTransition(kShatterTransition, duration);
+  EXPECT_EQ(IsChipModeOn(), 1);
 }
 
 // For the tests of the parts that open the dialog: a software device with

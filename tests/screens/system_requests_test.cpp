@@ -251,3 +251,57 @@ TEST_F(DialogTest, TheTickTimersCarryTheRequestsOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A close during the 3D effect is not held by it: the quit question opens
+// at once as the Yes/No overlay over the running effect (no darkened
+// backdrop), the finished effect waits for the answer, and after "no" it
+// ends once the overlay has faded out.
+TEST_F(DialogTest, WindowCloseDuringThe3DEffectAsksAtOnceOnTheOverlay) {
+  StartShatterWithOverlayPictures(dir_, 1000);
+  ASSERT_EQ(gScreenModeFlags.TransitionActive, 1);
+  WindowCloseState.CloseRequested = 1;
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(WindowCloseState.CloseRequested, 0);
+  EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 1);
+  EXPECT_EQ(gInputLink.quitRequest, 1);
+  EXPECT_EQ(gConfirmDialogState.type, kConfirmQuit);
+  EXPECT_EQ(gConfirmDialogState.frameCount, 0) << "no 2D pictures";
+  EXPECT_NE(ChipInSlot(kYesNoFirstChipSlot), nullptr);
+  EXPECT_EQ(gChipManager->overlayFade.total, kOverlayFadeInMs);
+  EXPECT_EQ(ClocksPaused, 0);
+  EXPECT_FALSE(Called("transition"));
+
+  for (int i = 0; i < 15; ++i) RenderChipFrame(90);
+  EXPECT_EQ(gScreenModeFlags.TransitionActive, 0);
+  EXPECT_EQ(IsChipModeOn(), 1) << "the finished effect waits for the answer";
+  EXPECT_EQ(gTransitionState.shownSlot, ScreenSlotA);
+
+  Answer(kConfirmNo);
+  EXPECT_EQ(gChipManager->overlayDirection, -1);
+  for (int i = 0; i < 3; ++i) RenderChipFrame(90);
+  EXPECT_EQ(IsChipModeOn(), 1) << "held while the overlay fades out";
+  EXPECT_NE(ChipInSlot(kYesNoFirstChipSlot), nullptr);
+  RenderChipFrame(90);
+  EXPECT_EQ(IsChipModeOn(), 0);
+  EXPECT_EQ(ChipInSlot(kYesNoFirstChipSlot), nullptr);
+  EXPECT_EQ(gTransitionState.shownSlot, ScreenSlotB);
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(gInputLink.quitRequest, 0);
+  EXPECT_EQ(WindowCloseState.CloseConfirmed, 0);
+  EXPECT_EQ(rec_.sounds, std::vector<std::string>{"sysse02.ogg@5"});
+}
+
+TEST_F(DialogTest, YesOnThe3DOverlayClosesTheWindow) {
+  StartShatterWithOverlayPictures(dir_, 1000);
+  WindowCloseState.CloseRequested = 1;
+  ProcessSystemRequests(nullptr);
+  ASSERT_EQ(gScreenModeFlags.ConfirmDialogOpen, 1);
+  Answer(kConfirmYes);
+  ProcessSystemRequests(nullptr);
+  EXPECT_EQ(WindowCloseState.CloseConfirmed, 1);
+  EXPECT_TRUE(rec_.sounds.empty());
+}
+
+}  // namespace
