@@ -32,6 +32,8 @@ bool AddWindowPictures(std::vector<DemoFile>* files, std::string* error);
 bool AddBacklogPictures(std::vector<DemoFile>* files, std::string* error);
 // The confirmation dialog's pictures, masks and hit map.
 bool AddDialogPictures(std::vector<DemoFile>* files, std::string* error);
+// The 3D pass's pictures for "Chip_3D.arc": the Yes/No overlays and their filter.
+bool AddDialogChipPictures(std::vector<DemoFile>* files, std::string* error);
 // The voices of the spoken messages, for "voice.arc".
 bool AddVoiceSounds(std::vector<DemoFile>* files, std::string* error);
 // The voice-pan table "pan.dat" of the speakers' sprites.

@@ -1,6 +1,8 @@
 // The confirmation dialog's pictures: for each question type a band across
 // the screen with a yes button (a circle) and a no button (a cross), plain
 // and highlighted, their masks, and the shared hit map of the two buttons.
+// The same band and buttons, their masks as alpha, are the 3D pass's Yes/No
+// overlay, with the dimming filter drawn under it.
 #include <cmath>
 #include <string>
 
@@ -51,16 +53,51 @@ Canvas Button(bool yes, bool highlighted) {
   return c;
 }
 
+// A canvas as a frame with alpha: its coverage, then red, green, blue.
+ImageWriterFrame AlphaFrame(const Canvas& c, int32_t offsetX = 0, int32_t offsetY = 0) {
+  ImageWriterFrame f = c.ColourFrame(offsetX, offsetY);
+  const std::vector<uint8_t> bgr = std::move(f.planes);
+  const std::vector<uint8_t> alpha = c.MaskFrame().planes;
+  const size_t n = alpha.size();
+  f.planes.resize(n * 4);
+  for (size_t i = 0; i < n; ++i) {
+    f.planes[i] = alpha[i];
+    f.planes[n + i] = bgr[2 * n + i];
+    f.planes[2 * n + i] = bgr[n + i];
+    f.planes[3 * n + i] = bgr[i];
+  }
+  return f;
+}
+
+const int32_t kButtonX[4] = {kYesX, kNoX, kYesX, kNoX};
+
 }  // namespace
+
+bool AddDialogChipPictures(std::vector<DemoFile>* files, std::string* error) {
+  const Canvas buttons[4] = {Button(true, false), Button(false, false), Button(true, true), Button(false, true)};
+  for (int type = 1; type <= kTypes; ++type) {
+    std::vector<ImageWriterFrame> frames{AlphaFrame(Band(type))};
+    for (int i = 0; i < 4; ++i) frames.push_back(AlphaFrame(buttons[i], kButtonX[i], kButtonY));
+    DemoFile vap{"YesNo" + std::to_string(type) + ".vap", {}};
+    if (!BuildImageContainer(ImageContainerKind::kAlpha32, frames, &vap.data, error)) return false;
+    files->push_back(std::move(vap));
+  }
+  // The filter: black at half cover, stretched over the screen.
+  Canvas filter(256, 256);
+  filter.FillRect(0, 0, 256, 256, {0, 0, 0}, 128);
+  DemoFile vap{"tdfilt.vap", {}};
+  if (!BuildImageContainer(ImageContainerKind::kAlpha32, {AlphaFrame(filter)}, &vap.data, error)) return false;
+  files->push_back(std::move(vap));
+  return true;
+}
 
 bool AddDialogPictures(std::vector<DemoFile>* files, std::string* error) {
   const Canvas buttons[4] = {Button(true, false), Button(false, false), Button(true, true), Button(false, true)};
-  const int32_t buttonX[4] = {kYesX, kNoX, kYesX, kNoX};
   for (int type = 1; type <= kTypes; ++type) {
     const Canvas band = Band(type);
     std::vector<ImageWriterFrame> colour{band.ColourFrame()}, mask{band.MaskFrame()};
     for (int i = 0; i < 4; ++i) {
-      colour.push_back(buttons[i].ColourFrame(buttonX[i], kButtonY));
+      colour.push_back(buttons[i].ColourFrame(kButtonX[i], kButtonY));
       mask.push_back(buttons[i].MaskFrame());
     }
     const std::string base = "yesno" + std::to_string(type);

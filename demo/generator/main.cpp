@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
   if (!AddVoiceSounds(&voices, &error)) return Fail(error);
   std::vector<DemoFile> music, effects;
   if (!AddMusic(&music, &error) || !AddSoundEffects(&effects, &error)) return Fail(error);
+  std::vector<DemoFile> chips;
+  if (!AddDialogChipPictures(&chips, &error)) return Fail(error);
 
   std::map<std::string, std::vector<ArchiveInputMember>> archives;
   for (DemoFile& f : pictures) archives[ResolveImageArchive(f.name.c_str())].push_back({f.name, std::move(f.data)});
@@ -78,6 +80,7 @@ int main(int argc, char** argv) {
   for (DemoFile& f : voices) archives["voice.arc"].push_back({f.name, std::move(f.data)});
   for (DemoFile& f : music) archives["bgm.arc"].push_back({f.name, std::move(f.data)});
   for (DemoFile& f : effects) archives["se.arc"].push_back({f.name, std::move(f.data)});
+  for (DemoFile& f : chips) archives["Chip_3D.arc"].push_back({f.name, std::move(f.data)});
 
   for (const auto& [name, members] : archives) {
     std::string bytes;
