@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +29,7 @@
 #include "scene/layer_animation.h"
 #include "scene/layer_pictures.h"
 #include "scene/layer_records.h"
+#include "scene/overlays.h"
 #include "scene/scene_composition.h"
 #include "screens/backlog_ring.h"
 #include "screens/screens_entry_points.h"
@@ -149,6 +151,15 @@ const char* FindBodyFault(const uint8_t* b) {
   }
   if (!SafeName(b + kSavedRuleMaskOffset + 12, kSavedRuleMaskNameSize)) return "rule mask";
   if (!BacklogRingBlockValid(b + kSavedBacklogOffset, kBacklogRingBytes)) return "backlog";
+  if (!SafeName(b + kSavedInsetPanelOffset + offsetof(InsetPanel, name), kInsetNameSize)) return "inset panel";
+  if (!SafeName(b + kSavedOverlayOffset, kOverlayNameSize)) return "overlay picture";
+  if (!SafeName(b + kSavedMaskedPictureOffset + offsetof(MaskedPicture, name), kMaskedPictureNameSize)) {
+    return "masked picture";
+  }
+  for (size_t i = 0; i < kScenePictureCount; ++i) {
+    const size_t picture = kSavedScenePicturesOffset + i * sizeof(ScenePicture) + offsetof(ScenePicture, name);
+    if (!SafeName(b + picture, kScenePictureNameSize)) return "scene picture";
+  }
   if (!SafeName(b + kSavedFacePictureOffset + 16, 16)) return "face picture";
   if (!InRange(I32At(b, kSavedMovieModeOffset), 0, kLastMovieMode)) return "movie mode";
   if (!SafeName(b + kSavedMovieNameOffset, kSavedMovieNameSize)) return "movie name";
@@ -203,6 +214,10 @@ void TearDownScene() {
     FreeLayerZoomMask(l);
   }
   FreeAlignedBuffer(&gScriptRuleMask.mask);
+  FreeOverlayPicture();
+  ReleaseMaskedPicture();
+  FreeOverlayMaskBlock(&gInsetMask);
+  for (OverlayMaskBlock& mask : gScenePictureMasks) FreeOverlayMaskBlock(&mask);
   FreeFacePicture();
   gFacePictureState = {};
   ClearTextFadeQueue();
@@ -220,6 +235,45 @@ bool LoadRuleMask() {
   }
   FreeAlignedBuffer(&m);
   return false;
+}
+
+// The small pictures of the scene from their restored records: the masked
+// picture, the inset panel and the overlay picture; false when one of them
+// cannot be had (a missing inset mask leaves the panel unmasked).
+bool ReloadScenePictures() {
+  MaskedPicture& masked = gMaskedPicture;
+  if (masked.shown) {
+    char name[kMaskedPictureNameSize];
+    std::memcpy(name, masked.name, sizeof name);
+    if (!LoadMaskedPicture(name, masked.depth)) return false;
+  }
+  InsetPanel& inset = gInsetPanel;
+  if (inset.name[0] != '\0' && !LoadInsetPicture()) return false;
+  gScreenModeFlags.insetPanelMoving = inset.moving;
+  gScreenModeFlags.insetPanelPanning = inset.panning;
+  OverlayPicture& overlay = gOverlayPicture;
+  if (overlay.loaded) {
+    char name[kOverlayNameSize];
+    std::memcpy(name, overlay.name, sizeof name);
+    overlay.loaded = 0;
+    if (!LoadOverlayPicture(overlay.x, overlay.y, name)) return false;
+  }
+  return true;
+}
+
+// Scene pictures with a name load their pictures and masks again.
+bool ReloadSceneLayerPictures() {
+  for (int32_t i = 0; i < kScenePictureCount; ++i) {
+    ScenePicture& p = gScenePictures[i];
+    if (p.name[0] == '\0') continue;
+    char name[kScenePictureNameSize];
+    std::memcpy(name, p.name, sizeof name);
+    const int32_t shown = p.shown;
+    p.name[0] = '\0';
+    if (!LoadScenePicture(i, p.x, p.y, name)) return false;
+    p.shown = shown;
+  }
+  return true;
 }
 
 void RestoreMessageState() {
@@ -269,13 +323,14 @@ bool RebuildScene(uint32_t now, const ImageInfo (&sizes)[kLayerCount][kAnimation
     gFacePictureState.loaded = 0;
     if (!LoadFacePicture(name)) return false;
   }
-  if (!LoadRuleMask()) return false;
+  if (!ReloadScenePictures() || !LoadRuleMask()) return false;
   RestartSavedMusic();
   // A full-screen movie is not reopened: the load must never wait on it.
   if (MovieMode == 1 || MovieMode == 2) MovieMode = 0;
   StopSoundEffectChannels();
   FadeOutVoiceAndSwitchBank(-1);
   RestartSavedSoundEffects();
+  if (!ReloadSceneLayerPictures()) return false;
   SettleWindowAndTimers();
   ComposeScene(0);
   StartScreenTransition(kLoadTransitionType, kLoadTransitionMs);

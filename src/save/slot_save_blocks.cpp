@@ -11,6 +11,8 @@
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
 #include "screens/backlog_ring.h"
+#include "scene/overlays.h"
+#include "scene/point_markers.h"
 #include "script/call_stack.h"
 #include "script/script_state.h"
 #include "script/text_instructions.h"
@@ -80,7 +82,7 @@ void Layers(SaveSync& s, BodyContext&) {
 
 void Held(SaveSync& s, void* bytes, size_t size) { s.Bytes(bytes, size); }
 
-void InsetPanel(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.insetPanel, sizeof gSlotSaveHeldBlocks.insetPanel); }
+void Inset(SaveSync& s, BodyContext&) { SyncInsetPanel(s, gInsetPanel); }
 
 void SoundEffects(SaveSync& s, BodyContext&) {
   for (SoundEffectRecord& e : gSoundEffectRecords) {
@@ -122,9 +124,7 @@ void Backlog(SaveSync& s, BodyContext&) {
   }
 }
 void SelectMap(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.selectMap, sizeof gSlotSaveHeldBlocks.selectMap); }
-void Overlay(SaveSync& s, BodyContext&) {
-  Held(s, gSlotSaveHeldBlocks.overlayPicture, sizeof gSlotSaveHeldBlocks.overlayPicture);
-}
+void Overlay(SaveSync& s, BodyContext&) { SyncOverlayPicture(s, gOverlayPicture); }
 
 void FacePicture(SaveSync& s, BodyContext&) {
   s.I32(gFacePictureState.loaded);
@@ -160,12 +160,10 @@ void MovieTime(SaveSync& s, BodyContext& c) { s.U64(c.aside->movieTime); }
 void MovieName(SaveSync& s, BodyContext&) {
   SyncName(s, gSlotSaveHeldBlocks.movieName, kSavedMovieNameSize, kSavedMovieNameSize);
 }
-void MaskedPicture(SaveSync& s, BodyContext&) {
-  Held(s, gSlotSaveHeldBlocks.maskedPicture, sizeof gSlotSaveHeldBlocks.maskedPicture);
-}
+void Masked(SaveSync& s, BodyContext&) { SyncMaskedPicture(s, gMaskedPicture); }
 void PlayTime(SaveSync& s, BodyContext&) { s.U32(gTickTimerState.PlayTimeGame); }
 void PointMarkers(SaveSync& s, BodyContext&) {
-  Held(s, gSlotSaveHeldBlocks.pointMarkers, sizeof gSlotSaveHeldBlocks.pointMarkers);
+  for (PointMarker& m : gPointMarkers) SyncPointMarkerHead(s, m);
 }
 
 void MoveClock(SaveSync& s, BodyContext& c) {
@@ -176,7 +174,7 @@ void ZoomClock(SaveSync& s, BodyContext& c) {
 }
 
 void ScenePictures(SaveSync& s, BodyContext&) {
-  Held(s, gSlotSaveHeldBlocks.scenePictures, sizeof gSlotSaveHeldBlocks.scenePictures);
+  for (ScenePicture& p : gScenePictures) SyncScenePicture(s, p);
 }
 void MatAnimation(SaveSync& s, BodyContext&) {
   Held(s, gSlotSaveHeldBlocks.matAnimation, sizeof gSlotSaveHeldBlocks.matAnimation);
@@ -218,7 +216,7 @@ constexpr BodyBlock kBodyBlocks[] = {
     {22225, 272, Bgm},
     {22497, 24, SpriteEffects},
     {22521, 890176, Layers},
-    {912697, 172, InsetPanel},
+    {912697, 172, Inset},
     {912869, 260, SoundEffects},
     {913129, 28, RuleMask},
     {913157, 9312, Weather},
@@ -237,7 +235,7 @@ constexpr BodyBlock kBodyBlocks[] = {
     {2047545, 4, Movie},
     {2047549, 8, MovieTime},
     {2047557, 13, MovieName},
-    {2047570, 36, MaskedPicture},
+    {2047570, 36, Masked},
     {2047606, 4, PlayTime},
     {2047610, 96, PointMarkers},
     {2047706, 24, MoveClock},

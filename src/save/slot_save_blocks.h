@@ -23,6 +23,7 @@ constexpr size_t kSavedChoiceBlockOffset = 15645;
 constexpr size_t kSavedBgmOffset = 22225;
 constexpr size_t kSavedLayersOffset = 22521;
 constexpr size_t kSavedLayerStride = 336 + 126832;
+constexpr size_t kSavedInsetPanelOffset = 912697;
 constexpr size_t kSavedSoundEffectsOffset = 912869;
 constexpr size_t kSavedRuleMaskOffset = 913129;
 constexpr size_t kSavedWeatherOffset = 913157;
@@ -40,17 +41,12 @@ constexpr size_t kSavedScenePicturesOffset = 2047754;
 // are held here as the file gave them, so that a game loaded and saved
 // again keeps them. ResetEngineRecords clears them.
 struct SlotSaveHeldBlocks {
-  uint8_t insetPanel[172];
   uint32_t ruleMaskLoaded;
   uint8_t weather[9312];
   uint8_t selectMap[1476];
-  uint8_t overlayPicture[76];
   uint8_t screenEffect[1060];
   uint8_t screenTint[28];
   char movieName[kSavedMovieNameSize];
-  uint8_t maskedPicture[36];
-  uint8_t pointMarkers[96];
-  uint8_t scenePictures[264];
   uint8_t matAnimation[1011];
   uint8_t ticker[296];
   uint8_t fog[36];

@@ -1,6 +1,8 @@
 #include "save/slot_save_records.h"
 
 #include "scene/layer_motion.h"
+#include "scene/overlays.h"
+#include "scene/point_markers.h"
 #include "scene/layer_records.h"
 #include "script/text_instructions.h"
 #include "text/message_state.h"
@@ -23,7 +25,79 @@ void SyncImageInfo(SaveSync& s, ImageInfo& info) {
   s.U32(info.packedSize);
 }
 
+// A name field kept as it is, its last byte a terminator once read.
+template <size_t N>
+void SyncNameField(SaveSync& s, char (&name)[N]) {
+  s.Bytes(name, N);
+  if (!s.Writing()) name[N - 1] = '\0';
+}
+
+// A 32-bit pointer of the record's layout: zeros out, nothing in.
+void SyncPointerField(SaveSync& s, uint32_t& field) {
+  s.Zeros(4);
+  field = 0;
+}
+
 }  // namespace
+
+void SyncInsetPanel(SaveSync& s, InsetPanel& p) {
+  const size_t start = s.Position();
+  s.I32(p.shown);
+  s.U32(p.partMask);
+  SyncRect(s, p.full);
+  SyncRect(s, p.src);
+  SyncRect(s, p.dst);
+  SyncNameField(s, p.name);
+  SyncImageInfo(s, p.info);
+  SyncPointerField(s, p.maskRaw);
+  SyncPointerField(s, p.mask);
+  for (int32_t* field : {&p.panning, &p.panFromX, &p.panFromY, &p.panDx, &p.panDy}) s.I32(*field);
+  s.U32(p.panDuration);
+  s.U32(p.panStart);
+  for (int32_t* field : {&p.moving, &p.moveFromX, &p.moveFromY, &p.moveDx, &p.moveDy}) s.I32(*field);
+  s.U32(p.moveDuration);
+  s.U32(p.moveStart);
+  s.I32(p.easing);
+  s.I32(p.fadeAction);
+  s.U32(p.fadeDuration);
+  s.Expect(start + sizeof(InsetPanel));
+}
+
+void SyncOverlayPicture(SaveSync& s, OverlayPicture& o) {
+  const size_t start = s.Position();
+  SyncNameField(s, o.name);
+  for (int32_t* field : {&o.x, &o.y, &o.width, &o.height}) s.I32(*field);
+  SyncPointerField(s, o.maskRaw);
+  SyncPointerField(s, o.mask);
+  for (int32_t* field : {&o.loaded, &o.moving, &o.fromX, &o.fromY, &o.toX, &o.toY}) s.I32(*field);
+  s.U32(o.duration);
+  s.U32(o.startTime);
+  s.Expect(start + sizeof(OverlayPicture));
+}
+
+void SyncScenePicture(SaveSync& s, ScenePicture& p) {
+  const size_t start = s.Position();
+  for (int32_t* field : {&p.shown, &p.width, &p.height, &p.x, &p.y}) s.I32(*field);
+  SyncPointerField(s, p.maskRaw);
+  SyncPointerField(s, p.mask);
+  SyncNameField(s, p.name);
+  s.Expect(start + sizeof(ScenePicture));
+}
+
+void SyncMaskedPicture(SaveSync& s, MaskedPicture& m) {
+  const size_t start = s.Position();
+  s.I32(m.shown);
+  s.I32(m.depth);
+  SyncPointerField(s, m.maskRaw);
+  SyncPointerField(s, m.mask);
+  SyncNameField(s, m.name);
+  s.Expect(start + sizeof(MaskedPicture));
+}
+
+void SyncPointMarkerHead(SaveSync& s, PointMarker& m) {
+  for (int32_t* field : {&m.shown, &m.ring, &m.x, &m.y}) s.I32(*field);
+  if (!s.Writing()) m.move.active = 0, m.move.value = m.move.total = 0;
+}
 
 void SyncMessageState(SaveSync& s, MessageState& m) {
   size_t start = s.Position();

@@ -10,6 +10,11 @@ struct ChoiceBlock;
 struct LayerRecord;
 struct LayerAnimation;
 struct LayerTrackClock;
+struct InsetPanel;
+struct OverlayPicture;
+struct ScenePicture;
+struct MaskedPicture;
+struct PointMarker;
 
 void SyncMessageState(SaveSync& s, MessageState& m);        // 15,388 bytes
 void SyncChoiceBlock(SaveSync& s, ChoiceBlock& c);          // 6,580 bytes
@@ -18,3 +23,11 @@ void SyncLayerAnimation(SaveSync& s, LayerAnimation& a);    // 126,832 bytes
 // easing, pausePending, running, wait, pauseLength, then now - startTime
 // (24 bytes); reading turns the elapsed time back into a start time.
 void SyncTrackClock(SaveSync& s, LayerTrackClock& clock, int32_t& running, int32_t& wait, uint32_t now);
+// The scene's small pictures; their mask pointer fields are written as
+// zeros and read as nothing, the names always ended inside their fields.
+void SyncInsetPanel(SaveSync& s, InsetPanel& p);          // 172 bytes
+void SyncOverlayPicture(SaveSync& s, OverlayPicture& o);  // 76 bytes
+void SyncScenePicture(SaveSync& s, ScenePicture& p);      // 44 bytes
+void SyncMaskedPicture(SaveSync& s, MaskedPicture& m);    // 36 bytes
+// A marker's head: shown, ring, x and y (16 bytes); reading stops its move.
+void SyncPointMarkerHead(SaveSync& s, PointMarker& m);

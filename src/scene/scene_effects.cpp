@@ -1,6 +1,10 @@
 #include "scene/scene_effects.h"
 
+#include "core/screen_mode_flags.h"
+#include "platform/clock.h"
+#include "scene/mode_indicator.h"
 #include "scene/overlays.h"
+#include "scene/point_markers.h"
 #include "scene/screen_effects.h"
 #include "scene/scene_draw_hooks.h"
 #include "scene/scene_entry_points.h"
@@ -8,6 +12,7 @@
 #include "script/frame_driver.h"
 #include "text/message_state.h"
 #include "text/message_typing.h"
+#include "text/message_window.h"
 
 namespace {
 
@@ -17,11 +22,38 @@ void RedrawWeather() { DrawWeatherEffect(0); }
 void RedrawFullScreenEffect() { DrawFullScreenEffect(0); }
 void RedrawScreenFrame() { UpdateScreenFrame(0); }
 void SetScreenFrameEntry(int32_t index) { SetScreenFrame(index); }
+void RedrawPointMarkers() {
+  for (int32_t i = 0; i < kPointMarkerCount; ++i) DrawPointMarker(i);
+}
+
+int32_t StepInsetPanelStep(const FramePass&) {
+  StepInsetPanel();
+  return 0;
+}
+
+int32_t DrawModeIndicatorStep(const FramePass& pass) {
+  DrawModeIndicator(pass.elapsedMs);
+  return 0;
+}
+
+int32_t DrawOverlayPictureStep(const FramePass& pass) {
+  if (gOverlayPicture.loaded) DrawOverlayPicture(pass.now);
+  return 0;
+}
+
+// Drawn over the window's place: the text goes on top again while a
+// message or a choice is shown.
+void RedrawTextOverEffect() {
+  if (!gMessageState.messageActive && !gScreenModeFlags.ChoiceActive) return;
+  RedrawMessageText(1);
+  gMessageState.windowDirty = 1;
+}
 
 }  // namespace
 
 int32_t DrawSceneEffects(const FramePass& pass) {
   DrawWeatherEffect(pass.cappedFrames);
+  if (DrawPointMarkers(pass.elapsedMs)) RedrawTextOverEffect();
   DrawFullScreenEffect(pass.cappedFrames);
   // The frame drawn over the window's place: the text goes on top again.
   if (UpdateScreenFrame(pass.elapsedMs) && !gMessageState.windowDirty) RedrawMessageText(1);
@@ -29,8 +61,17 @@ int32_t DrawSceneEffects(const FramePass& pass) {
 }
 
 void InstallSceneEffects() {
-  gFrameDriverHooks.drawSceneEffects = DrawSceneEffects;
+  FrameDriverHooks& f = gFrameDriverHooks;
+  f.drawSceneEffects = DrawSceneEffects;
+  f.stepInsetPanel = StepInsetPanelStep;
+  f.drawModeIndicator = DrawModeIndicatorStep;
+  f.drawOverlayPicture = DrawOverlayPictureStep;
   SceneDrawHooks& h = gSceneDrawHooks;
+  h.drawMaskedPicture = DrawMaskedPicture;
+  h.drawScenePicture = DrawScenePicture;
+  h.drawInsetPanel = DrawInsetPanel;
+  h.drawPointMarkers = RedrawPointMarkers;
+  h.drawModeIndicator = RedrawModeIndicator;
   h.rebuildZoomedClipMap = BuildZoomedClipMap;
   h.drawWeather = RedrawWeather;
   h.drawFullScreenEffect = RedrawFullScreenEffect;
@@ -49,5 +90,7 @@ void ResetEffectGameRecords() {
 
 void ResetEffectRecords() {
   ResetOverlayRecords();
+  ResetPointMarkers();
+  ResetModeIndicator();
   ResetScreenFrame();
 }

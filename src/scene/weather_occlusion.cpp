@@ -77,14 +77,14 @@ void CutBySprites(const MaskWindow& w) {
   for (int32_t i = 0; i < kScenePictureCount; ++i) {
     const ScenePicture& p = gScenePictures[i];
     const LayerRecord& r = layers[i + 1];
-    const uint8_t* mask = gScenePictureMasks[i].data;
-    if (!r.visible || !p.shown || !mask) continue;
-    const Rect32 place{r.dst.left + p.x, r.dst.top + p.y, r.dst.left + p.x + p.width, r.dst.top + p.y + p.height};
-    CutBy(w, place, mask, p.width, p.height, 0, 0, 256);
+    const OverlayMaskBlock& mask = gScenePictureMasks[i];
+    if (!r.visible || !p.shown || !mask.data) continue;
+    const Rect32 place{r.dst.left + p.x, r.dst.top + p.y, r.dst.left + p.x + mask.width, r.dst.top + p.y + mask.height};
+    CutBy(w, place, mask.data, mask.width, mask.height, 0, 0, 256);
   }
   const InsetPanel& inset = gInsetPanel;
   if (inset.shown) {
-    CutBy(w, inset.dst, gInsetMask.data, inset.full.right, inset.full.bottom, inset.src.left, inset.src.top, 256);
+    CutBy(w, inset.dst, gInsetMask.data, gInsetMask.width, gInsetMask.height, inset.src.left, inset.src.top, 256);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "render/transition_instructions.h"
 #include "save/save_instructions.h"
 #include "scene/effect_instructions.h"
+#include "scene/overlay_instructions.h"
 #include "scene/scene_instructions.h"
 #include "screens/backlog_screen_instructions.h"
 #include "screens/glossary_instructions.h"
@@ -32,6 +33,7 @@ constexpr InstructionGroup kInstructionGroups[] = {
     RegisterEffectInstructions,
     RegisterBacklogInstructions,
     RegisterSettingsInstructions,
+    RegisterOverlayInstructions,
 };
 
 }  // namespace

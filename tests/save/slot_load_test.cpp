@@ -13,6 +13,8 @@
 #include "save/slot_save_file.h"
 #include "scene/layer_motion.h"
 #include "screens/backlog_ring.h"
+#include "scene/overlays.h"
+#include "scene/point_markers.h"
 #include "script/text_instructions.h"
 #include "tests/scene/scene_script_fixture.h"
 
@@ -144,6 +146,10 @@ TEST_F(SlotLoadTest, CorruptSavesAreRefusedWithTheGameIntact) {
       {"movie mode 5", [](auto& f) { PutI32(f, 2047545, 5); }},
       {"backlog of 257 entries", [](auto& f) { PutI32(f, 922497 + 4, 257); }},
       {"backlog choice of 6 options", [](auto& f) { PutI32(f, 922497 + 12 + 96, 6); }},
+      {"inset panel name unterminated", [](auto& f) { PutText(f, 912697 + 56, "", 16); }},
+      {"overlay name with a folder", [](auto& f) { PutText(f, 2046289, "../ov"); }},
+      {"masked picture name unterminated", [](auto& f) { PutText(f, 2047570 + 16, "", 20); }},
+      {"scene picture name unterminated", [](auto& f) { PutText(f, 2047754 + 5 * 44 + 28, "", 16); }},
       {"missing background picture", [](auto& f) { PutText(f, 22521 + 64, "nothere"); }},
   };
   for (const Row& row : rows) {
@@ -159,6 +165,50 @@ TEST_F(SlotLoadTest, CorruptSavesAreRefusedWithTheGameIntact) {
     ExpectMovedOnGameIntact();
     EXPECT_TRUE(Read(3) == bad);  // the file stays as it was
   }
+}
+
+TEST_F(SlotLoadTest, TheSmallPicturesAndTheMarkersComeBackWithTheirPictures) {
+  WriteImageArchive("pan.vip", {{"pan.vip", Picture(40, 20, 2)}, {"pan.msk", Mask(40, 20)},
+                                {"ov.vip", Picture(12, 10)}, {"ov.msk", Mask(12, 10)},
+                                {"sp.vip", Picture(6, 4)}, {"sp.msk", Mask(6, 4)}});
+  WriteCellArchive("big.vip", {{"big.vip", Picture(1280, 720)}, {"big.msk", Mask(1280, 720)}});
+  Start("s", {"INSET 30, 40, 1, 0, \"pan\"", "INSET-FRAME 5, 5, 20, 10", "OVERLAY 0, 7, 8, \"ov\"",
+              "SCENE-PICTURE 3, 2, 1, \"sp\"", "SCENE-PICTURE-SHOW 3, 0", "MASKED-PICTURE 2, \"big\"",
+              "MARKER 4, 100, 120", "MARKER-RING 4, 200, 220", "YIELD", "YIELD"});
+  Step();
+  ASSERT_EQ(SaveGame(2, 0), 1);
+  // The game goes on and gives them up.
+  Start("other", {"INSET-SHOW 0", "INSET-FRAME 0, 0, 1, 1", "OVERLAY-FREE", "MASKED-PICTURE-FREE", "MARKER-HIDE 4",
+                  "MARKER 4, 0, 0", "SCENE-PICTURE-SHOW 3, 1", "YIELD"});
+  Step();
+  ASSERT_EQ(LoadGame(2, 0), 1);
+  const InsetPanel& inset = gInsetPanel;
+  EXPECT_EQ(inset.shown, 1);
+  EXPECT_STREQ(inset.name, "pan");
+  EXPECT_EQ(inset.partMask, 1u);
+  EXPECT_EQ(inset.src.left, 5);
+  EXPECT_EQ(inset.dst.right, 50);
+  EXPECT_EQ(Width(InsetPanelSlot), 40);
+  EXPECT_NE(gInsetMask.data, nullptr);
+  EXPECT_EQ(gOverlayPicture.loaded, 1);
+  EXPECT_EQ(gOverlayPicture.x, 7);
+  EXPECT_EQ(Width(OverlayPictureSlot), 12);
+  EXPECT_NE(gOverlayMask.data, nullptr);
+  EXPECT_STREQ(gScenePictures[3].name, "sp");
+  EXPECT_EQ(gScenePictures[3].shown, 0);
+  EXPECT_EQ(gScenePictures[3].x, 2);
+  EXPECT_EQ(Width(ScenePictureFirstSlot + 3), 6);
+  EXPECT_NE(gScenePictureMasks[3].data, nullptr);
+  EXPECT_EQ(gMaskedPicture.shown, 1);
+  EXPECT_EQ(gMaskedPicture.depth, 2);
+  EXPECT_NE(gMaskedPictureMask.data, nullptr);
+  const PointMarker& m = gPointMarkers[4];
+  EXPECT_EQ(m.shown, 1);
+  EXPECT_EQ(m.ring, 1);
+  EXPECT_EQ(m.x, 200);
+  EXPECT_EQ(m.y, 220);
+  EXPECT_EQ(m.move.active, 0);
+  EXPECT_EQ(gPointMarkers[0].shown, 0);
 }
 
 TEST_F(SlotLoadTest, TracksResumeAtTheirSavedPhaseAndAnimationsRestartLater) {
