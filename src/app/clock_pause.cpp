@@ -1,6 +1,7 @@
 #include "app/clock_pause.h"
 
 #include "input/skip_key.h"
+#include "movie/movie_player.h"
 #include "platform/clock.h"
 #include "script/script_links.h"
 #include "text/message_state.h"
@@ -17,12 +18,14 @@ void SetClockShiftObserver(ClockShiftObserver observer) { gShiftObserver = obser
 
 void PauseClocks() {
   if (ClocksPaused) return;
+  if (MovieMode == 3 || MovieMode == 4) PauseMovie();
   ClockPauseStart = platform::TimeGetTime();
   ClocksPaused = 1;
 }
 
 void ResumeClocks(uint32_t extraMs) {
   if (!ClocksPaused) return;
+  if (MovieMode == 3 || MovieMode == 4) ResumeMovie();
   ShiftRunningClocks(platform::TimeGetTime() - ClockPauseStart, extraMs);
   ClocksPaused = 0;
 }

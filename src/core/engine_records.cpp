@@ -129,7 +129,7 @@ void ResetShellRecords() {
   ResetMainWindowRecords();
   ClockPauseStart = 0;
   ClocksPaused = 0;
-  MovieMode = 0;
+  ResetMovieRecords();
   ClearFolderListingCache();
 }
 

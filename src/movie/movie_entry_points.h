@@ -1,15 +1,16 @@
-// The movie player's operations that the rest of the engine calls before
-// the player is built. Each entry stays empty (it does nothing) until
-// InstallMovieEntryPoints fills it.
+// The movie player's operations that other subsystems reach through a
+// table, so that their tests can watch the calls: filled by
+// InstallMovieEntryPoints, which also fills the frame update's movie steps.
 #pragma once
 
 #include <cstdint>
 
 struct MovieEntryPoints {
+  // The reader ended a mode-2 movie: its frame once more into the shown
+  // screen, so that it stays there.
   void (*renderFinalMovieFrame)(int32_t noRewind) = nullptr;
 };
 
 extern MovieEntryPoints gMovieEntryPoints;
 
-// Fills the table with the movie player's operations (none yet).
 void InstallMovieEntryPoints();

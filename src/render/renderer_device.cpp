@@ -8,6 +8,7 @@
 #include "app/display_config_io.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
+#include "movie/movie_player.h"
 #include "platform/presenter.h"
 #include "platform/soft_surface.h"
 #include "platform/window.h"
@@ -227,6 +228,7 @@ int RecreateSurfaces() {
     if (!CreateSurfaceSlot(slot, size.Width, size.Height)) return 0;
     if (!ReloadSlotPicture(slot, gSurfaceSlotSource[slot].EffectCode)) return 0;
   }
+  ReopenMovieAfterDisplayReset();
   // Drawn pictures have no source: their owners draw them again.
   RedrawAfterDisplayReset();
   RedrawMessageText(0);

@@ -311,7 +311,7 @@ void SettleWindowAndTimers() {
 
 // Pictures, masks, music and sounds from the restored records; false when
 // one of them could not be loaded.
-bool RebuildScene(uint32_t now, const ImageInfo (&sizes)[kLayerCount][kAnimationImageCount]) {
+bool RebuildScene(uint32_t now, const ImageInfo (&sizes)[kLayerCount][kAnimationImageCount], int64_t movieTime) {
   RestoreMessageState();
   for (int32_t l = 0; l < kLayerCount; ++l) {
     if (!ReloadLayerPictures(l)) return false;
@@ -327,6 +327,7 @@ bool RebuildScene(uint32_t now, const ImageInfo (&sizes)[kLayerCount][kAnimation
   RestartSavedMusic();
   // A full-screen movie is not reopened: the load must never wait on it.
   if (MovieMode == 1 || MovieMode == 2) MovieMode = 0;
+  ReopenSavedMovie(movieTime);
   StopSoundEffectChannels();
   FadeOutVoiceAndSwitchBank(-1);
   RestartSavedSoundEffects();
@@ -401,7 +402,7 @@ int32_t LoadGame(int32_t number, int32_t autosave, void (*accepted)()) {
   for (int32_t l = 0; l < kLayerCount; ++l) std::memcpy(sizes[l], layerAnimations[l].images, sizeof sizes[l]);
   InstallScript(&script);
   SetScriptOffset(aside.position);
-  if (!RebuildScene(now, sizes)) {
+  if (!RebuildScene(now, sizes, static_cast<int64_t>(aside.movieTime))) {
     Report("セーブデータ[%s]の絵や音を読み込めなかったため、タイトルに戻ります", path);
     ReturnToTitle();
     return 0;

@@ -9,6 +9,7 @@
 #include "app/save_folder.h"
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
+#include "movie/movie_player.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/message_box.h"
@@ -116,6 +117,7 @@ int32_t SaveGame(int32_t number, int32_t autosave) {
   // 19 bytes) do not fit the file.
   std::memcpy(aside.scriptName, gScriptState.name, strnlen(gScriptState.name, sizeof aside.scriptName - 1));
   aside.position = static_cast<uint32_t>(ScriptOffset());
+  aside.movieTime = static_cast<uint64_t>(MovieStreamTime());
   // Saves from a screen that holds the clocks keep the track clocks' phase
   // of the moment the screen opened.
   uint32_t now = ClocksPaused ? ClockPauseStart : aside.saveTick;

@@ -158,7 +158,7 @@ void NovelPage(SaveSync& s, BodyContext&) {
 void Movie(SaveSync& s, BodyContext&) { s.I32(MovieMode); }
 void MovieTime(SaveSync& s, BodyContext& c) { s.U64(c.aside->movieTime); }
 void MovieName(SaveSync& s, BodyContext&) {
-  SyncName(s, gSlotSaveHeldBlocks.movieName, kSavedMovieNameSize, kSavedMovieNameSize);
+  SyncName(s, MovieFileName, sizeof MovieFileName, kSavedMovieNameSize);
 }
 void Masked(SaveSync& s, BodyContext&) { SyncMaskedPicture(s, gMaskedPicture); }
 void PlayTime(SaveSync& s, BodyContext&) { s.U32(gTickTimerState.PlayTimeGame); }

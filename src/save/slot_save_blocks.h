@@ -46,7 +46,6 @@ struct SlotSaveHeldBlocks {
   uint8_t selectMap[1476];
   uint8_t screenEffect[1060];
   uint8_t screenTint[28];
-  char movieName[kSavedMovieNameSize];
   uint8_t matAnimation[1011];
   uint8_t ticker[296];
   uint8_t fog[36];

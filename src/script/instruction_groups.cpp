@@ -1,5 +1,6 @@
 #include "script/instruction_groups.h"
 
+#include "movie/movie_instructions.h"
 #include "render/transition_instructions.h"
 #include "save/save_instructions.h"
 #include "scene/effect_instructions.h"
@@ -34,6 +35,7 @@ constexpr InstructionGroup kInstructionGroups[] = {
     RegisterBacklogInstructions,
     RegisterSettingsInstructions,
     RegisterOverlayInstructions,
+    RegisterMovieInstructions,
 };
 
 }  // namespace

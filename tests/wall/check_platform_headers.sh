@@ -16,6 +16,8 @@ ALLOWED=(
   bench/process/present_probe.cpp       # wraps SDL_RenderPresent in a process
   tools/lib/ogg_writer.cpp              # encodes test and demo sounds with libvorbisenc
   bench/sound_mix.cpp                   # libvorbis's own decode loop, measured against
+  tools/lib/movie_writer.cpp            # encodes test and demo movies with FFmpeg
+  bench/movie_decode.cpp                # FFmpeg's own decode loop, measured against
 )
 
 pattern='^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]('
