@@ -14,7 +14,8 @@ FOLDER=$(find "$XDG_DATA_HOME" -mindepth 2 -maxdepth 2 -type d | head -1)
 wait_for_save() {
   for _ in $(seq 100); do
     alive
-    local f; f=$(ls "$FOLDER"/$1.* 2>/dev/null | head -1 || true)
+    # The save is written beside its file as "<file>.tmp" first.
+    local f; f=$(ls "$FOLDER"/$1.* 2>/dev/null | grep -v '\.tmp$' | head -1 || true)
     if [ -n "$f" ] && [ ! -e "$f.tmp" ]; then echo "$f"; return 0; fi
     sleep 0.1
   done
