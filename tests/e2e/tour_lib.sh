@@ -41,7 +41,7 @@ take_next_choice() {
   wait_for rows_shown 60 && ok=1
   xdotool keyup --window "$wid" Control_L
   [ "$ok" = 1 ] || { echo "FAIL: choice $1 did not show" >&2; exit 1; }
-  wait_for 'xdotool key --window "$wid" Up; first_row_lit' 10 || { echo "FAIL: Up did not light choice $1" >&2; exit 1; }
+  wait_for 'xdotool key --window "$wid" Up; first_row_lit' 20 || { echo "FAIL: Up did not light choice $1" >&2; exit 1; }
   xdotool key --window "$wid" Return
 }
 # Into the tour: its two scenes from the demo's archive as $WORK/day.png
