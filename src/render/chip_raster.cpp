@@ -175,6 +175,16 @@ inline int32_t Narrow(int64_t v) { return static_cast<int32_t>(std::clamp<int64_
 // with 16 fractional bits below the 1/256 texel of the sampler.
 constexpr double kStepScale = 65536.0;
 
+// A fixed-point start or step, bounded so that a span of any length cannot
+// overflow (a sliver of a triangle can have huge gradients; NaN reads as
+// the lower bound).
+inline int64_t ToStepFixed(double v) {
+  constexpr double kLimit = 1099511627776.0;  // 2^40
+  if (!(v > -kLimit)) return -static_cast<int64_t>(kLimit);
+  if (!(v < kLimit)) return static_cast<int64_t>(kLimit);
+  return static_cast<int64_t>(std::floor(v));
+}
+
 void DrawTriangle(const Target& t, int32_t width, int32_t height, const uint32_t* texels, const ChipVertex* a,
                   const ChipVertex* b, const ChipVertex* c, int32_t drawn[4]) {
   auto fixed = [](float v) { return static_cast<int64_t>(std::llround(static_cast<double>(v) * kSubPixel)); };
@@ -227,8 +237,8 @@ void DrawTriangle(const Target& t, int32_t width, int32_t height, const uint32_t
 
   // In 1/256 texels (texel centres on whole texels) times kStepScale.
   constexpr double kTexel = kChipTextureSide * 256.0 * kStepScale;
-  const int64_t uStep = std::llround(dudx * kTexel), vStep = std::llround(dvdx * kTexel);
-  const int64_t aStep = std::llround(dadx * kStepScale);
+  const int64_t uStep = ToStepFixed(dudx * kTexel + 0.5), vStep = ToStepFixed(dvdx * kTexel + 0.5);
+  const int64_t aStep = ToStepFixed(dadx * kStepScale + 0.5);
   uint32_t* const rows32 = t.bits == 32 ? reinterpret_cast<uint32_t*>(t.pixels) : nullptr;
 
   int32_t spanLeft = INT32_MAX, spanRight = INT32_MIN, rowTop = INT32_MAX, rowBottom = INT32_MIN;
@@ -243,9 +253,9 @@ void DrawTriangle(const Target& t, int32_t width, int32_t height, const uint32_t
     const int64_t first = left + lo, last = left + hi;
     const double rx = static_cast<double>(first) - ax, ry = static_cast<double>(y) - ay;
     const double u = a->u + dudx * rx + dudy * ry, v = a->v + dvdx * rx + dvdy * ry;
-    int64_t uf = static_cast<int64_t>(std::floor((u * kChipTextureSide - 0.5) * 256.0 * kStepScale));
-    int64_t vf = static_cast<int64_t>(std::floor((v * kChipTextureSide - 0.5) * 256.0 * kStepScale));
-    int64_t af = static_cast<int64_t>(std::floor(((a->diffuse >> 24) + dadx * rx + dady * ry + 0.5) * kStepScale));
+    int64_t uf = ToStepFixed((u * kChipTextureSide - 0.5) * 256.0 * kStepScale);
+    int64_t vf = ToStepFixed((v * kChipTextureSide - 0.5) * 256.0 * kStepScale);
+    int64_t af = ToStepFixed(((a->diffuse >> 24) + dadx * rx + dady * ry + 0.5) * kStepScale);
     uint32_t* out32 = rows32 ? reinterpret_cast<uint32_t*>(t.pixels + static_cast<size_t>(y) * t.pitch) : nullptr;
 #if defined(__SSE2__)
     if (out32) {

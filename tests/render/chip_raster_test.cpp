@@ -252,3 +252,21 @@ TEST(ChipRasterTest, TurnedAndGrownTrianglesMatchThePerPixelRules) {
 }
 
 }  // namespace
+
+namespace {
+
+// Huge gradients and coordinates that are not numbers are bounded before
+// they are stepped: the triangle draws inside its edges only.
+TEST(ChipRasterTest, TextureCoordinatesFarOutsideOrNotNumbersStayInsideTheTriangle) {
+  const std::vector<uint32_t> t = Pattern();
+  for (float far : {1e30f, -1e30f, std::nanf("")}) {
+    SCOPED_TRACE(far);
+    Surface out(16, 16);
+    out.Triangles(t, {V(0, 0, far, 0), V(16, 0, 0, far), V(0, 16, far, far)});
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x)
+        if (x + y >= 16) EXPECT_EQ(out.At(x, y), 0u) << x << "," << y;
+  }
+}
+
+}  // namespace
