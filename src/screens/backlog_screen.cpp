@@ -20,6 +20,7 @@
 #include "resources/archive_choice.h"
 #include "resources/image_container.h"
 #include "scene/scene_redraw.h"
+#include "screens/backlog_screen_layout.h"
 #include "screens/backlog_scroll.h"
 #include "screens/screen_descriptors.h"
 #include "screens/screens_entry_points.h"
@@ -452,6 +453,7 @@ void BacklogScreenRightClick() {
 
 void InstallBacklogScreen() {
   gScreensEntryPoints.tryOpenBacklog = [] { TryOpenBacklog(); };
+  gScreensEntryPoints.layOutNewestBacklogEntry = LayOutNewestBacklogEntry;
   gFrameDriverHooks.drawBacklogScreen = [](const FramePass&) -> int32_t {
     DrawBacklogScreen(gTransitionState.composeSlot);
     return 1;

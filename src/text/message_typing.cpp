@@ -625,6 +625,27 @@ void RedrawMessageText(int32_t keep) {
   if (gScreenModeFlags.ChoiceActive) MarkChoicePanelRedraw();
 }
 
+void LayOutMessageWindow(int32_t redrawText) {
+  MessageState& m = gMessageState;
+  EnsureWindowSlots();
+  ComposeWindowBackground();
+  CopySlotRect(MessageWindowSlot, 0, 0, MessageWindowBaseSlot, Rect32{0, 0, kMessageTextPitch, kMessageTextRows},
+               false);
+  if (redrawText) {
+    ClearTextImage();
+    if (m.hasSpeakerName) DrawSpeakerName();
+    m.lastLineIndex = 0;
+    m.lastLineBytes = 0;
+    gMessageTypingState.drawnBytes = 0;
+    DrawTextRange(0, TextLength(), false, 1);
+  }
+  // 628 pixels at 100 percent: 52 cells of the size's glyph width.
+  const int32_t size = std::max(m.sizePercent, 1);
+  const int32_t cells = std::max(static_cast<int32_t>(size * 0.24), 1);
+  const int32_t width = 4 + (1248 / cells) * static_cast<int32_t>(size * 0.12);
+  ComposeTextRect(Rect32{kTextLeft, 28, kTextLeft + width, 28 + 147});
+}
+
 void ResetMessageTyping() {
   gMessageTypingState = MessageTypingState{};
   std::memset(Coverage(), 0, kCoverageBytes);

@@ -41,6 +41,11 @@ void DrawMessageWindowText(int32_t frames, int32_t redrawAll, uint32_t elapsedMs
 // position, with the buttons over it.
 void PutMessageWindowOnFrame(int32_t frames);
 void RedrawMessageText(int32_t keep);
+// Lays the window out again from the message state as it stands: the
+// background into the window picture and, with `redrawText`, the whole
+// text (name, lines, readings) into the text image; then the text area
+// (as wide as the message's size makes it) over the window picture.
+void LayOutMessageWindow(int32_t redrawText);
 
 // Draws length bytes of a message text into MessageTextSlot at (x, y) in
 // pieces of equal glyph size; returns the largest height drawn and the union of the
