@@ -152,7 +152,7 @@ void DrawRowRuby(const BacklogLine& line, int32_t row) {
     Rect32 drawn{};
     DrawTextLineWithRuby(kGlyphWidth * (end - from), &drawn, BacklogTextSlot, line.colour,
                          kRowX + kGlyphWidth * (from - line.spanStart), kRowRubyY + kRowPitch * row,
-                         r.readingChars, reading, Coverage(), kTextWidth);
+                         std::clamp(r.readingChars, 0, kRubyReadingBytes), reading, Coverage(), kTextWidth);
   }
 }
 

@@ -26,6 +26,8 @@ void FillFromEntry(const BacklogEntry& e, MessageState* m) {
   std::memcpy(m->charGlossary, e.charGlossary, sizeof m->charGlossary);
   m->rubyCount = std::clamp(e.rubyCount, 0, kRubyEntryCount);
   std::memcpy(m->ruby, e.ruby, sizeof m->ruby);
+  // A saved game's counts are bounded before the readings are spaced out.
+  for (RubyEntry& r : m->ruby) r.readingChars = std::clamp(r.readingChars, 0, kRubyReadingBytes);
   std::memcpy(m->lineAlign, e.lineAlign, sizeof m->lineAlign);
   m->hasSpeakerName = e.hasSpeakerName;
   std::memset(m->speakerName, 0, sizeof m->speakerName);
