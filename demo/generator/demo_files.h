@@ -45,3 +45,6 @@ bool AddSoundEffects(std::vector<DemoFile>* files, std::string* error);
 bool AddTownMapPictures(std::vector<DemoFile>* files, std::string* error);
 // The glossary "tips.dat" of the words the story unlocks.
 std::string BuildDemoTips();
+// The movies (written loose into `folder`) and the inset movie's mask.
+bool WriteDemoMovies(const std::string& folder, std::string* error);
+bool AddMoviePictures(std::vector<DemoFile>* files, std::string* error);

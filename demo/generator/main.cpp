@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   if (!AddBacklogPictures(&pictures, &error)) return Fail(error);
   if (!AddTransitionPictures(&pictures, &error)) return Fail(error);
   if (!AddTownMapPictures(&pictures, &error)) return Fail(error);
+  if (!AddMoviePictures(&pictures, &error) || !WriteDemoMovies(out.string(), &error)) return Fail(error);
   if (!AddScripts(argv[2], &scripts, &error)) return Fail(error);
   std::vector<DemoFile> voices;
   if (!AddVoiceSounds(&voices, &error)) return Fail(error);

@@ -1,7 +1,6 @@
 #include "movie/movie_instructions.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/settings_block.h"
@@ -9,7 +8,6 @@
 #include "core/surface_roles.h"
 #include "core/variable_table.h"
 #include "movie/movie_player.h"
-#include "render/image_to_slot.h"
 #include "render/surface_slots.h"
 #include "resources/archive_choice.h"
 #include "scene/layer_animation.h"
@@ -85,17 +83,8 @@ void PlayAsInset(const char* name) {
   p.name[0] = '\0';
   p.shown = 1;
   char mask[kMovieFileNameSize + 4];
-  if (!InsetMovieMaskName(name, mask, sizeof mask)) return;
-  uint8_t *raw = nullptr, *data = nullptr;
-  int32_t w = 0, h = 0;
-  if (!LoadMaskImage(1, ResolveImageArchive(mask), mask, &raw, &data, &w, &h)) return;
-  // A mask of another shape than the movie would be read past its end.
-  if (w != movie.right || h != movie.bottom) {
-    std::free(raw);
-    return;
-  }
-  gInsetMask.raw = raw;
-  gInsetMask.data = data;
+  if (InsetMovieMaskName(name, mask, sizeof mask))
+    LoadShapedMask(mask, ResolveImageArchive(mask), movie.right, movie.bottom, &gInsetMask);
 }
 
 StepResult HandleMovie(const ScriptStepContext&, const DecodedInstruction& in) {
