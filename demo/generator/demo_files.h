@@ -34,6 +34,8 @@ bool AddBacklogPictures(std::vector<DemoFile>* files, std::string* error);
 bool AddDialogPictures(std::vector<DemoFile>* files, std::string* error);
 // The 3D pass's pictures for "Chip_3D.arc": the Yes/No overlays and their filter.
 bool AddDialogChipPictures(std::vector<DemoFile>* files, std::string* error);
+// The save/load screen's two forms: pictures, masks and hit maps.
+bool AddSaveLoadPictures(std::vector<DemoFile>* files, std::string* error);
 // The voices of the spoken messages, for "voice.arc".
 bool AddVoiceSounds(std::vector<DemoFile>* files, std::string* error);
 // The voice-pan table "pan.dat" of the speakers' sprites.

@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
   if (!AddTownScenePictures(&pictures, &cells, &error)) return Fail(error);
   if (!AddDialogPictures(&pictures, &error)) return Fail(error);
   if (!AddBacklogPictures(&pictures, &error)) return Fail(error);
+  if (!AddSaveLoadPictures(&pictures, &error)) return Fail(error);
   if (!AddTransitionPictures(&pictures, &error)) return Fail(error);
   if (!AddTownMapPictures(&pictures, &error)) return Fail(error);
   if (!AddMoviePictures(&pictures, &error) || !WriteDemoMovies(out.string(), &error)) return Fail(error);

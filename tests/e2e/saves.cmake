@@ -1,5 +1,6 @@
 # Saved games on the demo: a quick save made mid-scene, the engine ended and
-# started again from that save.
+# started again from that save; a save and a load through the save/load
+# screen with clicks.
 if(TARGET demo)
   find_program(BREVALON_XDOTOOL xdotool)
   find_program(BREVALON_CONVERT convert)
@@ -9,5 +10,9 @@ if(TARGET demo)
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/saves_quick_save_and_restart.sh
         $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
     set_tests_properties(e2e_saves_quick_save_and_restart PROPERTIES TIMEOUT 120)
+    add_test(NAME e2e_saves_screen_save_and_load
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/saves_screen_save_and_load.sh
+        $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
+    set_tests_properties(e2e_saves_screen_save_and_load PROPERTIES TIMEOUT 180)
   endif()
 endif()
