@@ -7,6 +7,7 @@ BREVALON=$1
 TOOL=$2
 DEMO=${3:-}
 WORK=$(mktemp -d)
+[ -d "$WORK" ] && [ "$WORK" != / ] || { echo "FAIL: no private work folder" >&2; exit 1; }
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$WORK"' EXIT
 export XDG_CONFIG_HOME="$WORK/config" XDG_DATA_HOME="$WORK/data" XDG_RUNTIME_DIR="$WORK/run"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_RUNTIME_DIR" "$WORK/game"

@@ -7,7 +7,7 @@
 # stored loose beside the archives, that sets up the town and calls
 # "movies".
 source "$(dirname "$0")/lib.sh"
-cp -r "$DEMO"/. "$WORK/game"
+cp -r "${DEMO:?}"/. "${WORK:?}/game"
 "$TOOL" install --no-dialog "$WORK/game" >/dev/null
 cat > "$WORK/START.vss" <<'SRC'
 start:

@@ -6,7 +6,7 @@ source "$(dirname "$0")/quit_lib.sh"
 CLOSE=$4
 # A copy of the demo whose first script is the loop (a loose script file
 # wins over the archives).
-cp -R "$DEMO"/. "$WORK/game/"
+cp -R "${DEMO:?}"/. "${WORK:?}/game/"
 printf 'w: IF 3, 5, 1, w\n' > "$WORK/loop.src"
 "$TOOL" assemble "$WORK/loop.src" "$WORK/game/START.vsc" >/dev/null
 "$TOOL" install --no-dialog "$WORK/game" >/dev/null

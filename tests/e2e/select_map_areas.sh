@@ -5,7 +5,7 @@
 # start script of its own, stored loose beside the archives, that calls the
 # demo's "mapwalk".
 source "$(dirname "$0")/lib.sh"
-cp -r "$DEMO"/. "$WORK/game"
+cp -r "${DEMO:?}"/. "${WORK:?}/game"
 "$TOOL" install --no-dialog "$WORK/game" >/dev/null
 cat > "$WORK/START.vss" <<'SRC'
 start:
