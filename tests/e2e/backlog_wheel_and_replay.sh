@@ -1,8 +1,9 @@
 # After the demo's first two messages, the wheel turned away from the
 # reader opens the backlog over the scene: the sheet with its title plaque
 # and the earlier messages in their rows. A click on the first message's
-# row plays Arisa's first line (250 Hz) again; a right click closes the
-# backlog and the second message is back in the window.
+# row (highlighted under the pointer) plays Arisa's first line (250 Hz)
+# again; a right click closes the backlog and the second message is back
+# in the window. Page Up opens it again and Space closes it.
 source "$(dirname "$0")/lib.sh"
 source "$E2E_DIR/sound_lib.sh"
 install_game
@@ -78,23 +79,50 @@ for _ in $(seq 10); do
 done
 echo "replayed first line at $level" >&2
 [ "$replayed" = 1 ] || { echo "FAIL: the first line is not played again from the backlog" >&2; exit 1; }
+# The hovered voiced row has the name plate's one-row highlight around it,
+# its gold edge at x 148 from y 371.
 full "$WORK/hovered.png"
+IFS=, read -r r g b <<< "$(pixel "$WORK/hovered.png" 148 390)"
+[ "$r" -gt 200 ] && [ "$g" -gt 160 ] && [ "$b" -lt 160 ] \
+  || { echo "FAIL: the hovered row has no highlight ($r,$g,$b)" >&2; exit 1; }
 
-# A right click closes the backlog: once its fade is near its end the
-# plaque has given way to the sky, and the second message is in the window.
+# Closed: once the fade is near its end the plaque has given way to the
+# sky, and the second message is in the window (up to 10 s).
+wait_closed() {
+  for _ in $(seq 100); do
+    alive
+    full "$WORK/closed.png"
+    IFS=, read -r r _ <<< "$(pixel "$WORK/closed.png" 160 34)"
+    if [ "$r" -lt 110 ]; then
+      shoot "$WORK/window.png"
+      [ "$(dark "$WORK/window.png")" -gt 100 ] && return 0
+    fi
+    sleep 0.1
+  done
+  return 1
+}
 xdotool click 3
-closed=0
-for _ in $(seq 100); do
-  alive
-  full "$WORK/closed.png"
-  IFS=, read -r r _ <<< "$(pixel "$WORK/closed.png" 160 34)"
-  if [ "$r" -lt 110 ]; then
-    shoot "$WORK/window.png"
-    [ "$(dark "$WORK/window.png")" -gt 100 ] && { closed=1; break; }
-  fi
-  sleep 0.1
+wait_closed || { echo "FAIL: the right click does not close the backlog back to the message" >&2; exit 1; }
+
+# The keys: Page Up opens the backlog, Space closes it.
+opened=0
+for _ in $(seq 20); do
+  xdotool key --window "$wid" Prior
+  for _ in $(seq 10); do
+    alive
+    full "$WORK/keys.png"
+    plaque_shown "$WORK/keys.png" && { opened=1; break; }
+    sleep 0.1
+  done
+  [ "$opened" = 1 ] && break
 done
-[ "$closed" = 1 ] || { echo "FAIL: the right click does not close the backlog back to the message" >&2; exit 1; }
+[ "$opened" = 1 ] || { echo "FAIL: Page Up does not open the backlog" >&2; exit 1; }
+closed=0
+for _ in $(seq 10); do
+  xdotool key --window "$wid" space
+  wait_closed && { closed=1; break; }
+done
+[ "$closed" = 1 ] || { echo "FAIL: Space does not close the backlog" >&2; exit 1; }
 alive
 kill -TERM "$pid"
 wait "$pid"

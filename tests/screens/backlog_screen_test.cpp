@@ -263,13 +263,25 @@ TEST_F(BacklogScreen, TheHoveredVoicedMessageGetsAHighlightAsTallAsItsRun) {
   }
 }
 
-TEST_F(BacklogScreen, GlossaryWordsInTheRowsBecomeHotSpotsOnTheScreen) {
+TEST_F(BacklogScreen, GlossaryWordsInTheRowsAreHotSpotsThatOpenTheirPage) {
   Record(1, 1, false, 7);
   ASSERT_EQ(TryOpenBacklog(), 1);
   // The text row 14 at x 164 of the text surface, which lies at x 159.
   const int32_t x = 159 + 164 + 12 * 2 + 1, y = 87 + 33 * 14 + 1;
   EXPECT_EQ(FindHitRegion(x, y), 7);
   EXPECT_EQ(FindHitRegion(x - 12, y), -1);
+
+  // A click on the word hands the screen over to the word's glossary page.
+  static int32_t opened = -1;
+  opened = -1;
+  gScreensEntryPoints.openGlossaryPage = [](int32_t keyword, int32_t page) { opened = keyword * 10 + page; };
+  BacklogScreenHover(x, y, 0);
+  ASSERT_EQ(gBacklogScreen.hovered, kBacklogFirstRow + 14);
+  BacklogScreenClick(nullptr, x, y);
+  EXPECT_EQ(opened, 70);
+  EXPECT_EQ(gScreenModeFlags.BacklogOpen, 0);
+  EXPECT_EQ(SlotSurface(BacklogTextSlot), nullptr);
+  EXPECT_EQ(gScreenModeFlags.returnToSceneTransition, 0);  // no return to the scene
 }
 
 TEST_F(BacklogScreen, KeysScrollJumpAndFocusTheVoicedRows) {
