@@ -51,18 +51,6 @@ __attribute__((target("avx2"))) inline __m256i Gather(const uint8_t* src, const 
   return _mm256_and_si256(v, s.inside);
 }
 
-// The blend kernels' cross-fade of eight pixels: per channel
-// (F * (256 - a) + T * a) >> 8, the fourth byte cleared.
-__attribute__((target("avx2"))) inline __m256i CrossFade(__m256i F, __m256i T, __m256i A, __m256i NA) {
-  const __m256i evenBytes = _mm256_set1_epi16(0x00FF);
-  const __m256i greenByte = _mm256_set1_epi32(0x0000FF00);
-  __m256i e = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_and_si256(F, evenBytes), NA),
-                               _mm256_mullo_epi16(_mm256_and_si256(T, evenBytes), A));
-  __m256i o = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_srli_epi16(F, 8), NA),
-                               _mm256_mullo_epi16(_mm256_srli_epi16(T, 8), A));
-  return _mm256_or_si256(_mm256_srli_epi16(e, 8), _mm256_and_si256(o, greenByte));
-}
-
 // u and v of the eight pixels from x on in row y, and their step to the
 // next eight.
 struct Walk {
@@ -147,6 +135,8 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
   const __m256i rowPixels = _mm256_set1_epi32(srcPitch / 4);
   const __m256i A = _mm256_set1_epi16(static_cast<int16_t>(alpha));
   const __m256i NA = _mm256_set1_epi16(static_cast<int16_t>(256 - alpha));
+  const __m256i evenBytes = _mm256_set1_epi16(0x00FF);
+  const __m256i greenByte = _mm256_set1_epi32(0x0000FF00);
   Walk walks[kMaxBlurPasses];
   // Tiles keep the source rows that the turned reads of one tile touch few
   // (a turn reads a new row every few pixels of a destination row).
@@ -161,7 +151,12 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
         for (int32_t k = 0; k < count; ++k) walks[k] = StartWalk(c[k], n[k], tx, y - cy, cx);
         uint8_t* d = frame + static_cast<size_t>(y) * framePitch;
         for (int32_t x = tx; x < xEnd; x += 8) {
-          __m256i F = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 4));
+          // The frame's pixels stay split into their even and odd bytes
+          // (16-bit lanes) over all the passes; each pass is the blend
+          // kernels' cross-fade, per channel (F * (256 - a) + T * a) >> 8,
+          // whose fourth byte is cleared at the end.
+          const __m256i F = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 4));
+          __m256i Fe = _mm256_and_si256(F, evenBytes), Fo = _mm256_srli_epi16(F, 8);
           for (int32_t k = 0; k < count; ++k) {
             Walk& wk = walks[k];
             __m256i T;
@@ -191,11 +186,15 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
             } else {
               T = Gather(src, SampleAt(wk.u, wk.v, vcx, vcy, w, h, rowPixels, true));
             }
-            F = CrossFade(F, T, A, NA);
+            Fe = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(Fe, NA),
+                                                    _mm256_mullo_epi16(_mm256_and_si256(T, evenBytes), A)), 8);
+            Fo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(Fo, NA),
+                                                    _mm256_mullo_epi16(_mm256_srli_epi16(T, 8), A)), 8);
             wk.u = _mm256_add_epi32(wk.u, wk.du);
             wk.v = _mm256_add_epi32(wk.v, wk.dv);
           }
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), F);
+          const __m256i out = _mm256_or_si256(Fe, _mm256_and_si256(_mm256_slli_epi16(Fo, 8), greenByte));
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), count > 0 ? out : F);
         }
       }
     }
