@@ -88,36 +88,28 @@ int32_t Move(int32_t (*move)(const NavigationGrid&, const GridRules&, ScreenFocu
   return move(*form.grid(), form.rules, &s.focus);
 }
 
+// Row 0 holds the buttons 21, 22, the switch to the other form and 25; row
+// r from 1 to 10 the tab of page r - 1 in column 0, then the slot positions
+// spanning two rows and two (left) or three (right) columns; row 11 the
+// buttons 26 to 28.
+constexpr NavigationGrid SaveLoadGrid(bool load) {
+  NavigationGrid g{};
+  const uint8_t top[6] = {21, 22, uint8_t(load ? kSwitchToSaveId : 0), uint8_t(load ? 0 : kSwitchToLoadId), 25, 0};
+  for (int32_t c = 0; c < 6; ++c) g.cells[0][c] = top[c];
+  for (int32_t r = 1; r <= 10; ++r) {
+    const uint8_t left = uint8_t(1 + (r - 1) / 2);
+    const uint8_t row[6] = {uint8_t(10 + r), left, left, uint8_t(left + 5), uint8_t(left + 5), uint8_t(left + 5)};
+    for (int32_t c = 0; c < 6; ++c) g.cells[r][c] = row[c];
+  }
+  g.cells[11][4] = 26;
+  g.cells[11][5] = 27;
+  g.cells[11][6] = kBackToSceneId;
+  return g;
+}
+
 }  // namespace
 
-// Row r from 1 to 10 holds the tab of page r - 1 in column 0; the slot
-// positions span two rows and two (left) or three (right) columns.
-const NavigationGrid kSaveLoadGrids[2] = {
-    {{{21, 22, 0, 24, 25, 0},
-      {11, 1, 1, 6, 6, 6},
-      {12, 1, 1, 6, 6, 6},
-      {13, 2, 2, 7, 7, 7},
-      {14, 2, 2, 7, 7, 7},
-      {15, 3, 3, 8, 8, 8},
-      {16, 3, 3, 8, 8, 8},
-      {17, 4, 4, 9, 9, 9},
-      {18, 4, 4, 9, 9, 9},
-      {19, 5, 5, 10, 10, 10},
-      {20, 5, 5, 10, 10, 10},
-      {0, 0, 0, 0, 26, 27, 28}}},
-    {{{21, 22, 23, 0, 25, 0},
-      {11, 1, 1, 6, 6, 6},
-      {12, 1, 1, 6, 6, 6},
-      {13, 2, 2, 7, 7, 7},
-      {14, 2, 2, 7, 7, 7},
-      {15, 3, 3, 8, 8, 8},
-      {16, 3, 3, 8, 8, 8},
-      {17, 4, 4, 9, 9, 9},
-      {18, 4, 4, 9, 9, 9},
-      {19, 5, 5, 10, 10, 10},
-      {20, 5, 5, 10, 10, 10},
-      {0, 0, 0, 0, 26, 27, 28}}},
-};
+const NavigationGrid kSaveLoadGrids[2] = {SaveLoadGrid(false), SaveLoadGrid(true)};
 
 void BuildPage9Slots() {
   SaveLoadScreenState& s = gSaveLoadScreen;

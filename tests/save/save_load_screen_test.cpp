@@ -18,6 +18,7 @@
 #include "save/slot_save_file.h"
 #include "screens/screen_pattern.h"
 #include "tests/scene/scene_script_fixture.h"
+#include "tests/screens/dialog_fixture.h"
 #include "text/message_state.h"
 #include "text/message_window.h"
 
@@ -35,25 +36,7 @@ constexpr uint32_t kBadge = 0xE0E020;
 uint32_t FrameColour(int32_t frame) { return 0x010101u * static_cast<uint32_t>(frame) + 0x400000u; }
 
 ImageWriterFrame SolidFrame(uint32_t w, uint32_t h, uint32_t rgb, int32_t x, int32_t y) {
-  ImageWriterFrame f;
-  f.width = w;
-  f.height = h;
-  f.offsetX = x;
-  f.offsetY = y;
-  const size_t n = size_t{w} * h;
-  f.planes.resize(n * 3);
-  for (size_t i = 0; i < n; ++i) {
-    f.planes[i] = rgb & 0xFF;
-    f.planes[n + i] = (rgb >> 8) & 0xFF;
-    f.planes[2 * n + i] = (rgb >> 16) & 0xFF;
-  }
-  return f;
-}
-
-std::string Encode(ImageContainerKind kind, const std::vector<ImageWriterFrame>& frames) {
-  std::string bytes, error;
-  EXPECT_TRUE(BuildImageContainer(kind, frames, &bytes, &error)) << error;
-  return bytes;
+  return dialog_test::Solid(w, h, uint8_t(rgb >> 16), uint8_t(rgb >> 8), uint8_t(rgb), x, y);
 }
 
 int32_t TabTop(int32_t j) { return 59 * ((j + 1) / 2) + 60 * (j / 2); }
@@ -96,7 +79,7 @@ std::string ScreenPicture(std::vector<ImageWriterFrame>* masks) {
     m.planes.assign(size_t{f.width} * f.height, 255);
     masks->push_back(std::move(m));
   }
-  return Encode(ImageContainerKind::kColour24, frames);
+  return dialog_test::Container(ImageContainerKind::kColour24, frames);
 }
 
 std::string HitMap(bool load) {
@@ -117,7 +100,7 @@ std::string HitMap(bool load) {
     ButtonPlace(buttonFrames[k], &x, &y);
     fill(x, y, 20, 10, uint8_t(21 + k));
   }
-  return Encode(ImageContainerKind::kIndexed8, {map});
+  return dialog_test::Container(ImageContainerKind::kIndexed8, {map});
 }
 
 class SaveLoadScreenTest : public SceneScriptTest {
@@ -330,6 +313,12 @@ TEST_F(SaveLoadScreenTest, FocusSkipsWhatCannotBeChosen) {
   EXPECT_EQ(gSaveLoadScreen.focus.id, 25);
   EXPECT_EQ(gSaveLoadScreen.loadShown, 1);
   EXPECT_EQ(gSaveLoadScreen.saveShown, 0);
+  // The load form's switch to the save form, unless restricted.
+  f = ScreenFocus{22, 0, 1};
+  EXPECT_EQ(MoveSaveLoadFocusRight(), 23);
+  MarkSaveLoadScreenRestricted();
+  f = ScreenFocus{22, 0, 1};
+  EXPECT_EQ(MoveSaveLoadFocusRight(), 25);
   ASSERT_EQ(OpenSaveLoadScreen(kSaveLoadSave, 1), 1);
   EXPECT_EQ(gSaveLoadScreen.focus.id, 0);
 }
