@@ -36,6 +36,10 @@ bool AddDialogPictures(std::vector<DemoFile>* files, std::string* error);
 bool AddDialogChipPictures(std::vector<DemoFile>* files, std::string* error);
 // The save/load screen's two forms: pictures, masks and hit maps.
 bool AddSaveLoadPictures(std::vector<DemoFile>* files, std::string* error);
+// The settings screen's pictures, masks and page hit maps; its test sounds
+// (for "se.arc") and its test voice and sample clips (for "voice.arc").
+bool AddSettingsPictures(std::vector<DemoFile>* files, std::string* error);
+bool AddSettingsSounds(std::vector<DemoFile>* effects, std::vector<DemoFile>* voices, std::string* error);
 // The voices of the spoken messages, for "voice.arc".
 bool AddVoiceSounds(std::vector<DemoFile>* files, std::string* error);
 // The voice-pan table "pan.dat" of the speakers' sprites.

@@ -63,11 +63,13 @@ int main(int argc, char** argv) {
   if (!AddTransitionPictures(&pictures, &error)) return Fail(error);
   if (!AddTownMapPictures(&pictures, &error)) return Fail(error);
   if (!AddMoviePictures(&pictures, &error) || !WriteDemoMovies(out.string(), &error)) return Fail(error);
+  if (!AddSettingsPictures(&pictures, &error)) return Fail(error);
   if (!AddScripts(argv[2], &scripts, &error)) return Fail(error);
   std::vector<DemoFile> voices;
   if (!AddVoiceSounds(&voices, &error)) return Fail(error);
   std::vector<DemoFile> music, effects;
   if (!AddMusic(&music, &error) || !AddSoundEffects(&effects, &error)) return Fail(error);
+  if (!AddSettingsSounds(&effects, &voices, &error)) return Fail(error);
   std::vector<DemoFile> chips;
   if (!AddDialogChipPictures(&chips, &error)) return Fail(error);
 
