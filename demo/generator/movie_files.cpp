@@ -20,6 +20,16 @@ uint32_t Pack(int32_t r, int32_t g, int32_t b) {
   return c(r) << 16 | c(g) << 8 | c(b);
 }
 
+MovieWriterSpec Spec(int32_t width, int32_t height, int32_t frames, int32_t quantiser) {
+  MovieWriterSpec spec;
+  spec.width = width;
+  spec.height = height;
+  spec.fps = kFps;
+  spec.frameCount = frames;
+  spec.quantiser = quantiser;
+  return spec;
+}
+
 bool Write(const std::string& folder, const std::string& name, const MovieWriterSpec& spec, std::string* error) {
   if (WriteMpegMovie(folder + "/" + name, spec, error)) return true;
   *error = name + ": " + *error;
@@ -30,12 +40,7 @@ bool Write(const std::string& folder, const std::string& name, const MovieWriter
 // half; the upper half stays one flat colour, which the whole-program check
 // reads.
 MovieWriterSpec Opening() {
-  MovieWriterSpec spec;
-  spec.width = 1280;
-  spec.height = 720;
-  spec.fps = kFps;
-  spec.frameCount = 12 * kFps;
-  spec.quantiser = 6;
+  MovieWriterSpec spec = Spec(1280, 720, 12 * kFps, 6);
   spec.toneHz = 220;
   spec.toneAmplitude = 2500;
   spec.drawFrame = [](int32_t index, uint32_t* pixels) {
@@ -55,12 +60,7 @@ MovieWriterSpec Opening() {
 // Two seconds of a sky whose light drifts, at a quarter of the screen's
 // size (the player scales it up).
 MovieWriterSpec SkyLoop() {
-  MovieWriterSpec spec;
-  spec.width = 640;
-  spec.height = 360;
-  spec.fps = kFps;
-  spec.frameCount = 2 * kFps;
-  spec.quantiser = 4;
+  MovieWriterSpec spec = Spec(640, 360, 2 * kFps, 4);
   spec.drawFrame = [](int32_t index, uint32_t* pixels) {
     const double phase = 6.283185307179586 * index / (2 * kFps);
     const double sunX = 320 + 200 * std::cos(phase), sunY = 120 + 40 * std::sin(phase);
@@ -77,12 +77,7 @@ MovieWriterSpec SkyLoop() {
 
 // A second and a half of turning colour stripes for the inset panel.
 MovieWriterSpec InsetLoop() {
-  MovieWriterSpec spec;
-  spec.width = 320;
-  spec.height = 176;
-  spec.fps = kFps;
-  spec.frameCount = 3 * kFps / 2;
-  spec.quantiser = 4;
+  MovieWriterSpec spec = Spec(320, 176, 3 * kFps / 2, 4);
   spec.drawFrame = [](int32_t index, uint32_t* pixels) {
     for (int32_t y = 0; y < 176; ++y) {
       for (int32_t x = 0; x < 320; ++x) {

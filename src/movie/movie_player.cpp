@@ -44,7 +44,7 @@ void ResetClockAndCopies(int64_t position) {
   m.position = position;
   m.frameTime = -1;
   m.ended = 0;
-  m.copiedTo = nullptr;
+  m.copiedTo = 0;
   m.copiedGeneration = 0;
 }
 
@@ -52,21 +52,6 @@ int64_t StreamTimeNow() {
   const MovieState& m = M();
   if (!m.running) return m.position;
   return m.runStartTime + static_cast<int64_t>(platform::TimeGetTime() - m.runStartMs) * kMovieTimePerMs;
-}
-
-// The ring silent and the counts at the play cursor.
-void ClearAudioRing() {
-  MovieState& m = M();
-  if (!m.audio) return;
-  void *p1 = nullptr, *p2 = nullptr;
-  uint32_t b1 = 0, b2 = 0;
-  if (platform::LockSoundBuffer(m.audio, 0, kAudioRingBytes, &p1, &b1, &p2, &b2)) {
-    if (p1) std::memset(p1, 0, b1);
-    if (p2) std::memset(p2, 0, b2);
-    platform::UnlockSoundBuffer(m.audio);
-  }
-  m.audioCursor = m.audioWrite = platform::GetSoundBufferPlayCursor(m.audio);
-  m.audioWritten = m.audioPlayed = 0;
 }
 
 void ZeroRing(uint32_t from, uint32_t bytes) {
@@ -77,6 +62,15 @@ void ZeroRing(uint32_t from, uint32_t bytes) {
   if (p1) std::memset(p1, 0, b1);
   if (p2) std::memset(p2, 0, b2);
   platform::UnlockSoundBuffer(M().audio);
+}
+
+// The ring silent and the counts at the play cursor.
+void ClearAudioRing() {
+  MovieState& m = M();
+  if (!m.audio) return;
+  ZeroRing(0, kAudioRingBytes);
+  m.audioCursor = m.audioWrite = platform::GetSoundBufferPlayCursor(m.audio);
+  m.audioWritten = m.audioPlayed = 0;
 }
 
 // Keeps the sound ring filled ahead of the play cursor. What was played is
@@ -175,7 +169,7 @@ void CopyFrame(platform::SoftSurface* target, const Rect32& rect) {
   } else {
     ScaleBlitSurface(m.movieRect, target, src, rect, nullptr, nullptr, gSettingsBlock.useFilt);
   }
-  m.copiedTo = target;
+  m.copiedTo = target->id;
   m.copiedGeneration = target->generation;
 }
 
@@ -278,9 +272,9 @@ int32_t RenderMovieFrame(platform::SoftSurface* target, const Rect32& rect, int3
       expected = m.frameTime + m.frameDuration;
     }
     if (!platform::DecodeNextMovieFrame(m.stream, m.sampleSurface, &m.frameTime)) return EndOfStream(noRewind);
-    m.copiedTo = nullptr;
+    m.copiedTo = 0;
   }
-  if (m.copiedTo != target || m.copiedGeneration != target->generation) CopyFrame(target, rect);
+  if (m.copiedTo != target->id || m.copiedGeneration != target->generation) CopyFrame(target, rect);
   return 0;
 }
 

@@ -39,9 +39,10 @@ struct MovieState {
   int64_t position;
   int64_t frameTime;  // time of the frame taken last, -1 before the first
   int32_t ended;      // a looping movie held at its end (no rewind)
-  // Where the frame was copied last, to copy it again only into a
-  // surface that no longer shows it.
-  const platform::SoftSurface* copiedTo;
+  // The surface (by its id) the frame was copied into last and its
+  // generation after the copy, to copy again only into a surface that does
+  // not show the frame; id 0 is no surface.
+  uint64_t copiedTo;
   uint64_t copiedGeneration;
   // The sound ring: the next byte to write, the play cursor at the last
   // feed, and the bytes written and played since the stream ran.
