@@ -3,11 +3,12 @@
 # the message after it, and behind that message the sky movie loops (the
 # picture above the window keeps changing). Then the inset panel's movie
 # plays at the top right over the town. The game starts straight at the
-# movies: a copy of the demo is installed with a start script of its own,
+# movies: the demo is installed with a start script of its own,
 # stored loose beside the archives, that sets up the town and calls
 # "movies".
 source "$(dirname "$0")/lib.sh"
-cp -r "${DEMO:?}"/. "${WORK:?}/game"
+# The demo's files are linked, not copied: only the start script is new.
+ln -s "${DEMO:?}"/* "${WORK:?}/game/"
 "$TOOL" install --no-dialog "$WORK/game" >/dev/null
 cat > "$WORK/START.vss" <<'SRC'
 start:
