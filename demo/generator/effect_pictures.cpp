@@ -102,6 +102,29 @@ bool AddWindowClipMask(std::vector<DemoFile>* files) {
   return true;
 }
 
+// The inset panel's picture, 640x360: a map-like sheet whose colour runs
+// from blue at the left to green at the right and gains red downwards,
+// with a dark grid every 40 pixels, so that every part of it differs.
+Canvas InsetMap() {
+  Canvas c(640, 360);
+  for (int32_t y = 0; y < 360; ++y) {
+    for (int32_t x = 0; x < 640; ++x) {
+      const bool grid = x % 40 == 0 || y % 40 == 0;
+      const Rgb colour{uint8_t(40 + y * 180 / 360), uint8_t(60 + x * 160 / 640), uint8_t(220 - x * 160 / 640)};
+      c.Set(x, y, grid ? Rgb{30, 30, 40} : colour);
+    }
+  }
+  return c;
+}
+
+// The overlay picture: a gold seal of 96x96 with a soft edge.
+Canvas Seal() {
+  Canvas c(96, 96, {214, 170, 60});
+  c.Disc(48, 48, 40, 6, {214, 170, 60});
+  c.Disc(48, 48, 22, 2, {150, 40, 30});
+  return c;
+}
+
 }  // namespace
 
 bool AddEffectPictures(std::vector<DemoFile>* files, std::string* error) {
@@ -122,5 +145,7 @@ bool AddEffectPictures(std::vector<DemoFile>* files, std::string* error) {
     light.Disc(64, 64, 10, 50, {255, 230, 160});
     if (!AddPicture(files, "light", {light}, false, error)) return false;
   }
+  if (!AddPicture(files, "tour_inset", {InsetMap()}, true, error)) return false;
+  if (!AddPicture(files, "tour_seal", {Seal()}, true, error)) return false;
   return AddWindowClipMask(files);
 }

@@ -1,5 +1,6 @@
 // The message window's style 0: the window frame with its ten buttons in
 // their states, the hit mask of the buttons, and the three choice row frames.
+#include <cstdlib>
 #include <string>
 
 #include "canvas.h"
@@ -64,6 +65,16 @@ Canvas ButtonImage(int32_t i, int32_t state) {
   return c;
 }
 
+// A mode indicator: a coloured badge with a gold edge and two arrows.
+constexpr int32_t kIconX = 820, kIconY = -34;
+Canvas ModeIcon(Rgb fill) {
+  Canvas c(72, 28, fill);
+  c.Panel(0, 0, 72, 28, 2, kGold, fill, 255);
+  for (int32_t k = 0; k < 2; ++k)
+    for (int32_t y = 0; y < 13; ++y) c.FillRect(24 + 14 * k, 8 + y, 7 - std::abs(y - 6), 1, {250, 244, 230});
+  return c;
+}
+
 int32_t ButtonX(int32_t i) { return kButtonLeft + (i - 1) * kButtonStep; }
 
 // Frame k + 1 of the style is image k: the window, then the buttons' images
@@ -74,6 +85,11 @@ std::vector<StyleFrame> StyleFrames() {
   for (int32_t state = 0; state < 3; ++state)
     for (int32_t i = 1; i <= kButtonCount; ++i) frames.push_back({ButtonImage(i, state), ButtonX(i), kButtonTop});
   for (int32_t i : {1, 5, 6}) frames.push_back({ButtonImage(i, 3), ButtonX(i), kButtonTop});
+  // Frame 35 is not used; frames 36 and 37 are the skip and auto
+  // indicators, above the window's right end.
+  frames.push_back({Canvas(2, 2), 0, 0});
+  frames.push_back({ModeIcon({200, 60, 60}), kIconX, kIconY});
+  frames.push_back({ModeIcon({60, 120, 200}), kIconX, kIconY});
   return frames;
 }
 

@@ -63,9 +63,9 @@ void EnsureIconPictures() {
 
 bool MessageOnScreen() { return gMessageState.messageActive && !gMessageState.windowHidden; }
 
-bool SkipWanted() {
+bool SkipWanted(int32_t skipKeyHeld) {
   const MessageState& m = gMessageState;
-  return m.skipMode || m.readSkipMode || (m.skipOverChoice && gScreenModeFlags.ChoiceActive);
+  return m.skipMode || m.readSkipMode || skipKeyHeld || (m.skipOverChoice && gScreenModeFlags.ChoiceActive);
 }
 
 // A change of wish starts a fade of 15 ms: from nothing or from full, or
@@ -108,7 +108,7 @@ int32_t ModeIconAlpha(const ModeIcon& icon) {
   return std::clamp(icon.fadingIn ? icon.baseAlpha + step : icon.baseAlpha - step, 0, 255);
 }
 
-void DrawModeIndicator(uint32_t elapsedMs) {
+void DrawModeIndicator(uint32_t elapsedMs, int32_t skipKeyHeld) {
   if (!MessageOnScreen()) return;
   ModeIndicator& m = gModeIndicator;
   if (m.resetRequested) {
@@ -117,7 +117,7 @@ void DrawModeIndicator(uint32_t elapsedMs) {
     m.resetRequested = 0;
   }
   for (ModeIcon& icon : m.icons) AdvanceTween(&icon.fade, elapsedMs);
-  Follow(m.icons[kSkipIcon], SkipWanted());
+  Follow(m.icons[kSkipIcon], SkipWanted(skipKeyHeld));
   Follow(m.icons[kAutoIcon], gTickTimerState.AutoMode != 0);
   DrawIcons();
 }

@@ -43,8 +43,9 @@ extern ModeIconPictures gModeIconPictures;
 int32_t ModeIconAlpha(const ModeIcon& icon);
 // Per pass while a message is on screen: serves a pending reset, advances
 // the fades, follows the skip and auto modes and draws the icons over
-// FrameSlot when the "SkipIcon" setting is on.
-void DrawModeIndicator(uint32_t elapsedMs);
+// FrameSlot when the "SkipIcon" setting is on. A held skip key counts as
+// skipping: the skip mode it starts lasts one pass at a time.
+void DrawModeIndicator(uint32_t elapsedMs, int32_t skipKeyHeld);
 // The same icons drawn again without advancing anything.
 void RedrawModeIndicator();
 

@@ -32,7 +32,7 @@ int32_t StepInsetPanelStep(const FramePass&) {
 }
 
 int32_t DrawModeIndicatorStep(const FramePass& pass) {
-  DrawModeIndicator(pass.elapsedMs);
+  DrawModeIndicator(pass.elapsedMs, pass.skipKeyHeld);
   return 0;
 }
 

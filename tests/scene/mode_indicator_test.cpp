@@ -57,17 +57,17 @@ class ModeIndicatorTest : public SceneScriptTest {
 TEST_F(ModeIndicatorTest, WithSkipRunningAndAutoOnOnlyTheSkipIconIsShown) {
   gMessageState.skipMode = 1;
   gTickTimerState.AutoMode = 1;
-  DrawModeIndicator(15);
-  DrawModeIndicator(15);  // both fades at their end
+  DrawModeIndicator(15, 0);
+  DrawModeIndicator(15, 0);  // both fades at their end
   Clear();
-  DrawModeIndicator(15);
+  DrawModeIndicator(15, 0);
   EXPECT_EQ(SkipRed(), 200u);
   EXPECT_EQ(AutoRed(), 0u);
   gMessageState.skipMode = 0;
-  DrawModeIndicator(15);  // the skip icon starts to fade out: the auto icon shows
-  DrawModeIndicator(15);
+  DrawModeIndicator(15, 0);  // the skip icon starts to fade out: the auto icon shows
+  DrawModeIndicator(15, 0);
   Clear();
-  DrawModeIndicator(15);
+  DrawModeIndicator(15, 0);
   EXPECT_EQ(SkipRed(), 0u);
   EXPECT_EQ(AutoRed(), 200u);
 }
@@ -94,43 +94,54 @@ TEST_F(ModeIndicatorTest, WantedByEachSkipAndNotWithoutAMessageOrTheSetting) {
     gMessageState.messageActive = gSettingsBlock.skipIcon = 1;
     row.set();
     Clear();
-    DrawModeIndicator(15);
-    DrawModeIndicator(15);
+    DrawModeIndicator(15, 0);
+    DrawModeIndicator(15, 0);
     EXPECT_EQ(SkipRed() == 200u, row.shown);
   }
 }
 
+TEST_F(ModeIndicatorTest, AHeldSkipKeyShowsTheSkipIcon) {
+  DrawModeIndicator(15, 1);
+  DrawModeIndicator(15, 1);
+  EXPECT_EQ(SkipRed(), 200u);
+  DrawModeIndicator(15, 0);
+  DrawModeIndicator(15, 0);
+  Clear();
+  DrawModeIndicator(15, 0);
+  EXPECT_EQ(SkipRed(), 0u);
+}
+
 TEST_F(ModeIndicatorTest, AFadeThatTurnsBackStartsFromTheAlphaReached) {
   gMessageState.skipMode = 1;
-  DrawModeIndicator(0);
+  DrawModeIndicator(0, 0);
   EXPECT_EQ(ModeIconAlpha(Skip()), 0);
-  DrawModeIndicator(6);
+  DrawModeIndicator(6, 0);
   EXPECT_EQ(ModeIconAlpha(Skip()), 102);  // round(255 x 6 / 15)
   gMessageState.skipMode = 0;
-  DrawModeIndicator(0);
+  DrawModeIndicator(0, 0);
   EXPECT_EQ(Skip().fadingIn, 0);
   EXPECT_EQ(Skip().baseAlpha, 102);
   EXPECT_EQ(Skip().spanAlpha, 102);
-  DrawModeIndicator(5);
+  DrawModeIndicator(5, 0);
   EXPECT_EQ(ModeIconAlpha(Skip()), 102 - 34);  // round(102 x 5 / 15)
-  DrawModeIndicator(10);
+  DrawModeIndicator(10, 0);
   EXPECT_EQ(ModeIconAlpha(Skip()), 0);
   EXPECT_EQ(Skip().fade.active, 0);
 }
 
 TEST_F(ModeIndicatorTest, AResetWaitsForTheTransitionToEnd) {
   gMessageState.skipMode = 1;
-  DrawModeIndicator(15);
-  DrawModeIndicator(15);
+  DrawModeIndicator(15, 0);
+  DrawModeIndicator(15, 0);
   gMessageState.skipMode = 0;
   gModeIndicator.resetRequested = 1;
   gScreenModeFlags.TransitionActive = 1;
   Clear();
-  DrawModeIndicator(15);
+  DrawModeIndicator(15, 0);
   EXPECT_EQ(SkipRed(), 0u);
   EXPECT_EQ(Skip().on, 1);
   gScreenModeFlags.TransitionActive = 0;
-  DrawModeIndicator(15);
+  DrawModeIndicator(15, 0);
   EXPECT_EQ(gModeIndicator.resetRequested, 0);
   EXPECT_EQ(Skip().on, 0);
   EXPECT_EQ(Skip().fade.active, 0);  // off at once, without a fade
