@@ -1,6 +1,7 @@
 #include "scene/scene_effects.h"
 
 #include "core/screen_mode_flags.h"
+#include "scene/ambient_effects.h"
 #include "platform/clock.h"
 #include "scene/mode_indicator.h"
 #include "scene/overlays.h"
@@ -52,7 +53,9 @@ void RedrawTextOverEffect() {
 }  // namespace
 
 int32_t DrawSceneEffects(const FramePass& pass) {
+  StepEffectsBeforeWeather(pass);
   DrawWeatherEffect(pass.cappedFrames);
+  StepEffectsAfterWeather(pass);
   if (DrawPointMarkers(pass.elapsedMs)) RedrawTextOverEffect();
   DrawFullScreenEffect(pass.cappedFrames);
   // The frame drawn over the window's place: the text goes on top again.
@@ -76,6 +79,7 @@ void InstallSceneEffects() {
   h.drawWeather = RedrawWeather;
   h.drawFullScreenEffect = RedrawFullScreenEffect;
   h.drawScreenFrame = RedrawScreenFrame;
+  InstallAmbientEffects();
   SceneEntryPoints& e = gSceneEntryPoints;
   e.isWeatherOn = IsWeatherOn;
   e.stopWeather = StopWeather;
@@ -93,4 +97,5 @@ void ResetEffectRecords() {
   ResetPointMarkers();
   ResetModeIndicator();
   ResetScreenFrame();
+  ResetAmbientEffectRecords();
 }

@@ -3,6 +3,7 @@
 #include "movie/movie_instructions.h"
 #include "render/transition_instructions.h"
 #include "save/save_instructions.h"
+#include "scene/ambient_effect_instructions.h"
 #include "scene/effect_instructions.h"
 #include "scene/overlay_instructions.h"
 #include "scene/scene_instructions.h"
@@ -36,6 +37,7 @@ constexpr InstructionGroup kInstructionGroups[] = {
     RegisterSettingsInstructions,
     RegisterOverlayInstructions,
     RegisterMovieInstructions,
+    RegisterAmbientEffectInstructions,
 };
 
 }  // namespace

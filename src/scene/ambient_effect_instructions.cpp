@@ -1,0 +1,45 @@
+#include "scene/ambient_effect_instructions.h"
+
+#include <string>
+
+#include "core/shell_globals.h"
+#include "scene/scene_operands.h"
+#include "scene/ticker.h"
+#include "script/instruction_table.h"
+#include "script/interpreter.h"
+#include "script/script_errors.h"
+#include "text/message_state.h"
+
+namespace {
+
+constexpr int32_t kFileOpenError = 2;
+
+StepResult Continue(const DecodedInstruction& in) {
+  AdvancePast(in);
+  return StepResult::kContinue;
+}
+
+StepResult HandleTicker(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kX, kY, kCharWidth, kCharHeight, kColour, kSpeed, kOnce, kWidth, kText };
+  const std::string text = TextOperand(in.operands[kText]);
+  gTicker.x = in.operands[kX].value;
+  gTicker.y = in.operands[kY].value;
+  if (!SetTickerText(text.c_str(), in.operands[kCharWidth].value, in.operands[kCharHeight].value,
+                     in.operands[kColour].value, gMessageState.useSpecialFont, in.operands[kSpeed].value,
+                     in.operands[kOnce].value, in.operands[kWidth].value)) {
+    ReportScriptError(kFileOpenError, MainWindow, text.c_str());
+  }
+  return Continue(in);
+}
+
+StepResult HandleTickerOff(const ScriptStepContext&, const DecodedInstruction& in) {
+  StopTicker();
+  return Continue(in);
+}
+
+}  // namespace
+
+void RegisterAmbientEffectInstructions() {
+  SetInstructionHandler(0xBA, HandleTicker);
+  SetInstructionHandler(0xBB, HandleTickerOff);
+}

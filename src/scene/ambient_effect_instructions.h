@@ -1,0 +1,4 @@
+// TICKER and TICKER-OFF.
+#pragma once
+
+void RegisterAmbientEffectInstructions();
