@@ -31,6 +31,7 @@
 #include "save/global_save.h"
 #include "save/save_entry_points.h"
 #include "save/save_load_screen.h"
+#include "scene/fog.h"
 #include "screens/system_requests.h"
 #include "screens/tips_table.h"
 #include "sound/pan_table.h"
@@ -217,6 +218,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   LoadPanTable(&gPanTable);
   LoadTipsTable(&gTipsTable);
   CreateEngineChipManager();
+  CreateFogEffect();
 
   CreateViewport(config.keepAspectRatio, config.fullScreen ? config.sizeFullWidth : config.sizeWindowWidth,
                  config.fullScreen ? config.sizeFullHeight : config.sizeWindowHeight, config.backBufferWidth,
@@ -251,6 +253,7 @@ int ShutdownEngine() {
 
   FreeStartupResources();
   FreeEngineChipManager();
+  DestroyFogEffect();
   ResetPanTable();
   if (GlyphCache) {
     FreeGlyphCache(GlyphCache);

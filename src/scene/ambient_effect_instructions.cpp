@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/shell_globals.h"
+#include "scene/fog.h"
 #include "scene/scene_operands.h"
 #include "scene/ticker.h"
 #include "script/instruction_table.h"
@@ -37,9 +38,25 @@ StepResult HandleTickerOff(const ScriptStepContext&, const DecodedInstruction& i
   return Continue(in);
 }
 
+StepResult HandleFog(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kC0, kC1, kC2, kAlphaFrom, kAlphaTo, kAlphaCycle, kXTravel, kXCycle, kYTravel, kYCycle };
+  const auto v = [&in](int k) { return in.operands[k].value; };
+  // c0, c1 and c2 fill the colour from its third byte (red) down.
+  StartFogEffect(v(kAlphaFrom), v(kAlphaTo), v(kAlphaCycle), v(kC0), v(kC1), v(kC2), v(kXTravel), v(kXCycle),
+                 v(kYTravel), v(kYCycle));
+  return Continue(in);
+}
+
+StepResult HandleFogOff(const ScriptStepContext&, const DecodedInstruction& in) {
+  StopFogEffect();
+  return Continue(in);
+}
+
 }  // namespace
 
 void RegisterAmbientEffectInstructions() {
   SetInstructionHandler(0xBA, HandleTicker);
   SetInstructionHandler(0xBB, HandleTickerOff);
+  SetInstructionHandler(0xA8, HandleFog);
+  SetInstructionHandler(0xA9, HandleFogOff);
 }

@@ -1,4 +1,4 @@
-// TICKER and TICKER-OFF.
+// TICKER, TICKER-OFF, FOG and FOG-OFF.
 #pragma once
 
 void RegisterAmbientEffectInstructions();

@@ -3,6 +3,7 @@
 #include "core/screen_mode_flags.h"
 #include "scene/layer_records.h"
 #include "scene/scene_composition.h"
+#include "scene/fog.h"
 #include "scene/scene_draw_hooks.h"
 #include "scene/ticker.h"
 #include "script/frame_driver.h"
@@ -15,6 +16,8 @@
 namespace {
 
 enum CoveredArea { kCoveredWindow = 1, kCoveredFace = 2 };
+
+int32_t FogRunning() { return gFogEffect.active; }
 
 void RedrawTicker(const Rect32& window, const Rect32& face, const Rect32& region) {
   DrawTicker(&window, &face, &region);
@@ -34,7 +37,7 @@ void RedrawCoveredAreas(int32_t covered) {
 
 }  // namespace
 
-void StepEffectsBeforeWeather(const FramePass&) {}
+void StepEffectsBeforeWeather(const FramePass& pass) { AdvanceFogEffect(pass.elapsedMs); }
 
 void StepEffectsAfterWeather(const FramePass& pass) {
   const Rect32 window = gNovelPageState.novelMode ? Rect32{0, 0, kSceneWidth, kSceneHeight} : MessageWindowRect();
@@ -48,6 +51,12 @@ void StepEffectsAfterWeather(const FramePass& pass) {
 void InstallAmbientEffects() {
   SceneDrawHooks& h = gSceneDrawHooks;
   h.drawTicker = RedrawTicker;
+  h.fogRunning = FogRunning;
+  h.drawFog = DrawFogEffect;
 }
 
-void ResetAmbientEffectRecords() { ResetTicker(); }
+void ResetAmbientEffectRecords() {
+  ResetTicker();
+  DestroyFogEffect();
+  ResetFogEffect();
+}
