@@ -1,5 +1,6 @@
 #include "screens/screen_pattern.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/clock_pause.h"
@@ -180,6 +181,25 @@ void DrawOpenSystemScreen() {
   } else {
     DrawScreenBase(slot);
   }
+}
+
+void RedrawOpenSystemScreen() {
+  SystemScreenState& s = gSystemScreen;
+  if (!s.screen || !s.screen->picture) return;
+  const ScreenDescriptor& d = *s.screen;
+  // The frame slots may hold the parts as composed at the opening: the
+  // build starts again from the loaded pictures.
+  const int32_t frames = s.frameCount;
+  if (!LoadFrames(d.picture, &s)) {
+    // Every slot loaded before stays known, so the close releases it.
+    s.frameCount = std::max(s.frameCount, frames);
+    return;
+  }
+  CallEntry(gSceneEntryPoints.composeFrame, 0, 0);
+  const int32_t alpha = d.baseAlpha ? d.baseAlpha() : 255;
+  if (!BuildSystemScreen(s.frames, s.frameCount, d.mask, d.highlight, d.firstMaskOnly, alpha)) return;
+  SystemScreenFullRedraw = 1;
+  DrawOpenSystemScreen();
 }
 
 void CloseSystemScreen(int32_t handsOver) {

@@ -123,6 +123,12 @@ void DrawScreenBase(int32_t slot);
 void DrawScreenPart(int32_t slot, int32_t frame);
 // The open screen's draw into the current screen slot.
 void DrawOpenSystemScreen();
+// After the display device was made anew: the open screen's frames are
+// loaded again, its base is built again over a fresh frame (the scene
+// without the window) and the screen draws itself whole into the current
+// screen slot. A screen without a picture of its own (the system menu, the
+// dialog) draws every pass and has nothing to rebuild.
+void RedrawOpenSystemScreen();
 
 // Frees the open screen (frame slots, hit map, extras, open flag) and,
 // unless it hands over to another screen, returns to the scene with

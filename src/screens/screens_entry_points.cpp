@@ -1,8 +1,10 @@
 #include "screens/screens_entry_points.h"
 
+#include "scene/scene_draw_hooks.h"
 #include "scene/scene_redraw.h"
 #include "screens/backlog_ring.h"
 #include "screens/backlog_screen.h"
+#include "screens/screen_pattern.h"
 #include "screens/selection_map.h"
 #include "screens/settings_screen.h"
 
@@ -13,6 +15,8 @@ void InstallScreensEntryPoints() {
   // The backdrop the screens open over is the scene's picture.
   gScreensEntryPoints.drawSystemBackdrop = DrawSystemBackdrop;
   gScreensEntryPoints.markSystemBackdropStale = MarkSystemBackdropStale;
+  // After a display re-creation the open screen builds and draws itself again.
+  gSceneDrawHooks.redrawOpenScreen = RedrawOpenSystemScreen;
   InstallSelectMapEntryPoints();
   InstallBacklogEntryPoints();
   InstallBacklogScreen();

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "render/image_to_slot.h"
+#include "render/renderer_device.h"
+#include "scene/scene_redraw.h"
 #include "render/transition_state.h"
 #include "screens/system_screen_redraw.h"
 #include "tests/screens/dialog_fixture.h"
@@ -171,6 +173,42 @@ TEST_F(ScreenPattern, BaseAlphaDimsTheBaseMaskForTheBlendOnly) {
               1);
     ASSERT_EQ(BuildSystemScreen(s.frames, s.frameCount, "tscr.msk", 0, 1, c.alpha), 1);
     EXPECT_NEAR(Channel(GetPixel(SystemScreenFrameSlot, 10, 10), 16), 0x30 + (128 - 0x30) * c.weight / 255, 1);
+  }
+}
+
+TEST_F(ScreenPattern, AfterADisplayResetTheOpenScreenIsBuiltAndShownAgain) {
+  Write(ImageContainerKind::kIndexed8, FullMap());
+  InstallScreensEntryPoints();
+  // The frame composed without the window is the scene.
+  gSceneEntryPoints.composeFrame = [](int32_t, int32_t with) {
+    FillSurfaceSlot(FrameSlot, kScene);
+    gCalls.push_back("compose " + std::to_string(with));
+  };
+  screen_.draw = [](int32_t slot) {
+    DrawScreenBase(slot);
+    DrawScreenPart(slot, 2);
+  };
+  struct Case {
+    const char* name;
+    int (*reset)();
+  } cases[] = {{"the surfaces made anew", RecreateSurfaces},
+               {"the redraw alone", [] { RedrawAfterDisplayReset(); return 1; }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(OpenSystemScreen(screen_), 1);
+    ExchangeScreenSlots();  // the opening transition has ended
+    const uint32_t base = GetPixel(gTransitionState.shownSlot, 10, 10);
+    const uint32_t part = GetPixel(gTransitionState.shownSlot, kPartX + 1, kPartY + 1);
+    EXPECT_EQ(part & 0xFFFFFF, 0xFF0000u);
+    // What the device lost: every drawn picture.
+    for (int32_t slot : {FrameSlot, ScreenSlotA, ScreenSlotB, SystemScreenFrameSlot}) FillSurfaceSlot(slot, 0);
+    gCalls.clear();
+    ASSERT_EQ(c.reset(), 1);
+    EXPECT_EQ(gCalls, (std::vector<std::string>{"compose 0"}));
+    EXPECT_EQ(SystemScreenFullRedraw, 1);
+    EXPECT_EQ(GetPixel(gTransitionState.shownSlot, 10, 10), base);
+    EXPECT_EQ(GetPixel(gTransitionState.shownSlot, kPartX + 1, kPartY + 1), part);
+    CloseSystemScreen(1);
   }
 }
 
