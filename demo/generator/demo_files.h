@@ -30,6 +30,8 @@ bool AddTownScenePictures(std::vector<DemoFile>* files, std::vector<DemoFile>* c
 bool AddWindowPictures(std::vector<DemoFile>* files, std::string* error);
 // The backlog screen's pictures, masks and hit map, and its name plate.
 bool AddBacklogPictures(std::vector<DemoFile>* files, std::string* error);
+// The menus' pictures, masks and hit maps.
+bool AddMenuPictures(std::vector<DemoFile>* files, std::string* error);
 // The confirmation dialog's pictures, masks and hit map.
 bool AddDialogPictures(std::vector<DemoFile>* files, std::string* error);
 // The 3D pass's pictures for "Chip_3D.arc": the Yes/No overlays and their filter.

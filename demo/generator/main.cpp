@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
   if (!AddDialogPictures(&pictures, &error)) return Fail(error);
   if (!AddBacklogPictures(&pictures, &error)) return Fail(error);
   if (!AddSaveLoadPictures(&pictures, &error)) return Fail(error);
+  if (!AddMenuPictures(&pictures, &error)) return Fail(error);
   if (!AddTransitionPictures(&pictures, &error)) return Fail(error);
   if (!AddTownMapPictures(&pictures, &error)) return Fail(error);
   if (!AddMoviePictures(&pictures, &error) || !WriteDemoMovies(out.string(), &error)) return Fail(error);

@@ -1,5 +1,5 @@
 // The system pictures and masks: click-wait icon, weather and light sheets,
-// choice panel, transition rule, novel page, system menu, backdrop filter,
+// choice panel, transition rule, novel page, backdrop filter,
 // badges and the chat window.
 #include <cmath>
 #include <functional>
@@ -42,18 +42,6 @@ Canvas ClickWaitStrip() {
       c.Disc(cx + 20 * std::cos(a), cy + 20 * std::sin(a), size, 1.f, kGold);
     }
   }
-  return c;
-}
-
-Canvas MenuPanel() {
-  Canvas c(432, 720, {24, 32, 64});
-  c.Panel(0, 0, 432, 720, 4, kGold, {24, 32, 64}, 200);
-  return c;
-}
-
-Canvas MenuItem(bool focused) {
-  Canvas c(360, 64, focused ? Rgb{96, 128, 200} : Rgb{48, 64, 112});
-  c.Panel(0, 0, 360, 64, 3, focused ? kWhite : kGold, focused ? Rgb{96, 128, 200} : Rgb{48, 64, 112}, 230);
   return c;
 }
 
@@ -105,24 +93,6 @@ bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error) {
     Canvas novel(1280, 720, {8, 12, 24});
     novel.Panel(80, 40, 1120, 640, 2, kGold, {8, 12, 24}, 180);
     if (!AddPicture(files, "novel", {novel}, true, error)) return false;
-  }
-  {
-    std::vector<Canvas> menu;
-    menu.push_back(MenuPanel());
-    Canvas title(432, 96, kGold);
-    title.FillRect(0, 0, 432, 96, kGold, 255);
-    menu.push_back(std::move(title));
-    for (int i = 0; i < 7; ++i) menu.push_back(MenuItem(false));
-    for (int i = 0; i < 7; ++i) menu.push_back(MenuItem(true));
-    if (!AddPicture(files, "sysmnu1", menu, true, error)) return false;
-    if (!AddMask(files, "sysmnip1.msk", 432, 720,
-                 [](uint32_t x, uint32_t y) {
-                   if (x < 36 || x >= 396 || y < 128) return uint8_t(0);
-                   uint32_t item = (y - 128) / 80;
-                   return item < 7 && (y - 128) % 80 < 64 ? uint8_t(item + 1) : uint8_t(0);
-                 },
-                 error))
-      return false;
   }
   {
     Canvas filt(1280, 720, {0, 0, 16});

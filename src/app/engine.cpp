@@ -32,6 +32,7 @@
 #include "save/save_entry_points.h"
 #include "save/save_load_screen.h"
 #include "scene/fog.h"
+#include "screens/system_menu.h"
 #include "screens/system_requests.h"
 #include "screens/tips_table.h"
 #include "sound/pan_table.h"
@@ -137,6 +138,10 @@ bool LoadStartupResources() {
 
   if (!LoadPicture("novel.vip", NovelBackdropSlot) || !LoadMask("novel.msk", &gStartupMasks.novel)) return false;
   if (!AllocateAlignedBuffer(&gWorkBuffers.novelPageImage, 1280 * 720, true)) return false;
+
+  // Without the menu's pictures the game plays on; the menu does not open.
+  ResetSystemMenu();
+  LoadSystemMenuSet(1);
 
   if (!LoadPicture("tdfilt.vip", BackdropFilterSlot) || !LoadMask("tdfilt.msk", &gStartupMasks.tdfilt)) return false;
   if (!LoadMask("clkwait.msk", &gStartupMasks.clkwait)) return false;

@@ -46,6 +46,7 @@
 #include "screens/screens_entry_points.h"
 #include "screens/selection_map.h"
 #include "screens/settings_screen.h"
+#include "screens/system_menu.h"
 #include "screens/system_screen_redraw.h"
 #include "screens/tips_table.h"
 #include "screens/system_requests.h"
@@ -103,6 +104,7 @@ void ResetGameRecords() {
   ResetSystemScreen();
   ResetSystemRequests();
   ResetSystemScreenRedraw();
+  SystemMenuRestricted = 0;
 
   gNovelPageState = {};
   ResetInterpreter();
@@ -192,4 +194,7 @@ void ResetEngineRecords() {
   ResetSoundRecords();
   ResetTipsTable(&gTipsTable);
   ResetSettingsScreen();
+  // The menu's pictures are loaded at start-up, before the game's records
+  // are cleared, so only the whole reset frees them.
+  ResetSystemMenu();
 }

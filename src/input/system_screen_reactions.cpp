@@ -154,10 +154,10 @@ void DecideSaveLoad(int32_t id, bool byMouse) {
 
 }  // namespace
 
-void AskForRequest(int32_t type, bool byMouse) {
-  if (OpenConfirmDialog(byMouse ? kConfirmNoAnswer : kConfirmYes, type) && byMouse) {
-    StartCursorGlide(kDialogYesX, kDialogYesY, kDialogGlideMs);
-  }
+int32_t AskForRequest(int32_t type, bool byMouse) {
+  const int32_t shown = OpenConfirmDialog(byMouse ? kConfirmNoAnswer : kConfirmYes, type);
+  if (shown && byMouse) StartCursorGlide(kDialogYesX, kDialogYesY, kDialogGlideMs);
+  return shown;
 }
 
 int32_t SettingsGaugeGroup(int32_t page, int32_t id) {

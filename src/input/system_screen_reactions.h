@@ -13,7 +13,8 @@ struct Window;
 
 // Opens the confirmation dialog for a request: preselected yes from the
 // keys; from the mouse without an answer, with the pointer gliding to yes.
-void AskForRequest(int32_t type, bool byMouse);
+// 1 when the dialog is shown.
+int32_t AskForRequest(int32_t type, bool byMouse);
 
 // The gauge group of the settings page (0-based) that holds the id, or -1:
 // moving the pointer along one gauge is silent.

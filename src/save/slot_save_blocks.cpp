@@ -13,6 +13,7 @@
 #include "screens/backlog_ring.h"
 #include "scene/overlays.h"
 #include "scene/point_markers.h"
+#include "screens/system_menu.h"
 #include "script/call_stack.h"
 #include "script/script_state.h"
 #include "script/text_instructions.h"
@@ -181,7 +182,7 @@ void MatAnimation(SaveSync& s, BodyContext&) {
 }
 void Ticker(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.ticker, sizeof gSlotSaveHeldBlocks.ticker); }
 void Fog(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.fog, sizeof gSlotSaveHeldBlocks.fog); }
-void MenuRestricted(SaveSync& s, BodyContext&) { s.I32(gSlotSaveHeldBlocks.systemMenuRestricted); }
+void MenuRestricted(SaveSync& s, BodyContext&) { s.I32(SystemMenuRestricted); }
 
 void Variables(SaveSync& s, BodyContext&) {
   for (int32_t i = 0; i < kGameVariableCount; ++i) s.I16(gVariableTable.values[i]);

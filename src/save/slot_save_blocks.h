@@ -49,7 +49,6 @@ struct SlotSaveHeldBlocks {
   uint8_t matAnimation[1011];
   uint8_t ticker[296];
   uint8_t fog[36];
-  int32_t systemMenuRestricted;
 };
 extern SlotSaveHeldBlocks gSlotSaveHeldBlocks;
 void ResetSlotSaveHeldBlocks();

@@ -6,12 +6,14 @@
 #include "core/call_entry.h"
 #include "input/confirm_dialog_reactions.h"
 #include "input/input_entry_points.h"
+#include "input/system_menu_reactions.h"
 #include "input/system_screen_reactions.h"
 #include "save/save_entry_points.h"
 #include "save/save_load_screen.h"
 #include "screens/backlog_screen.h"
 #include "screens/screens_entry_points.h"
 #include "screens/settings_screen.h"
+#include "screens/system_menu.h"
 
 namespace {
 
@@ -53,8 +55,6 @@ void GlossaryListClick(platform::Window* window, int32_t x, int32_t y) {
 int32_t SaveLoadFormShown() {
   return CallEntry(gSaveEntryPoints.isSaveScreenShown) || CallEntry(gSaveEntryPoints.isLoadScreenShown);
 }
-
-int32_t SystemMenuSliding() { return CallEntry(gScreensEntryPoints.isSystemMenuSliding); }
 
 const NavigationGrid* ShortcutGrid() { return &kShortcutMenuGrid; }
 const NavigationGrid* GlossaryPageGrid() { return &kGlossaryPageGrid; }
@@ -178,12 +178,12 @@ ScreenDescriptor SystemMenu() {
   d.openFlag = &ScreenModeFlags::SystemMenuOpen;
   d.hitMapKind = HitMapKind::kFullScreen;
   d.outsideValue = -1;
-  d.reactions = Forwarded<kScreenSystemMenu>();
+  d.reactions = ScreenReactions{SystemMenuKeys, SystemMenuHover, SystemMenuClick, SystemMenuRightClick};
   d.gates[kKeys] = kGateIdleWhileBusy;
   d.gates[kHover] = kGatePassedInTransition | kGatePassedWhileBusy;
   d.gates[kClick] = kGateIdleWhileBusy;
   d.gates[kRight] = kGatePassedInTransition;
-  d.busy = SystemMenuSliding;
+  d.busy = IsSystemMenuSliding;
   return d;
 }
 

@@ -7,6 +7,9 @@
 #include "screens/screen_pattern.h"
 #include "screens/selection_map.h"
 #include "screens/settings_screen.h"
+#include "screens/return_to_title.h"
+#include "screens/system_buttons.h"
+#include "screens/system_menu.h"
 
 ScreensEntryPoints gScreensEntryPoints;
 
@@ -21,4 +24,7 @@ void InstallScreensEntryPoints() {
   InstallBacklogEntryPoints();
   InstallBacklogScreen();
   InstallSettingsScreen();
+  InstallSystemMenu();
+  InstallSystemButtons();
+  InstallReturnToTitle();
 }

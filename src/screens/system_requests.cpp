@@ -81,8 +81,7 @@ bool HandleReturnToTitle(platform::Window* window) {
     CallEntry(gScreensEntryPoints.closeSettingsScreen, 0);
     SetVariable(kVarTitleFromMenu, gConfirmDialogState.type == kConfirmReturnToTitleFromMenu ? 1 : 0);
     CallEntry(gScreensEntryPoints.closeShortcutMenuSilently);
-    // Until the return to title is built, the request counts as carried out.
-    const bool started = !gScreensEntryPoints.returnToTitle || gScreensEntryPoints.returnToTitle(fromScreen) != 0;
+    const bool started = CallEntry(gScreensEntryPoints.returnToTitle, fromScreen) != 0;
     if (!started) {
       if (!WindowCloseState.CloseConfirmed) {
         ShowMessage(window, platform::kMbIconError, LoadResourceText(kStringErrorCaption),

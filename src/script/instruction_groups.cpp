@@ -11,6 +11,7 @@
 #include "screens/glossary_instructions.h"
 #include "screens/selection_map_instructions.h"
 #include "screens/settings_screen.h"
+#include "screens/system_menu_instructions.h"
 #include "sound/sound_instructions.h"
 #include "script/control_instructions.h"
 #include "script/instruction_pass_over.h"
@@ -38,6 +39,7 @@ constexpr InstructionGroup kInstructionGroups[] = {
     RegisterOverlayInstructions,
     RegisterMovieInstructions,
     RegisterAmbientEffectInstructions,
+    RegisterSystemMenuInstructions,
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "input/game_screen_links.h"
 #include "movie/movie_player.h"
 #include "reaction_fixture.h"
+#include "screens/system_menu.h"
 #include "render/viewport.h"
 #include "screens/confirm_dialog.h"
 #include "screens/system_requests.h"
@@ -58,8 +59,15 @@ TEST_F(GameScreenKeys, OpenScreensTakeTheKeysInFixedOrder) {
       {"glossary page", [] { F().GlossaryPageOpen = 1; F().GlossaryListOpen = 1; }, "keys:7"},
       {"glossary list", [] { F().GlossaryListOpen = 1; F().BacklogOpen = 1; }, "keys:8"},
       {"backlog holds a decide without a row", [] { F().BacklogOpen = 1; F().SystemMenuOpen = 1; }, ""},
-      {"system menu", [] { F().SystemMenuOpen = 1; }, "keys:10"},
-      {"sliding system menu holds", [] { F().SystemMenuOpen = 1; gWorld.systemMenuSliding = 1; }, ""},
+      {"system menu", [] { F().SystemMenuOpen = 1; gSystemMenuSet.focusedItem = kMenuSettings; },
+       "sound:sysse02.ogg:5:800,openSettings:1:0,composeFrame:0"},
+      {"sliding system menu holds",
+       [] {
+         F().SystemMenuOpen = 1;
+         gSystemMenuSet.focusedItem = kMenuSettings;
+         gSystemMenuSet.sliding = 1;
+       },
+       ""},
       {"full-screen effect", [] { F().ScreenEffectKind = 3; }, "effect"},
       {"effect without a count runs on", [] { F().ScreenEffectKind = 3; F().ScreenEffectCount = -1; }, "game"},
       {"game screen", [] {}, "game"},

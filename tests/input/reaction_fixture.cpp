@@ -44,7 +44,6 @@ void InstallFakes() {
   gInputEntryPoints.screenHover = [](ReactionScreen s, int32_t, int32_t, int32_t) { Note(N("hover", s)); };
   gInputEntryPoints.screenClick = [](ReactionScreen s, platform::Window*, int32_t, int32_t) { Note(N("click", s)); };
   gInputEntryPoints.screenRightClick = [](ReactionScreen s) { Note(N("right", s)); };
-  gScreensEntryPoints.isSystemMenuSliding = [] { return gWorld.systemMenuSliding; };
   gSaveEntryPoints.isSaveScreenShown = [] { return gWorld.saveShown; };
   gSaveEntryPoints.isLoadScreenShown = [] { return gWorld.loadShown; };
   gScreensEntryPoints.settingsScreenPage = [] { return gWorld.settingsPage; };

@@ -30,7 +30,6 @@ struct FakeWorld {
   int32_t confirmOpens = 1;
   int32_t saveShown = 0;
   int32_t loadShown = 0;
-  int32_t systemMenuSliding = 0;
   int32_t glossaryHoveredId = 0;
   int32_t settingsPage = 0;
   int32_t motionCuttable = 0;

@@ -11,6 +11,7 @@
 #include "input/hit_regions.h"
 #include "reaction_fixture.h"
 #include "screens/confirm_dialog.h"
+#include "screens/system_menu.h"
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
@@ -52,8 +53,8 @@ TEST_F(MouseReactions, HoverOrderAndFallThroughDuringTransitions) {
       {"glossary list", [] { F().GlossaryListOpen = 1; }, {"hover:8"}},
       {"backlog, off its controls", [] { F().BacklogOpen = 1; }, {}},
       {"backlog in a transition", [] { F().BacklogOpen = 1; F().TransitionActive = 1; }, {"game"}},
-      {"system menu", [] { F().SystemMenuOpen = 1; }, {"hover:10"}},
-      {"sliding system menu", [] { F().SystemMenuOpen = 1; gWorld.systemMenuSliding = 1; }, {"game"}},
+      {"system menu, off its panel", [] { F().SystemMenuOpen = 1; gSystemMenuSet.focusedItem = 3; }, {}},
+      {"sliding system menu", [] { F().SystemMenuOpen = 1; gSystemMenuSet.sliding = 1; }, {"game"}},
       {"game screen", [] {}, {"game"}},
   };
   for (const OrderCase& c : cases) {
@@ -109,8 +110,15 @@ TEST_F(MouseReactions, LeftClickOrder) {
       {"glossary list on an item", [] { F().GlossaryListOpen = 1; gWorld.glossaryHoveredId = 3; }, {"click:8"}},
       {"glossary list off the items holds", [] { F().GlossaryListOpen = 1; }, {}},
       {"backlog, off its controls", [] { F().BacklogOpen = 1; }, {}},
-      {"system menu", [] { F().SystemMenuOpen = 1; }, {"click:10"}},
-      {"sliding system menu holds", [] { F().SystemMenuOpen = 1; gWorld.systemMenuSliding = 1; }, {}},
+      {"system menu", [] { F().SystemMenuOpen = 1; gSystemMenuSet.focusedItem = kMenuSettings; },
+       {"sound:sysse02.ogg:5:800", "openSettings:1:0", "composeFrame:0"}},
+      {"sliding system menu holds",
+       [] {
+         F().SystemMenuOpen = 1;
+         gSystemMenuSet.focusedItem = kMenuSettings;
+         gSystemMenuSet.sliding = 1;
+       },
+       {}},
       {"game screen", [] {}, {"game"}},
   };
   for (const OrderCase& c : cases) {
@@ -142,7 +150,7 @@ TEST_F(MouseReactions, RightClickOrder) {
       {"glossary page in a transition", [] { F().GlossaryPageOpen = 1; F().TransitionActive = 1; }, {"right:7"}},
       {"glossary list", [] { F().GlossaryListOpen = 1; }, {"right:8"}},
       {"backlog", [] { F().BacklogOpen = 1; }, {"sound:sysse03.ogg:5:800"}},
-      {"system menu", [] { F().SystemMenuOpen = 1; }, {"right:10"}},
+      {"system menu", [] { F().SystemMenuOpen = 1; }, {"sound:sysse03.ogg:5:800", "composeFrame:0"}},
       {"system menu in a transition falls through", [] { F().SystemMenuOpen = 1; F().TransitionActive = 1; },
        {"map"}},
       {"game screen", [] {}, {"game"}},

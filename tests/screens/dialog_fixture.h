@@ -99,15 +99,23 @@ inline ImageWriterFrame HitMap() {
   return f;
 }
 
-// The dialog pictures of every type, with these masks, in the image archive
-// of the install folder `dir`.
-inline void WriteDialogPictures(const testing_support::TempDir& dir, const std::vector<ImageWriterFrame>& masks) {
-  std::vector<ArchiveInputMember> members;
+// The dialog pictures of every type, with these masks, as archive members
+// (after `others`, which share their archive).
+inline std::vector<ArchiveInputMember> DialogPictureMembers(const std::vector<ImageWriterFrame>& masks,
+                                                            std::vector<ArchiveInputMember> others = {}) {
+  std::vector<ArchiveInputMember> members = std::move(others);
   for (int type = 1; type <= 7; ++type) {
     members.push_back({"yesno" + std::to_string(type) + ".vip", Container(ImageContainerKind::kColour24, DialogFrames())});
     members.push_back({"yesno" + std::to_string(type) + ".msk", Container(ImageContainerKind::kIndexed8, masks)});
   }
   members.push_back({"yesnoip.msk", Container(ImageContainerKind::kIndexed8, {HitMap()})});
+  return members;
+}
+
+// The dialog pictures of every type, with these masks, in the image archive
+// of the install folder `dir`.
+inline void WriteDialogPictures(const testing_support::TempDir& dir, const std::vector<ImageWriterFrame>& masks) {
+  const std::vector<ArchiveInputMember> members = DialogPictureMembers(masks);
   archive_testing::WriteArchive(dir.File(ResolveImageArchive("yesno1.vip")), members);
   ClearFolderListingCache();
 }

@@ -1,0 +1,106 @@
+# With the right button set to open the system menu, a right click over the
+# first message slides the menu in at the right edge; its sixth item asks
+# whether to return to the title, "yes" shows the title picture, and its
+# first choice starts the story again at the same first message.
+source "$(dirname "$0")/lib.sh"
+install_game
+reg="$XDG_CONFIG_HOME/Tandrell/brevalon_t.reg"
+sed -i '/^"RButtonMode"=/d' "$reg"
+printf '"RButtonMode"=hex:01,00,00,00\r\n' >> "$reg"
+
+cat > "$WORK/run.sh" <<'INNER'
+set -euo pipefail
+start_engine
+source "$E2E_DIR/message_window_lib.sh"
+
+# Moves to a point of the 1280x720 picture, then clicks button $3 there.
+click_at() {
+  local x=$(($1 * WIDTH / 1280)) y=$(($2 * HEIGHT / 720))
+  xdotool mousemove --window "$wid" "$x" "$y"
+  sleep 0.3
+  xdotool mousemove --window "$wid" "$((x + 1))" "$y"
+  sleep 0.3
+  xdotool click --window "$wid" "$3"
+}
+# "r g b" of the mean of an 8x8 square at (x, y) of the whole picture.
+colour_at() {
+  full "$WORK/shot.png"
+  convert "$WORK/shot.png" -crop "8x8+$1+$2" +repage -resize '1x1!' \
+    -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:
+}
+# The system menu's last item (quit) shows its plain blue face.
+menu_shown() {
+  local r g b
+  read -r r g b <<< "$(colour_at 1130 636)"
+  [ "$r" -lt 80 ] && [ "$g" -gt 40 ] && [ "$g" -lt 95 ] && [ "$b" -gt 85 ] && [ "$b" -lt 150 ]
+}
+# The question's plain "no" button.
+dialog_shown() {
+  local r g b
+  read -r r g b <<< "$(colour_at 860 342)"
+  [ "$r" -gt 30 ] && [ "$r" -lt 66 ] && [ "$g" -gt 46 ] && [ "$g" -lt 82 ] && [ "$b" -gt 94 ] && [ "$b" -lt 130 ]
+}
+# The title picture's purple band.
+title_shown() {
+  local r g b
+  read -r r g b <<< "$(colour_at 60 150)"
+  [ "$r" -gt 60 ] && [ "$r" -lt 120 ] && [ "$g" -lt 60 ] && [ "$b" -gt 90 ] && [ "$b" -lt 150 ]
+}
+# The top edge of the first of the title's four choice rows (its gold
+# frame at y 74).
+first_row_shown() {
+  full "$WORK/row.png"
+  local n
+  n=$(convert "$WORK/row.png" -crop "900x3+190+74" +repage -fuzz 12% -fill white -opaque '#C49648' \
+    -fuzz 0 -fill black +opaque white -colorspace Gray -format '%[fx:round(mean*w*h)]' info:)
+  [ "$n" -gt 1800 ]
+}
+# Waits up to $2 seconds for the test $1.
+wait_for() {
+  local end=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$end" ]; do
+    alive
+    $1 && return 0
+    sleep 0.2
+  done
+  echo "FAIL: waited in vain for $1" >&2
+  exit 1
+}
+
+settle "$WORK/first.png"
+
+click_at 640 300 3
+wait_for menu_shown 20
+click_at 1064 560 1
+wait_for dialog_shown 20
+click_at 728 356 1
+wait_for title_shown 30
+
+# The title's line, then its choice; each click is given again until what
+# it leads to shows, so that a loaded machine loses none.
+end=$((SECONDS + 40))
+until first_row_shown; do
+  [ "$SECONDS" -lt "$end" ] || { echo "FAIL: the title's choice did not show" >&2; exit 1; }
+  alive
+  click_at 640 620 1
+  sleep 1
+done
+end=$((SECONDS + 40))
+while title_shown; do
+  [ "$SECONDS" -lt "$end" ] || { echo "FAIL: the first choice did not start the story" >&2; exit 1; }
+  alive
+  click_at 640 120 1
+  sleep 1
+done
+
+settle "$WORK/again.png"
+# The same text, now in the colour of read text: the glyphs' shapes agree.
+for f in first again; do
+  convert "$WORK/$f.png" -crop 640x140+70+20 +repage -colorspace Gray -threshold 60% "$WORK/$f-ink.png"
+done
+n=$(compare -metric AE "$WORK/first-ink.png" "$WORK/again-ink.png" null: 2>&1 || true)
+n=${n%% *}
+[ "$n" -lt 400 ] || { echo "FAIL: the story did not start at its first message ($n pixels differ)" >&2; exit 1; }
+INNER
+run_in_display || fail "the menu did not return to the title and the title did not start the story"
+echo "ok"

@@ -1,0 +1,99 @@
+// The return to the title: the running game torn down to a clean state
+// (an empty backlog, menu set 1, no choice, no map, no waits) and the
+// script "title" started; without that script it answers 0.
+#include "screens/return_to_title.h"
+
+#include <cstring>
+
+#include "core/screen_mode_flags.h"
+#include "core/variable_table.h"
+#include "input/game_screen_reactions.h"
+#include "screens/backlog_ring.h"
+#include "screens/selection_map.h"
+#include "screens/system_menu.h"
+#include "script/call_stack.h"
+#include "script/script_state.h"
+#include "script/tick_timers.h"
+#include "tests/scene/scene_script_fixture.h"
+#include "text/message_state.h"
+#include "text/message_window.h"
+#include "text/novel_page_state.h"
+
+namespace {
+
+using ReturnToTitleTest = SceneScriptTest;
+
+void MakeAGameRun() {
+  MessageState& m = gMessageState;
+  m.messageActive = m.clickWait = m.skipMode = m.readSkipMode = m.voiceSync = m.textFadeOut = 1;
+  m.windowHidden = 1;
+  m.sizePercent = 150;
+  gScreenModeFlags.ChoiceActive = 1;
+  gScreenModeFlags.LayerMotionWait = gScreenModeFlags.CameraWait = 1;
+  gScreenModeFlags.ScreenEffectKind = 3;
+  gBacklogRing.count = 12;
+  gBacklogRing.next = 12;
+  TickTimerState& t = gTickTimerState;
+  t.AutoMode = t.autoArmed = t.ClickOrTimeWait = t.timedWaitRunning = 1;
+  SetVariable(kVarSceneFilter, 4);
+  SetVariable(kVarVoiceSyncLength, 300);
+  gSettingsBlock.msgPos[0] = 5;
+  MsgPosHome[0] = 184;
+  FreeScrollEnabled = 1;
+  gNovelPageState.novelMode = 0;
+  gMessageWindowAnimation.shown = 1;
+}
+
+TEST_F(ReturnToTitleTest, TearsTheGameDownAndStartsTheTitleScript) {
+  WriteScript("title", {"YIELD"});
+  WriteScript("inner", {"YIELD"});
+  Start("story", {"CALL-SCRIPT \"inner\"", "YIELD"});
+  Step();
+  ASSERT_EQ(gScriptCallStack.depth, 1);
+  MakeAGameRun();
+  gSystemMenuSet.loadedSet = 2;
+  ASSERT_EQ(ReturnToTitle(0), 1);
+
+  EXPECT_STREQ(gScriptState.name, "title");
+  EXPECT_EQ(gScriptCallStack.depth, 0);
+  const MessageState& m = gMessageState;
+  EXPECT_EQ(m.messageActive + m.clickWait + m.skipMode + m.readSkipMode + m.voiceSync + m.textFadeOut, 0);
+  EXPECT_EQ(m.windowHidden, 0);
+  EXPECT_EQ(m.sizePercent, 100);
+  EXPECT_EQ(gMessageWindowAnimation.shown, 0);
+  EXPECT_EQ(gScreenModeFlags.ChoiceActive, 0);
+  EXPECT_EQ(gScreenModeFlags.LayerMotionWait + gScreenModeFlags.CameraWait, 0);
+  EXPECT_EQ(gScreenModeFlags.ScreenEffectKind, 0);
+  EXPECT_EQ(gBacklogRing.count, 0);
+  EXPECT_EQ(gSelectMap.loaded, 0);
+  EXPECT_EQ(gSystemMenuSet.loadedSet, 1);
+  const TickTimerState& t = gTickTimerState;
+  EXPECT_EQ(t.AutoMode + t.autoArmed + t.ClickOrTimeWait + t.timedWaitRunning, 0);
+  EXPECT_EQ(GetVariable(kVarSceneFilter), 0);
+  EXPECT_EQ(GetVariable(kVarVoiceSyncLength), 0);
+  EXPECT_EQ(gSettingsBlock.msgPos[0], 184);
+  EXPECT_EQ(FreeScrollEnabled, 0);
+  EXPECT_EQ(gScreenModeFlags.TransitionActive, 1);
+}
+
+TEST_F(ReturnToTitleTest, TheWindowClosesAnimatedUnlessAScreenWasOpen) {
+  WriteScript("title", {"YIELD"});
+  for (int32_t keep : {0, 1}) {
+    SCOPED_TRACE(keep);
+    ResetScene();
+    gSettingsBlock.effectSkip = 0;
+    MakeAGameRun();
+    ASSERT_EQ(ReturnToTitle(keep), 1);
+    EXPECT_EQ(gMessageWindowAnimation.animating, keep ? 0 : 1);
+    EXPECT_EQ(gMessageWindowAnimation.shown, 0);
+  }
+}
+
+TEST_F(ReturnToTitleTest, WithoutTheTitleScriptItAnswersZeroAfterTheTeardown) {
+  MakeAGameRun();
+  EXPECT_EQ(ReturnToTitle(0), 0);
+  EXPECT_EQ(gBacklogRing.count, 0);
+  EXPECT_EQ(gMessageState.messageActive, 0);
+}
+
+}  // namespace
