@@ -1,6 +1,7 @@
 // The menus' pictures: the two sets of the system menu (a panel at the
 // right edge with its items, focused and disabled faces and a title band)
-// with their masks and hit maps, and the title's picture. The items carry 1..7 dots, so that they
+// with their masks and hit maps, the shortcut menu's tiles, and the
+// title's picture. The items carry 1..7 dots, so that they
 // can be told apart without text.
 #include <string>
 
@@ -116,6 +117,53 @@ bool AddSystemMenuSets(std::vector<DemoFile>* files, std::string* error) {
   return AddMenuHitMap(files, "sysmnip2.msk", {5, 8, 6, 7}, error);
 }
 
+// The shortcut menu: a dark veil over the scene with seven tiles, four
+// above (settings page 1 and 2, save, load) and three below (quit, title,
+// back), each plain and hovered; frame 16 is the quit tile greyed, shown
+// while the screens are opened from the title.
+constexpr int32_t kTileW = 240, kTileH = 120;
+int32_t TileX(int entry) { return entry <= 4 ? 120 + 270 * (entry - 1) : 390 + 270 * (entry - 5); }
+int32_t TileY(int entry) { return entry <= 4 ? 180 : 400; }
+
+bool AddShortcutMenu(std::vector<DemoFile>* files, std::string* error) {
+  std::vector<ImageWriterFrame> colour, mask;
+  Canvas base(1280, 720, {8, 10, 30});
+  for (int32_t y = 0; y < 720; ++y)
+    for (int32_t x = 0; x < 1280; ++x) base.Set(x, y, {8, 10, 30}, 170);
+  base.Panel(80, 120, 1120, 460, 4, kGold, {8, 10, 30}, 200);
+  colour.push_back(base.ColourFrame());
+  mask.push_back(base.MaskFrame());
+  auto tile = [&](int entry, Face face) {
+    Canvas c(kTileW, kTileH);
+    const Rgb inner = face == Face::kFocused ? kFocusedFace : face == Face::kDisabled ? kDisabledFace : kFace;
+    const Rgb ink = face == Face::kFocused ? kWhite : face == Face::kDisabled ? Rgb{120, 120, 120} : kGold;
+    c.Panel(0, 0, kTileW, kTileH, 4, ink, inner, 255);
+    for (int k = 0; k < entry; ++k) c.Disc(float(40 + 26 * k), kTileH / 2.f, 9.f, 1.5f, ink);
+    colour.push_back(c.ColourFrame(TileX(entry), TileY(entry)));
+    mask.push_back(c.MaskFrame());
+  };
+  for (int entry = 1; entry <= 7; ++entry) {
+    tile(entry, Face::kNormal);
+    tile(entry, Face::kFocused);
+  }
+  tile(5, Face::kDisabled);
+  DemoFile vip{"shortcut.vip", {}}, msk{"shortcut.msk", {}}, ip{"shortip.msk", {}};
+  if (!BuildImageContainer(ImageContainerKind::kColour24, colour, &vip.data, error)) return false;
+  if (!BuildImageContainer(ImageContainerKind::kIndexed8, mask, &msk.data, error)) return false;
+  ImageWriterFrame hit;
+  hit.width = 1280;
+  hit.height = 720;
+  hit.planes.assign(size_t{1280} * 720, 0);
+  for (int entry = 1; entry <= 7; ++entry)
+    for (int32_t y = TileY(entry); y < TileY(entry) + kTileH; ++y)
+      for (int32_t x = TileX(entry); x < TileX(entry) + kTileW; ++x) hit.planes[size_t(y) * 1280 + size_t(x)] = uint8_t(entry);
+  if (!BuildImageContainer(ImageContainerKind::kIndexed8, {hit}, &ip.data, error)) return false;
+  files->push_back(std::move(vip));
+  files->push_back(std::move(msk));
+  files->push_back(std::move(ip));
+  return true;
+}
+
 // The title picture: a night sky over a purple band with the title's gold
 // frame and stars.
 bool AddTitlePicture(std::vector<DemoFile>* files, std::string* error) {
@@ -131,5 +179,5 @@ bool AddTitlePicture(std::vector<DemoFile>* files, std::string* error) {
 }  // namespace
 
 bool AddMenuPictures(std::vector<DemoFile>* files, std::string* error) {
-  return AddSystemMenuSets(files, error) && AddTitlePicture(files, error);
+  return AddSystemMenuSets(files, error) && AddShortcutMenu(files, error) && AddTitlePicture(files, error);
 }

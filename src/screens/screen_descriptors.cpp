@@ -6,6 +6,7 @@
 #include "core/call_entry.h"
 #include "input/confirm_dialog_reactions.h"
 #include "input/input_entry_points.h"
+#include "input/shortcut_menu_reactions.h"
 #include "input/system_menu_reactions.h"
 #include "input/system_screen_reactions.h"
 #include "save/save_entry_points.h"
@@ -13,6 +14,7 @@
 #include "screens/backlog_screen.h"
 #include "screens/screens_entry_points.h"
 #include "screens/settings_screen.h"
+#include "screens/shortcut_menu.h"
 #include "screens/system_menu.h"
 
 namespace {
@@ -96,10 +98,11 @@ ScreenDescriptor Shortcut() {
   d.hitMap = "shortip.msk";
   d.hitMapKind = HitMapKind::kFullScreen;
   d.grid = ShortcutGrid;
-  d.rules = kColumnFirstRules;
+  d.rules = GridRules{GridVariant::kColumnFirst, false, false, IsShortcutItemEnabled, nullptr};
   d.outsideValue = -1;
   d.redrawOnOpen = 1;
-  d.reactions = Forwarded<kScreenShortcutMenu>();
+  d.draw = DrawShortcutMenu;
+  d.reactions = ScreenReactions{ShortcutMenuKeys, ShortcutMenuHover, ShortcutMenuClick, ShortcutMenuRightClick};
   d.gates[kKeys] = kGateIdleInTransition;
   d.gates[kClick] = kGatePassedInTransition;
   d.gates[kRight] = kGateIdleInTransition;

@@ -8,6 +8,7 @@
 #include "screens/selection_map.h"
 #include "screens/settings_screen.h"
 #include "screens/return_to_title.h"
+#include "screens/shortcut_menu.h"
 #include "screens/system_buttons.h"
 #include "screens/system_menu.h"
 
@@ -26,5 +27,6 @@ void InstallScreensEntryPoints() {
   InstallSettingsScreen();
   InstallSystemMenu();
   InstallSystemButtons();
+  InstallShortcutMenu();
   InstallReturnToTitle();
 }

@@ -1,7 +1,9 @@
-# With the right button set to open the system menu, a right click over the
-# first message slides the menu in at the right edge; its sixth item asks
-# whether to return to the title, "yes" shows the title picture, and its
-# first choice starts the story again at the same first message.
+# F12 over the first message opens the shortcut menu and the right button
+# takes it away again. With the right button set to open the system menu,
+# a right click over the message slides the menu in at the right edge; its
+# sixth item asks whether to return to the title, "yes" shows the title
+# picture, and its first choice starts the story again at the same first
+# message.
 source "$(dirname "$0")/lib.sh"
 install_game
 reg="$XDG_CONFIG_HOME/Tandrell/brevalon_t.reg"
@@ -34,6 +36,13 @@ menu_shown() {
   read -r r g b <<< "$(colour_at 1130 636)"
   [ "$r" -lt 80 ] && [ "$g" -gt 40 ] && [ "$g" -lt 95 ] && [ "$b" -gt 85 ] && [ "$b" -lt 150 ]
 }
+# The shortcut menu's "back" tile shows its plain blue face.
+shortcut_shown() {
+  local r g b
+  read -r r g b <<< "$(colour_at 1150 430)"
+  [ "$r" -gt 30 ] && [ "$r" -lt 66 ] && [ "$g" -gt 46 ] && [ "$g" -lt 82 ] && [ "$b" -gt 94 ] && [ "$b" -lt 130 ]
+}
+shortcut_gone() { ! shortcut_shown; }
 # The question's plain "no" button.
 dialog_shown() {
   local r g b
@@ -68,6 +77,11 @@ wait_for() {
 }
 
 settle "$WORK/first.png"
+
+xdotool key --window "$wid" F12
+wait_for shortcut_shown 20
+click_at 640 60 3
+wait_for shortcut_gone 20
 
 click_at 640 300 3
 wait_for menu_shown 20

@@ -1,7 +1,7 @@
 # The demo's first message appears in the message window, typed, with its
 # speaker's name and its red word, and the window's ten buttons show at
-# their places; a click on the window brings the next message into the
-# same window.
+# their places in their states; a click on the window brings the next
+# message into the same window.
 source "$(dirname "$0")/lib.sh"
 install_game
 place_message_window
@@ -33,8 +33,10 @@ first_ok() {
   echo "window light $light, text dark $dark red $red, name dark $name" >&2
   [ "$light" -gt 80000 ] && [ "$dark" -gt 400 ] && [ "$red" -gt 40 ] && [ "$name" -gt 40 ]
 }
-# The ten buttons in their normal state: blue panels of 34x18 at
-# (500 + 40 (i - 1), 150) in the window, counted inside their gold edges.
+# The ten buttons in their states: blue panels of 34x18 at
+# (500 + 40 (i - 1), 150) in the window, counted inside their gold edges;
+# with no save yet and the message unread, quick load (2), load (4) and
+# skip (6) show their grey disabled faces instead.
 blue() {
   convert "$1" -crop "$2" +repage -write mpr:a +delete \( mpr:a -channel B -separate +channel -threshold 55% \) \
     \( mpr:a -channel R -separate +channel -threshold 40% -negate \) \
@@ -44,7 +46,10 @@ buttons_ok() {
   local i n
   for i in $(seq 0 9); do
     n=$(blue "$1" "26x10+$((504 + 40 * i))+154")
-    [ "$n" -gt 150 ] || { echo "button $((i + 1)): $n blue pixels" >&2; return 1; }
+    case $((i + 1)) in
+      2 | 4 | 6) [ "$n" -lt 50 ] || { echo "button $((i + 1)): $n blue pixels, not disabled" >&2; return 1; } ;;
+      *) [ "$n" -gt 150 ] || { echo "button $((i + 1)): $n blue pixels" >&2; return 1; } ;;
+    esac
   done
 }
 # The first message is typed out when it is complete and two pictures a

@@ -12,6 +12,7 @@
 #include "input/game_screen_links.h"
 #include "movie/movie_player.h"
 #include "reaction_fixture.h"
+#include "screens/screen_pattern.h"
 #include "screens/system_menu.h"
 #include "render/viewport.h"
 #include "screens/confirm_dialog.h"
@@ -46,7 +47,13 @@ TEST_F(GameScreenKeys, OpenScreensTakeTheKeysInFixedOrder) {
       {"confirm dialog in a transition holds", [] { F().ConfirmDialogOpen = 1; F().TransitionActive = 1; }, ""},
       {"skippable script", [] { ScriptSkippable = 1; InputLock = 1; }, "abort"},
       {"input lock", [] { InputLock = 1; F().ShortcutMenuOpen = 1; }, ""},
-      {"shortcut menu", [] { F().ShortcutMenuOpen = 1; F().SaveLoadScreenOpen = 1; }, "keys:2"},
+      {"shortcut menu asks to quit",
+       [] {
+         F().ShortcutMenuOpen = 1;
+         F().SaveLoadScreenOpen = 1;
+         gSystemScreen.focus.id = 5;
+       },
+       "sound:sysse02.ogg:5:800"},
       {"save/load, on its back button",
        [] {
          F().SaveLoadScreenOpen = 1;

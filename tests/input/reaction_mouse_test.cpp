@@ -11,6 +11,7 @@
 #include "input/hit_regions.h"
 #include "reaction_fixture.h"
 #include "screens/confirm_dialog.h"
+#include "screens/screen_pattern.h"
 #include "screens/system_menu.h"
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
@@ -48,7 +49,13 @@ TEST_F(MouseReactions, HoverOrderAndFallThroughDuringTransitions) {
        {"sound:sysse01.ogg:6:800", "saveLoadFocus:3"}},
       {"save/load in a transition", [] { F().SaveLoadScreenOpen = 1; F().TransitionActive = 1; }, {"game"}},
       {"settings, off its controls", [] { F().SettingsScreenOpen = 1; }, {}},
-      {"shortcut menu in a transition", [] { F().ShortcutMenuOpen = 1; F().TransitionActive = 1; }, {"hover:2"}},
+      {"shortcut menu in a transition, off its entries",
+       [] {
+         F().ShortcutMenuOpen = 1;
+         F().TransitionActive = 1;
+         gSystemScreen.focus.id = 3;
+       },
+       {}},
       {"glossary page", [] { F().GlossaryPageOpen = 1; F().GlossaryListOpen = 1; }, {"hover:7"}},
       {"glossary list", [] { F().GlossaryListOpen = 1; }, {"hover:8"}},
       {"backlog, off its controls", [] { F().BacklogOpen = 1; }, {}},
@@ -85,7 +92,7 @@ TEST_F(MouseReactions, LeftClickOrder) {
   const OrderCase cases[] = {
       {"confirm", [] { F().ConfirmDialogOpen = 1; InputLock = 1; }, {"dialog"}},
       {"input lock", [] { InputLock = 1; }, {}},
-      {"shortcut", [] { F().ShortcutMenuOpen = 1; }, {"click:2"}},
+      {"shortcut", [] { F().ShortcutMenuOpen = 1; gSystemScreen.focus.id = 7; }, {"sound:sysse02.ogg:5:800"}},
       {"shortcut in a transition cuts it", [] { F().ShortcutMenuOpen = 1; F().TransitionActive = 1; },
        {"cutTransition"}},
       {"save screen on a page tab",
@@ -144,7 +151,7 @@ TEST_F(MouseReactions, RightClickOrder) {
       {"confirm", [] { F().ConfirmDialogOpen = 1; }, {"dialog"}},
       {"confirm in a transition holds", [] { F().ConfirmDialogOpen = 1; F().TransitionActive = 1; }, {}},
       {"input lock", [] { InputLock = 1; }, {}},
-      {"shortcut", [] { F().ShortcutMenuOpen = 1; }, {"right:2"}},
+      {"shortcut", [] { F().ShortcutMenuOpen = 1; }, {}},
       {"save/load", [] { F().SaveLoadScreenOpen = 1; }, {"sound:sysse03.ogg:5:800", "closeSaveLoad:300"}},
       {"settings", [] { F().SettingsScreenOpen = 1; }, {"sound:sysse03.ogg:5:800", "closeSettings:300"}},
       {"glossary page in a transition", [] { F().GlossaryPageOpen = 1; F().TransitionActive = 1; }, {"right:7"}},

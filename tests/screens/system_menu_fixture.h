@@ -1,6 +1,7 @@
 // Shared set-up of the menu tests: the pictures of system-menu sets 1 and
-// 2 in the image archive of a temporary install folder, a software device
-// with the frame slot, and the sounds recorded.
+// 2 and of the shortcut menu in the image archive of a temporary install
+// folder, a software device with the frame and screen slots, and the
+// sounds recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "render/surface_slots.h"
 #include "resources/archive_choice.h"
 #include "resources/folder_listing.h"
+#include "screens/screen_pattern.h"
 #include "screens/system_menu.h"
 #include "sound/sound_entry_points.h"
 #include "tests/render/render_fixture.h"
@@ -67,6 +69,29 @@ inline void WriteMenuSet(int32_t set, std::vector<ArchiveInputMember>* out) {
   out->push_back({"sysmnip" + n + ".msk", dialog_test::Container(ImageContainerKind::kIndexed8, {hit})});
 }
 
+// The shortcut menu: a black 1280x720 base and, for entry k (1..7), 40x20
+// pictures at ShortcutX(k), ShortcutY(k), plain (frame 2k) and hovered
+// (frame 2k + 1); frame 16 is entry 5's picture as seen from the title.
+// Frame n is red 10 x n.
+inline int32_t ShortcutX(int32_t k) { return 100 + 50 * k; }
+inline int32_t ShortcutY(int32_t k) { return k <= 4 ? 100 : 200; }
+inline void WriteShortcutPictures(std::vector<ArchiveInputMember>* out) {
+  std::vector<ImageWriterFrame> frames{dialog_test::Solid(1280, 720, 0, 0, 0)};
+  std::vector<ImageWriterFrame> masks{dialog_test::Plane(1280, 720, 255)};
+  for (int32_t n = 2; n <= 16; ++n) {
+    const int32_t k = n == 16 ? 5 : n / 2;
+    frames.push_back(dialog_test::Solid(40, 20, uint8_t(10 * n), 0, 0, ShortcutX(k), ShortcutY(k)));
+    masks.push_back(dialog_test::Plane(40, 20, 255));
+  }
+  ImageWriterFrame hit = dialog_test::Plane(1280, 720, 0);
+  for (int32_t k = 1; k <= 7; ++k)
+    for (int32_t y = ShortcutY(k); y < ShortcutY(k) + 20; ++y)
+      for (int32_t x = ShortcutX(k); x < ShortcutX(k) + 40; ++x) hit.planes[size_t(y) * 1280 + size_t(x)] = uint8_t(k);
+  out->push_back({"shortcut.vip", dialog_test::Container(ImageContainerKind::kColour24, frames)});
+  out->push_back({"shortcut.msk", dialog_test::Container(ImageContainerKind::kIndexed8, masks)});
+  out->push_back({"shortip.msk", dialog_test::Container(ImageContainerKind::kIndexed8, {hit})});
+}
+
 inline std::vector<std::string>* gSounds = nullptr;
 
 class MenuTest : public ::testing::Test {
@@ -78,11 +103,14 @@ class MenuTest : public ::testing::Test {
     gSettingsBlock.installType = 2;
     gSettingsBlock.dialog = 1;
     render_test::SetUpDevice(32);
-    ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
-    FillSurfaceSlot(FrameSlot, 0);
+    for (int32_t slot : {FrameSlot, ScreenSlotA, ScreenSlotB}) {
+      ASSERT_EQ(CreateSurfaceSlot(slot, 1280, 720), 1);
+      FillSurfaceSlot(slot, 0);
+    }
     std::vector<ArchiveInputMember> members;
     WriteMenuSet(1, &members);
     WriteMenuSet(2, &members);
+    WriteShortcutPictures(&members);
     // The dialog's pictures lie in the same archive.
     archive_testing::WriteArchive(dir_.File(ResolveImageArchive("sysmnu1.vip")),
                                   dialog_test::DialogPictureMembers(dialog_test::DialogMasks(), members));
@@ -97,6 +125,7 @@ class MenuTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetSystemMenu();
+    ResetSystemScreen();
     ResetConfirmDialog();
     render_test::TearDownDevice();
     gSounds = nullptr;
