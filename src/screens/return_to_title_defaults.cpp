@@ -6,9 +6,8 @@
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
 #include "app/main_window.h"
-#include "core/call_entry.h"
 #include "screens/return_to_title.h"
-#include "screens/screens_entry_points.h"
+#include "screens/settings_screen.h"
 #include "screens/system_screen_redraw.h"
 #include "script/interpreter.h"
 #include "sound/bgm.h"
@@ -132,5 +131,5 @@ void ResetSettingsToDefaults(platform::Window* window) {
   s.skipIcon = 1;
   s.dialog = 1;
   // An open settings screen shows the defaults.
-  CallEntry(gScreensEntryPoints.redrawSettingsScreen);
+  gSettingsScreenState.changed = 1;
 }

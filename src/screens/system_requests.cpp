@@ -22,7 +22,9 @@
 #include "save/save_entry_points.h"
 #include "scene/scene_entry_points.h"
 #include "screens/confirm_dialog.h"
+#include "screens/return_to_title.h"
 #include "screens/screens_entry_points.h"
+#include "screens/shortcut_menu.h"
 #include "screens/system_screen_redraw.h"
 #include "script/frame_driver.h"
 #include "script/script_links.h"
@@ -80,8 +82,8 @@ bool HandleReturnToTitle(platform::Window* window) {
     ResumeClocks(0);
     CallEntry(gScreensEntryPoints.closeSettingsScreen, 0);
     SetVariable(kVarTitleFromMenu, gConfirmDialogState.type == kConfirmReturnToTitleFromMenu ? 1 : 0);
-    CallEntry(gScreensEntryPoints.closeShortcutMenuSilently);
-    const bool started = CallEntry(gScreensEntryPoints.returnToTitle, fromScreen) != 0;
+    CloseShortcutMenu(1, 0);
+    const bool started = ReturnToTitle(fromScreen) != 0;
     if (!started) {
       if (!WindowCloseState.CloseConfirmed) {
         ShowMessage(window, platform::kMbIconError, LoadResourceText(kStringErrorCaption),
@@ -141,7 +143,7 @@ void HandleResetSettings(platform::Window* window) {
   FinishAnswer();
   r.resetSettingsRequest = 0;
   if (Yes()) {
-    CallEntry(gScreensEntryPoints.resetSettingsToDefaults, window);
+    ResetSettingsToDefaults(window);
   } else {
     StartPendingGlideBack();
   }

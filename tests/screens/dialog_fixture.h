@@ -181,7 +181,6 @@ struct Recorder {
   std::vector<int32_t> soundPauses;
   std::vector<std::string> calls;
   std::vector<int32_t> args;
-  int32_t returnToTitleResult = 1;
   int32_t page = 0, slotInPage = 0;
 };
 
@@ -245,12 +244,6 @@ class DialogTest : public ::testing::Test {
     };
     save.saveLoadScreenPage = [] { return gRecorder->page; };
     save.saveLoadScreenSlotInPage = [] { return gRecorder->slotInPage; };
-    ScreensEntryPoints& screens = gScreensEntryPoints;
-    screens.returnToTitle = [](int32_t from) {
-      Note("title", from);
-      return gRecorder->returnToTitleResult;
-    };
-    screens.resetSettingsToDefaults = [](platform::Window*) { Note("reset"); };
   }
 
   bool Called(const std::string& name) const {

@@ -8,13 +8,11 @@
 #include "core/settings_block.h"
 #include "core/shell_services.h"
 #include "screens/return_to_title.h"
-#include "screens/screens_entry_points.h"
+#include "screens/settings_screen.h"
 #include "script/interpreter.h"
 #include "sound/sound_system.h"
 
 namespace {
-
-int32_t gRedraws = 0;
 
 TEST(ResetSettingsToDefaults, PutsTheReadersSettingsBackAndKeepsTheOthers) {
   SettingsBlock& s = gSettingsBlock;
@@ -41,8 +39,6 @@ TEST(ResetSettingsToDefaults, PutsTheReadersSettingsBackAndKeepsTheOthers) {
   s.fontEdge = 2;
   s.msgPos[0] = 77;
   InputLock = 0;
-  gRedraws = 0;
-  gScreensEntryPoints.redrawSettingsScreen = [] { ++gRedraws; };
 
   ResetSettingsToDefaults(nullptr);
 
@@ -69,7 +65,7 @@ TEST(ResetSettingsToDefaults, PutsTheReadersSettingsBackAndKeepsTheOthers) {
   EXPECT_EQ(s.useFilt, 1);
   EXPECT_EQ(s.fontEdge, 2);
   EXPECT_EQ(s.msgPos[0], 77);
-  EXPECT_EQ(gRedraws, 1);
+  EXPECT_EQ(gSettingsScreenState.changed, 1);
 }
 
 TEST(ResetSettingsToDefaults, PlayingWhileInactiveIsSwitchedOn) {

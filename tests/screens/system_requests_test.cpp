@@ -2,13 +2,21 @@
 // into the quit question.
 #include "screens/system_requests.h"
 
+#include <cstring>
+
 #include "core/variable_table.h"
+#include "script/script_state.h"
 #include "script/tick_timers.h"
 #include "dialog_fixture.h"
+#include "tests/script/script_fixture.h"
+#include "text/message_window.h"
 
 namespace {
 
 using namespace dialog_test;
+
+// The return to the title started the title script.
+bool TitleStarted() { return std::strcmp(gScriptState.name, "title") == 0; }
 
 void Answer(int32_t answer) {
   gConfirmDialogState.answer = answer;
@@ -30,7 +38,7 @@ TEST_F(DialogTest, EachAnswerOfEachRequestSoundsAndActsOnlyOnYes) {
   struct Case {
     int32_t type;
     int32_t* flag;
-    const char* action;  // the call made on yes
+    const char* action;  // the call made on yes ("title" and "reset": their effect)
   } cases[] = {
       {kConfirmQuit, &gInputLink.quitRequest, nullptr},
       {kConfirmReturnToTitle, &gSystemRequestFlags.returnToTitleRequest, "title"},
@@ -44,6 +52,7 @@ TEST_F(DialogTest, EachAnswerOfEachRequestSoundsAndActsOnlyOnYes) {
   } answers[] = {{kConfirmYes, "sysse02.ogg@5"}, {kConfirmNo, "sysse02.ogg@5"}, {kConfirmCancelled, "sysse03.ogg@5"}};
   rec_.slotInPage = 3;
   rec_.page = 1;
+  testing_support::WriteFile(dir_.File("title.vsc"), ScriptFileBytes({"YIELD"}));
   for (const Case& c : cases) {
     for (const AnswerCase& a : answers) {
       SCOPED_TRACE(testing::Message() << "type " << c.type << " answer " << a.answer);
@@ -51,6 +60,9 @@ TEST_F(DialogTest, EachAnswerOfEachRequestSoundsAndActsOnlyOnYes) {
       rec_.slotInPage = 3;
       rec_.page = 1;
       WindowCloseState = {};
+      gScriptState.name[0] = '\0';
+      gSettingsBlock.msgSpeed = 5;
+      gSettingsBlock.dialog = 1;
       *c.flag = 1;
       ASSERT_EQ(OpenConfirmDialog(a.answer, c.type), 1);
       Answer(a.answer);
@@ -66,7 +78,12 @@ TEST_F(DialogTest, EachAnswerOfEachRequestSoundsAndActsOnlyOnYes) {
       } else {
         EXPECT_EQ(rec_.sounds, std::vector<std::string>{a.sound});
       }
-      if (c.action) {
+      const std::string action = c.action ? c.action : "";
+      if (action == "title") {
+        EXPECT_EQ(TitleStarted(), a.answer == kConfirmYes);
+      } else if (action == "reset") {
+        EXPECT_EQ(gSettingsBlock.msgSpeed, a.answer == kConfirmYes ? 2 : 5);
+      } else if (!action.empty()) {
         EXPECT_EQ(Called(c.action), a.answer == kConfirmYes);
       }
       CloseConfirmDialog();
@@ -118,20 +135,20 @@ TEST_F(DialogTest, LoadOfAutosaveOrSlot) {
 }
 
 TEST_F(DialogTest, ReturnToTitleSetsTheMenuVariableAndHidesTheWindow) {
+  testing_support::WriteFile(dir_.File("title.vsc"), ScriptFileBytes({"YIELD"}));
   gSystemRequestFlags.returnToTitleRequest = 1;
   ASSERT_EQ(OpenConfirmDialog(0, kConfirmReturnToTitle), 1);
   Answer(kConfirmYes);
   SetVariable(kVarTitleFromMenu, 1);
   ProcessSystemRequests(nullptr);
-  EXPECT_TRUE(Called("title"));
+  EXPECT_TRUE(TitleStarted());
   EXPECT_EQ(GetVariable(kVarTitleFromMenu), 0);
-  EXPECT_EQ(gMessageState.windowHidden, 1);
+  EXPECT_EQ(gMessageWindowAnimation.shown, 0);
   EXPECT_EQ(WindowCloseState.CloseConfirmed, 0);
 }
 
 TEST_F(DialogTest, FailedReturnToTitleReportsOnceAndCloses) {
-  testing_support::MessageCapture capture;
-  rec_.returnToTitleResult = 0;
+  testing_support::MessageCapture capture;  // no title script in the folder
   gSystemRequestFlags.returnToTitleRequest = 1;
   gSystemRequestFlags.saveRequest = 1;
   gSettingsBlock.dialog = 0;
