@@ -1,11 +1,13 @@
 // ResetSettingsToDefaults: every setting the reader can change on the
 // settings screen back to its default, in the order the sound and the
 // display must see them.
-#include "core/screen_mode_flags.h"
+#include <algorithm>
+#include <cstdio>
+
+#include "app/main_window.h"
 #include "core/settings_block.h"
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
-#include "app/main_window.h"
 #include "screens/return_to_title.h"
 #include "screens/settings_screen.h"
 #include "screens/system_screen_redraw.h"
@@ -15,9 +17,6 @@
 #include "sound/sound_instructions.h"
 #include "sound/sound_system.h"
 #include "text/glyph_cache.h"
-
-#include <algorithm>
-#include <cstdio>
 
 namespace {
 

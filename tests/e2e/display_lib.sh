@@ -12,3 +12,14 @@ start_engine() {
 }
 
 alive() { kill -0 "$pid" || { echo "FAIL: the engine ended" >&2; exit 1; }; }
+
+# Clicks button $3 at a point of the 1280x720 picture, the pointer moved
+# there first.
+click_at() {
+  local x=$(($1 * WIDTH / 1280)) y=$(($2 * HEIGHT / 720))
+  xdotool mousemove --window "$wid" "$x" "$y"
+  sleep 0.3
+  xdotool mousemove --window "$wid" "$((x + 1))" "$y"
+  sleep 0.3
+  xdotool click --window "$wid" "$3"
+}

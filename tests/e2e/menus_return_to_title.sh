@@ -15,15 +15,6 @@ set -euo pipefail
 start_engine
 source "$E2E_DIR/message_window_lib.sh"
 
-# Moves to a point of the 1280x720 picture, then clicks button $3 there.
-click_at() {
-  local x=$(($1 * WIDTH / 1280)) y=$(($2 * HEIGHT / 720))
-  xdotool mousemove --window "$wid" "$x" "$y"
-  sleep 0.3
-  xdotool mousemove --window "$wid" "$((x + 1))" "$y"
-  sleep 0.3
-  xdotool click --window "$wid" "$3"
-}
 # "r g b" of the mean of an 8x8 square at (x, y) of the whole picture.
 colour_at() {
   full "$WORK/shot.png"
@@ -90,22 +81,22 @@ wait_for dialog_shown 20
 click_at 728 356 1
 wait_for title_shown 30
 
-# The title's line, then its choice; each click is given again until what
-# it leads to shows, so that a loaded machine loses none.
-end=$((SECONDS + 40))
-until first_row_shown; do
-  [ "$SECONDS" -lt "$end" ] || { echo "FAIL: the title's choice did not show" >&2; exit 1; }
-  alive
-  click_at 640 620 1
-  sleep 1
-done
-end=$((SECONDS + 40))
-while title_shown; do
-  [ "$SECONDS" -lt "$end" ] || { echo "FAIL: the first choice did not start the story" >&2; exit 1; }
-  alive
-  click_at 640 120 1
-  sleep 1
-done
+# Clicks at (x, y) while the test $3 passes, one click a second, up to 40 s:
+# each click is given again until what it leads to shows, so that a loaded
+# machine loses none.
+click_while() {
+  local end=$((SECONDS + 40))
+  while $3; do
+    [ "$SECONDS" -lt "$end" ] || { echo "FAIL: clicks at $1, $2 did not end $3" >&2; exit 1; }
+    alive
+    click_at "$1" "$2" 1
+    sleep 1
+  done
+}
+no_row_shown() { ! first_row_shown; }
+# The title's line, then its first choice.
+click_while 640 620 no_row_shown
+click_while 640 120 title_shown
 
 settle "$WORK/again.png"
 # The same text, now in the colour of read text: the glyphs' shapes agree.

@@ -30,15 +30,6 @@ ask_to_quit() {
   exit 1
 }
 
-# Clicks at a point of the 1280x720 picture.
-click_at() {
-  local x=$(($1 * WIDTH / 1280)) y=$(($2 * HEIGHT / 720))
-  xdotool mousemove --window "$wid" "$x" "$y"
-  sleep 0.3
-  xdotool mousemove --window "$wid" "$((x + 1))" "$y"
-  sleep 0.3
-  xdotool click --window "$wid" "$3"
-}
 
 # The engine ends by itself with status 0 (after the answer yes, or after
 # what $1 names).

@@ -51,6 +51,12 @@ class SystemButtonsTest : public ::testing::Test {
     for (WindowButton*& b : gMessageWindowStyle.buttons) b = nullptr;
     gSounds = nullptr;
   }
+  // Every record at its start value again, between the rows of a table.
+  void Fresh() {
+    TearDown();
+    ResetEngineRecords();
+    SetUp();
+  }
   std::vector<std::string> sounds_;
   WindowButton buttons_[kWindowButtonCount];
 };
@@ -92,9 +98,7 @@ TEST_F(SystemButtonsTest, StatesFollowTheEngine) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    ResetEngineRecords();
-    SetUp();
+    Fresh();
     c.set();
     for (int32_t i = 1; i <= kWindowButtonCount; ++i) EXPECT_EQ(WindowButtonStateNow(i, true), c.states[i - 1]) << i;
   }
@@ -140,9 +144,7 @@ TEST_F(SystemButtonsTest, ResetGivesTheBaseStatesAndClearsTheFades) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    ResetEngineRecords();
-    SetUp();
+    Fresh();
     c.set();
     buttons_[0].images[1].fade.active = 1;
     buttons_[0].images[1].base = 40;
