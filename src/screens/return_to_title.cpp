@@ -3,6 +3,7 @@
 #include "core/screen_mode_flags.h"
 #include "core/settings_block.h"
 #include "core/variable_table.h"
+#include "input/cursor_auto_hide.h"
 #include "input/game_screen_reactions.h"
 #include "input/hit_regions.h"
 #include "movie/movie_player.h"
@@ -111,6 +112,7 @@ int32_t ReturnToTitle(int32_t keepWindow) {
   gMessageWindowAnimation.shown = 0;
   gNovelPageState.novelMode = 0;
   ClearHitRegions();
+  SetCursorShape(0);  // no glossary word lies under the pointer now
   SetVariable(kVarVoiceSyncLength, 0);
   FreeScrollEnabled = 0;
 

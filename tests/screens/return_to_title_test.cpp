@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/screen_mode_flags.h"
+#include "core/shell_globals.h"
 #include "core/variable_table.h"
 #include "input/game_screen_reactions.h"
 #include "screens/backlog_ring.h"
@@ -40,6 +41,7 @@ void MakeAGameRun() {
   gSettingsBlock.msgPos[0] = 5;
   MsgPosHome[0] = 184;
   FreeScrollEnabled = 1;
+  CursorShape = 1;
   gNovelPageState.novelMode = 0;
   gMessageWindowAnimation.shown = 1;
 }
@@ -73,6 +75,7 @@ TEST_F(ReturnToTitleTest, TearsTheGameDownAndStartsTheTitleScript) {
   EXPECT_EQ(GetVariable(kVarVoiceSyncLength), 0);
   EXPECT_EQ(gSettingsBlock.msgPos[0], 184);
   EXPECT_EQ(FreeScrollEnabled, 0);
+  EXPECT_EQ(CursorShape, 0);
   EXPECT_EQ(gScreenModeFlags.TransitionActive, 1);
 }
 
