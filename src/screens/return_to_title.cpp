@@ -12,6 +12,7 @@
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
 #include "scene/overlays.h"
+#include "scene/point_markers.h"
 #include "scene/scene_composition.h"
 #include "scene/screen_effects.h"
 #include "scene/weather.h"
@@ -56,8 +57,11 @@ void ClearScene() {
   for (int32_t l = 0; l < kLayerCount; ++l) {
     if (layers[l].animated || layerAnimations[l].name[0]) UnloadLayerAnimation(l, 0);
   }
+  FreeOverlayPicture();
+  ReleaseMaskedPicture();
   ResetOverlayRecords();
   FreeWeatherClipMask();
+  ResetPointMarkers();
   ResetCallStack();
   ResetScreenEffects();
   gScreenModeFlags.ScreenEffectKind = 0;

@@ -9,6 +9,7 @@
 #include "core/shell_globals.h"
 #include "core/variable_table.h"
 #include "input/game_screen_reactions.h"
+#include "scene/point_markers.h"
 #include "screens/backlog_ring.h"
 #include "screens/selection_map.h"
 #include "screens/system_menu.h"
@@ -42,6 +43,7 @@ void MakeAGameRun() {
   MsgPosHome[0] = 184;
   FreeScrollEnabled = 1;
   CursorShape = 1;
+  gPointMarkers[1].shown = 1;
   gNovelPageState.novelMode = 0;
   gMessageWindowAnimation.shown = 1;
 }
@@ -76,6 +78,7 @@ TEST_F(ReturnToTitleTest, TearsTheGameDownAndStartsTheTitleScript) {
   EXPECT_EQ(gSettingsBlock.msgPos[0], 184);
   EXPECT_EQ(FreeScrollEnabled, 0);
   EXPECT_EQ(CursorShape, 0);
+  EXPECT_EQ(gPointMarkers[1].shown, 0);
   EXPECT_EQ(gScreenModeFlags.TransitionActive, 1);
 }
 
