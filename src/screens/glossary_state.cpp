@@ -9,19 +9,15 @@
 GlossaryListState gGlossaryList;
 GlossaryPageState gGlossaryPage;
 
-namespace {
-
-int32_t TabCount(int32_t tab) {
+int32_t GlossaryTabCount(int32_t tab) {
   if (tab < 0 || tab >= kGlossaryTabCount) return 0;
   return static_cast<int32_t>(gTipsTable.tabs[tab].size());
 }
 
-}  // namespace
-
 int32_t GlossaryListRowKeyword(int32_t row) {
   const GlossaryListState& l = gGlossaryList;
   const int64_t index = int64_t{l.scroll} + row;
-  if (row < 0 || row >= kGlossaryListRows || index < 0 || index >= TabCount(l.tab)) return -1;
+  if (row < 0 || row >= kGlossaryListRows || index < 0 || index >= GlossaryTabCount(l.tab)) return -1;
   return static_cast<int32_t>(gTipsTable.tabs[l.tab][static_cast<size_t>(index)]);
 }
 
@@ -29,7 +25,7 @@ int32_t IsGlossaryListItemEnabled(int32_t id) {
   const GlossaryListState& l = gGlossaryList;
   if (id == kGlossaryListScrollUp) return l.scroll != 0;
   // The list scrolls until its last keyword is the top row.
-  if (id == kGlossaryListScrollDown) return l.scroll < TabCount(l.tab) - 1;
+  if (id == kGlossaryListScrollDown) return l.scroll < GlossaryTabCount(l.tab) - 1;
   if (id >= kGlossaryListFirstTab && id < kGlossaryListFirstTab + kGlossaryTabCount)
     return id - kGlossaryListFirstTab != l.tab;
   if (id >= kGlossaryListFirstRow && id < kGlossaryListFirstRow + kGlossaryListRows)
@@ -50,7 +46,6 @@ int32_t SetGlossaryPage(int32_t keyword, int32_t page) {
   KeywordStates[keyword] = 2;
   p.keyword = keyword;
   p.page = page;
-  p.focus = ScreenFocus{};
   FindKeywordTab(keyword, &p.tab, &p.row);
   p.pageCount = p.tab >= 0 ? static_cast<int32_t>(gTipsTable.pageCounts[keyword]) : 0;
   char text[kGlossaryPageTextBytes] = {};

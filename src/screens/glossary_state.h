@@ -6,9 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "screens/glossary_text.h"
-#include "screens/navigation_grid.h"
 
 constexpr int32_t kGlossaryListRows = 11;
 
@@ -33,10 +33,11 @@ enum GlossaryPageId : int32_t {
   kGlossaryPageNext = 6,
 };
 
+// The focus of either screen is the screen pattern's (gSystemScreen.focus).
 struct GlossaryListState {
   int32_t tab;     // 0..9
   int32_t scroll;  // index of the keyword in the top row
-  ScreenFocus focus;
+  std::vector<uint8_t> coverage;  // of the text slot, while the list is open
 };
 
 struct GlossaryPageState {
@@ -45,13 +46,15 @@ struct GlossaryPageState {
   int32_t page;  // 0-based
   int32_t pageCount;
   int32_t fromList;
-  ScreenFocus focus;
   GlossaryPageText text;
+  std::vector<uint8_t> coverage;  // of the text slot, while the page is open
 };
 
 extern GlossaryListState gGlossaryList;
 extern GlossaryPageState gGlossaryPage;
 
+// Keywords in the tab (0 for a tab outside 0..9).
+int32_t GlossaryTabCount(int32_t tab);
 // The keyword of a visible list row (0..10), or -1 past the tab's end.
 int32_t GlossaryListRowKeyword(int32_t row);
 int32_t IsGlossaryListItemEnabled(int32_t id);

@@ -12,6 +12,9 @@
 #include "save/save_entry_points.h"
 #include "save/save_load_screen.h"
 #include "screens/backlog_screen.h"
+#include "screens/glossary_screen.h"
+#include "screens/glossary_screen_reactions.h"
+#include "screens/glossary_state.h"
 #include "screens/screens_entry_points.h"
 #include "screens/settings_screen.h"
 #include "screens/shortcut_menu.h"
@@ -46,11 +49,6 @@ void ForwardRightClick() {
 template <ReactionScreen S>
 constexpr ScreenReactions Forwarded() {
   return ScreenReactions{ForwardKeys<S>, ForwardHover<S>, ForwardClick<S>, ForwardRightClick<S>};
-}
-
-// The glossary list takes a click only on an item.
-void GlossaryListClick(platform::Window* window, int32_t x, int32_t y) {
-  if (CallEntry(gScreensEntryPoints.glossaryListHoveredId) != 0) ForwardClick<kScreenGlossaryList>(window, x, y);
 }
 
 // The save/load screen takes clicks while one of its forms is shown.
@@ -146,8 +144,12 @@ ScreenDescriptor Glossary(bool page) {
   d.hitMapKind = HitMapKind::kFrameSized;
   d.grid = page ? GlossaryPageGrid : GlossaryListGrid;
   d.rules = kColumnFirstRules;
-  d.reactions = page ? Forwarded<kScreenGlossaryPage>() : Forwarded<kScreenGlossaryList>();
-  if (!page) d.reactions.click = GlossaryListClick;
+  d.rules.enabled = page ? IsGlossaryPageItemEnabled : IsGlossaryListItemEnabled;
+  d.loadExtras = page ? LoadGlossaryPageText : LoadGlossaryListText;
+  d.freeExtras = page ? FreeGlossaryPageText : FreeGlossaryListText;
+  d.draw = page ? DrawGlossaryPage : DrawGlossaryList;
+  d.reactions = page ? ScreenReactions{GlossaryPageKeys, GlossaryPageHover, GlossaryPageClick, GlossaryPageRightClick}
+                     : ScreenReactions{GlossaryListKeys, GlossaryListHover, GlossaryListClick, GlossaryListRightClick};
   d.gates[kKeys] = kGateIdleInTransition;
   d.gates[kClick] = kGateIdleInTransition;
   return d;

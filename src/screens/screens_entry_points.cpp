@@ -5,6 +5,7 @@
 #include "screens/backlog_ring.h"
 #include "screens/backlog_screen.h"
 #include "screens/screen_pattern.h"
+#include "screens/glossary_screen.h"
 #include "screens/selection_map.h"
 #include "screens/settings_screen.h"
 #include "screens/return_to_title.h"
@@ -29,4 +30,5 @@ void InstallScreensEntryPoints() {
   InstallSystemButtons();
   InstallShortcutMenu();
   InstallReturnToTitle();
+  InstallGlossaryScreenEntryPoints();
 }

@@ -55,7 +55,7 @@ struct ScreensEntryPoints {
   void (*layOutNewestBacklogEntry)(int32_t redrawText) = nullptr;
 
   // Glossary.
-  void (*openGlossaryPage)(int32_t keyword, int32_t page) = nullptr;
+  void (*openGlossaryPage)(int32_t keyword, int32_t fromList) = nullptr;
   int32_t (*glossaryListHoveredId)() = nullptr;
   void (*freeGlossaryList)() = nullptr;
   void (*freeGlossaryPage)() = nullptr;
@@ -85,5 +85,5 @@ extern ScreensEntryPoints gScreensEntryPoints;
 
 // Fills the table with the system screens' operations built so far: the
 // backdrop the screens open over (the scene's, DrawSystemBackdrop), the
-// selection map's, the backlog's and the settings screen's.
+// selection map's, the backlog's, the settings screen's and the glossary's.
 void InstallScreensEntryPoints();

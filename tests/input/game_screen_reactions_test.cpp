@@ -16,6 +16,9 @@
 #include "screens/system_menu.h"
 #include "render/viewport.h"
 #include "screens/confirm_dialog.h"
+#include "screens/glossary_state.h"
+#include "screens/screen_descriptors.h"
+#include "screens/screen_pattern.h"
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
@@ -63,8 +66,6 @@ TEST_F(GameScreenKeys, OpenScreensTakeTheKeysInFixedOrder) {
        "sound:sysse02.ogg:5:800,closeSaveLoad:300"},
       {"settings", [] { F().SettingsScreenOpen = 1; F().GlossaryPageOpen = 1; }, "applySettings:0:1"},
       {"settings in a transition holds", [] { F().SettingsScreenOpen = 1; F().TransitionActive = 1; }, ""},
-      {"glossary page", [] { F().GlossaryPageOpen = 1; F().GlossaryListOpen = 1; }, "keys:7"},
-      {"glossary list", [] { F().GlossaryListOpen = 1; F().BacklogOpen = 1; }, "keys:8"},
       {"backlog holds a decide without a row", [] { F().BacklogOpen = 1; F().SystemMenuOpen = 1; }, ""},
       {"system menu", [] { F().SystemMenuOpen = 1; gSystemMenuSet.focusedItem = kMenuSettings; },
        "sound:sysse02.ogg:5:800,openSettings:1:0,composeFrame:0"},
@@ -75,6 +76,23 @@ TEST_F(GameScreenKeys, OpenScreensTakeTheKeysInFixedOrder) {
          gSystemMenuSet.sliding = 1;
        },
        ""},
+      // Enter on a tab: the list shows it, the page has no such control.
+      {"glossary page",
+       [] {
+         F().GlossaryPageOpen = 1;
+         F().GlossaryListOpen = 1;
+         gSystemScreen.focus.id = kGlossaryListFirstTab + 3;
+       },
+       "sound:sysse02.ogg:5:800"},
+      {"glossary list",
+       [] {
+         F().GlossaryListOpen = 1;
+         F().BacklogOpen = 1;
+         gSystemScreen.focus.id = kGlossaryListFirstTab + 3;
+       },
+       "sound:sysse02.ogg:5:800"},
+      {"system menu", [] { F().SystemMenuOpen = 1; }, "keys:10"},
+      {"sliding system menu holds", [] { F().SystemMenuOpen = 1; gWorld.systemMenuSliding = 1; }, ""},
       {"full-screen effect", [] { F().ScreenEffectKind = 3; }, "effect"},
       {"effect without a count runs on", [] { F().ScreenEffectKind = 3; F().ScreenEffectCount = -1; }, "game"},
       {"game screen", [] {}, "game"},
@@ -87,6 +105,7 @@ TEST_F(GameScreenKeys, OpenScreensTakeTheKeysInFixedOrder) {
     c.setUp();
     Keys(kEnter);
     const std::string expected = c.expected;
+    EXPECT_EQ(gGlossaryList.tab, std::string(c.name) == "glossary list" ? 3 : 0) << c.name;
     if (expected == "game") {
       EXPECT_EQ(M().finishTyping, 1) << c.name;
       EXPECT_TRUE(gCalls.empty()) << c.name;

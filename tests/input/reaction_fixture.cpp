@@ -49,7 +49,6 @@ void InstallFakes() {
   gScreensEntryPoints.settingsScreenPage = [] { return gWorld.settingsPage; };
   gScreensEntryPoints.redrawSettingsScreen = [] { Note("redrawSettings"); };
   gScreensEntryPoints.clearSettingsCloseDisabled = [] { Note("clearCloseDisabled"); };
-  gScreensEntryPoints.glossaryListHoveredId = [] { return gWorld.glossaryHoveredId; };
   gScreensEntryPoints.isSystemMenuRestricted = [] { return gWorld.restricted; };
   gSaveEntryPoints.anySaveExists = [] { return gWorld.anySave; };
   gScreensEntryPoints.systemMenuFirstItemCentre = [](int32_t* x, int32_t* y) {

@@ -13,6 +13,9 @@
 #include "screens/confirm_dialog.h"
 #include "screens/screen_pattern.h"
 #include "screens/system_menu.h"
+#include "screens/glossary_state.h"
+#include "screens/screen_descriptors.h"
+#include "screens/screen_pattern.h"
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
@@ -58,7 +61,11 @@ TEST_F(MouseReactions, HoverOrderAndFallThroughDuringTransitions) {
        {}},
       {"glossary page", [] { F().GlossaryPageOpen = 1; F().GlossaryListOpen = 1; }, {"hover:7"}},
       {"glossary list", [] { F().GlossaryListOpen = 1; }, {"hover:8"}},
+      {"shortcut menu in a transition", [] { F().ShortcutMenuOpen = 1; F().TransitionActive = 1; }, {"hover:2"}},
       {"backlog, off its controls", [] { F().BacklogOpen = 1; }, {}},
+      // A glossary screen takes the focus off its controls, silently.
+      {"glossary page", [] { F().GlossaryPageOpen = 1; F().GlossaryListOpen = 1; gSystemScreen.focus.id = 5; }, {}},
+      {"glossary list", [] { F().GlossaryListOpen = 1; gSystemScreen.focus.id = 5; }, {}},
       {"backlog in a transition", [] { F().BacklogOpen = 1; F().TransitionActive = 1; }, {"game"}},
       {"system menu, off its panel", [] { F().SystemMenuOpen = 1; gSystemMenuSet.focusedItem = 3; }, {}},
       {"sliding system menu", [] { F().SystemMenuOpen = 1; gSystemMenuSet.sliding = 1; }, {"game"}},
@@ -72,6 +79,7 @@ TEST_F(MouseReactions, HoverOrderAndFallThroughDuringTransitions) {
     HoveredWindowButton = 9;
     c.setUp();
     HandleMouseHover(250, 10, 0);
+    if (std::string(c.name).rfind("glossary", 0) == 0) EXPECT_EQ(gSystemScreen.focus.id, 0) << c.name;
     if (c.expected == std::vector<std::string>{"dialog"}) {
       EXPECT_EQ(gConfirmDialogState.answer, kConfirmNoAnswer) << c.name;  // no answer under the point
       EXPECT_EQ(HoveredWindowButton, 0) << c.name;
@@ -112,9 +120,20 @@ TEST_F(MouseReactions, LeftClickOrder) {
       {"save/load screen not shown yet", [] { F().SaveLoadScreenOpen = 1; }, {"game"}},
       {"settings in a transition", [] { F().SettingsScreenOpen = 1; F().TransitionActive = 1; },
        {"applySettings:0:0"}},
-      {"glossary page", [] { F().GlossaryPageOpen = 1; }, {"click:7"}},
+      {"glossary page on its first page's previous button",
+       [] {
+         F().GlossaryPageOpen = 1;
+         gSystemScreen.focus.id = kGlossaryPagePrevious;
+       },
+       {"sound:sysse02.ogg:5:800"}},
       {"glossary page in a transition holds", [] { F().GlossaryPageOpen = 1; F().TransitionActive = 1; }, {}},
-      {"glossary list on an item", [] { F().GlossaryListOpen = 1; gWorld.glossaryHoveredId = 3; }, {"click:8"}},
+      {"glossary list on its scroll-up button at the top",
+       [] {
+         F().GlossaryListOpen = 1;
+         gSystemScreen.screen = &kGlossaryListDescriptor;
+         gSystemScreen.focus.id = kGlossaryListScrollUp;
+       },
+       {"sound:sysse02.ogg:5:800"}},
       {"glossary list off the items holds", [] { F().GlossaryListOpen = 1; }, {}},
       {"backlog, off its controls", [] { F().BacklogOpen = 1; }, {}},
       {"system menu", [] { F().SystemMenuOpen = 1; gSystemMenuSet.focusedItem = kMenuSettings; },
@@ -154,10 +173,12 @@ TEST_F(MouseReactions, RightClickOrder) {
       {"shortcut", [] { F().ShortcutMenuOpen = 1; }, {}},
       {"save/load", [] { F().SaveLoadScreenOpen = 1; }, {"sound:sysse03.ogg:5:800", "closeSaveLoad:300"}},
       {"settings", [] { F().SettingsScreenOpen = 1; }, {"sound:sysse03.ogg:5:800", "closeSettings:300"}},
-      {"glossary page in a transition", [] { F().GlossaryPageOpen = 1; F().TransitionActive = 1; }, {"right:7"}},
-      {"glossary list", [] { F().GlossaryListOpen = 1; }, {"right:8"}},
       {"backlog", [] { F().BacklogOpen = 1; }, {"sound:sysse03.ogg:5:800"}},
       {"system menu", [] { F().SystemMenuOpen = 1; }, {"sound:sysse03.ogg:5:800", "composeFrame:0"}},
+      // Either glossary screen goes, and the scene comes back.
+      {"glossary page in a transition", [] { F().GlossaryPageOpen = 1; F().TransitionActive = 1; }, {}},
+      {"glossary list", [] { F().GlossaryListOpen = 1; }, {}},
+      {"system menu", [] { F().SystemMenuOpen = 1; }, {"right:10"}},
       {"system menu in a transition falls through", [] { F().SystemMenuOpen = 1; F().TransitionActive = 1; },
        {"map"}},
       {"game screen", [] {}, {"game"}},
@@ -168,6 +189,10 @@ TEST_F(MouseReactions, RightClickOrder) {
     gWorld.selectMapLoaded = 1;
     c.setUp();
     HandleRightClick();
+    if (std::string(c.name).rfind("glossary", 0) == 0) {
+      EXPECT_EQ(F().GlossaryPageOpen + F().GlossaryListOpen, 0) << c.name;
+      EXPECT_EQ(F().returnToSceneTransition, 1) << c.name;
+    }
     const std::vector<std::string> game{"game"}, map{"map"}, dialog{"dialog"};
     if (c.expected == dialog) {
       EXPECT_EQ(gConfirmDialogState.answer, kConfirmCancelled) << c.name;
