@@ -51,6 +51,8 @@ bool AddMusic(std::vector<DemoFile>* files, std::string* error);
 bool AddSoundEffects(std::vector<DemoFile>* files, std::string* error);
 // The town map: its picture, hit mask and ".tbl", and the two places' scenes.
 bool AddTownMapPictures(std::vector<DemoFile>* files, std::string* error);
+// The glossary's list and page screens: pictures, masks and hit maps.
+bool AddGlossaryPictures(std::vector<DemoFile>* files, std::string* error);
 // The glossary "tips.dat" of the words the story unlocks.
 std::string BuildDemoTips();
 // The movies (written loose into `folder`) and the inset movie's mask.

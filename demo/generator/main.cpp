@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
   if (!AddTownMapPictures(&pictures, &error)) return Fail(error);
   if (!AddMoviePictures(&pictures, &error) || !WriteDemoMovies(out.string(), &error)) return Fail(error);
   if (!AddSettingsPictures(&pictures, &error)) return Fail(error);
+  if (!AddGlossaryPictures(&pictures, &error)) return Fail(error);
   if (!AddScripts(argv[2], &scripts, &error)) return Fail(error);
   std::vector<DemoFile> voices;
   if (!AddVoiceSounds(&voices, &error)) return Fail(error);

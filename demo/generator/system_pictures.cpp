@@ -100,8 +100,10 @@ bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error) {
     if (!AddPicture(files, "tdfilt", {filt}, true, error)) return false;
   }
   {
-    Canvas badge(48, 24, {220, 60, 60});
-    badge.Panel(0, 0, 48, 24, 2, kWhite, {220, 60, 60}, 255);
+    // 56x38: the save screen shows it whole, the glossary its 18x15 part
+    // at (0, 18).
+    Canvas badge(56, 38, {220, 60, 60});
+    badge.Panel(0, 0, 56, 38, 2, kWhite, {220, 60, 60}, 255);
     if (!AddPicture(files, "new", {badge}, true, error)) return false;
   }
   {

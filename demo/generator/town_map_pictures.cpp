@@ -63,10 +63,12 @@ std::string BuildDemoTips() {
       {1, "時計塔", {"町の真ん中に立つ古い塔。%N鐘は百年前から鳴っていない。", "塔の上からは%TS002市場%TEも見える。"}},
       {2, "市場", {"朝早くから開く町の市場。%N果物と古道具が多い。"}},
       {3, "城門", {"城へ続く門。%N市場の人に話を聞くと通してもらえる。"}},
+      // Never named in the demo's story: the glossary hides its title.
+      {4, "星見台", {"時計塔の屋根の上にあるという小さな台。"}},
   };
   for (TipsKeyword& w : words) {
     w.title = platform::Utf8ToCp932(w.title);
     for (std::string& page : w.pages) page = platform::Utf8ToCp932(page);
   }
-  return BuildTipsFile(words, {{1, 2}, {3}});
+  return BuildTipsFile(words, {{1, 2, 4}, {3}});
 }

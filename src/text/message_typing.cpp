@@ -404,6 +404,26 @@ int32_t CountRevealedChars(const char* text, uint32_t length, uint32_t start, ui
   return CountTextUntilWait(text, k, elapsedMs);
 }
 
+namespace {
+
+// The glossary words among bytes first..end of a piece drawn at (x, top) in
+// the window's text image, as regions in picture coordinates.
+void AddGlossaryWordRegions(const int16_t* glossary, int32_t first, int32_t end, int32_t x, int32_t top, int32_t gw,
+                            int32_t gh, int32_t windowX, int32_t windowY) {
+  for (int32_t b = first; b < end;) {
+    const int16_t id = glossary[b];
+    int32_t e = b + 1;
+    while (e < end && glossary[e] == id) ++e;
+    if (id >= 0 && id < kKeywordCount) {
+      const int32_t left = windowX + x + (b - first) * gw;
+      AppendHitRegion(HitRegion{id, left, windowY + top, left + (e - b) * gw, windowY + top + gh});
+    }
+    b = e;
+  }
+}
+
+}  // namespace
+
 int32_t MeasureAttributedText(const char* text, int32_t length, const int16_t* glossary, const uint32_t* layout,
                               int32_t x, int32_t y, int32_t colourIndex, uint8_t* coverage, const uint8_t* colours,
                               int32_t useSpecialFont, Rect32* out) {
@@ -413,7 +433,10 @@ int32_t MeasureAttributedText(const char* text, int32_t length, const int16_t* g
     if (out) *out = box;
     return 0;
   }
-  (void)glossary;  // glossary words are drawn in place like the text around them
+  // Glossary words are drawn in place like the text around them and become
+  // clickable where they lie on the screen.
+  int32_t windowX = 0, windowY = 0;
+  if (glossary) GetMessageWindowPos(&windowX, &windowY);
   const char* face = GetMessageFace(useSpecialFont);
   std::string piece;
   int32_t i = 0;
@@ -429,6 +452,7 @@ int32_t MeasureAttributedText(const char* text, int32_t length, const int16_t* g
       const int32_t h = DrawTextToSlot(MessageTextSlot, colourIndex, x, top, gw, gh, face, piece.c_str(), coverage,
                                        colours ? colours + i : nullptr);
       largest = std::max(largest, h);
+      if (glossary) AddGlossaryWordRegions(glossary, i, j, x, top, gw, gh, windowX, windowY);
       const Rect32 r{x, top, x + (j - i) * gw, top + std::max(h, gh)};
       if (box.right <= box.left) {
         box = r;

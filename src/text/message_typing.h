@@ -49,7 +49,8 @@ void LayOutMessageWindow(int32_t redrawText);
 
 // Draws length bytes of a message text into MessageTextSlot at (x, y) in
 // pieces of equal glyph size; returns the largest height drawn and the union of the
-// drawn pieces in *out.
+// drawn pieces in *out. Glossary words (glossary ids 0..256, or no ids when
+// null) become clickable regions where the window shows them.
 int32_t MeasureAttributedText(const char* text, int32_t length, const int16_t* glossary, const uint32_t* layout,
                               int32_t x, int32_t y, int32_t colourIndex, uint8_t* coverage, const uint8_t* colours,
                               int32_t useSpecialFont, Rect32* out);

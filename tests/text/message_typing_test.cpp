@@ -13,6 +13,7 @@
 #include "core/shell_globals.h"
 #include "core/variable_table.h"
 #include "fake_glyph_source.h"
+#include "input/hit_regions.h"
 #include "platform/clock.h"
 #include "render/surface_slots.h"
 #include "script/frame_driver.h"
@@ -316,6 +317,23 @@ TEST_F(MessageTypingTest, SpeakerNameIsDrawnWhenTypingStarts) {
   gMessageState.hasSpeakerName = 1;
   Frames(1);
   EXPECT_NE(Coverage(73, 28), 0);
+}
+
+TEST_F(MessageTypingTest, GlossaryWordsBecomeClickableWhereTheWindowShowsThem) {
+  gSettingsBlock.msgSpeed = 4;
+  Start("A%TS005BB%TEA%TS999B%TE");
+  Frames(1);
+  // The word of keyword 5 after one character, in picture coordinates; the
+  // span with an id past the glossary's is no word.
+  ASSERT_EQ(gHitRegions.size(), 1u);
+  const HitRegion& r = gHitRegions[0];
+  EXPECT_EQ(r.id, 5);
+  EXPECT_EQ(r.left, 100 + 73 + 12);
+  EXPECT_EQ(r.right, 100 + 73 + 36);
+  EXPECT_EQ(r.top, 500 + 64);
+  EXPECT_EQ(r.bottom, 500 + 64 + 24);
+  RedrawMessageText(0);
+  EXPECT_EQ(gHitRegions.size(), 1u);  // drawn again, not twice
 }
 
 TEST_F(MessageTypingTest, TextIsComposedOntoTheFrame) {
