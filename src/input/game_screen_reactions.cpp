@@ -29,6 +29,7 @@
 #include "screens/confirm_dialog.h"
 #include "screens/screen_descriptors.h"
 #include "screens/screens_entry_points.h"
+#include "screens/selection_map.h"
 #include "screens/system_requests.h"
 #include "script/call_stack.h"
 #include "script/interpreter.h"
@@ -77,7 +78,7 @@ bool Restricted() { return CallEntry(gScreensEntryPoints.isSystemMenuRestricted)
 bool AnySaveExists() { return CallEntry(gSaveEntryPoints.anySaveExists) != 0; }
 bool WindowAnimating() { return gMessageWindowAnimation.animating != 0; }
 bool ChoicePanelSliding() { return IsChoiceSidePanelSliding() != 0; }
-bool SelectMapLoaded() { return CallEntry(gScreensEntryPoints.isSelectMapLoaded) != 0; }
+bool SelectMapLoaded() { return IsSelectMapLoaded() != 0; }
 
 void FadeOutVoice() { FadeOutVoiceAndSwitchBank(-1); }
 int32_t OpenConfirm(int32_t answer, int32_t type) {
@@ -339,13 +340,13 @@ void GameScreenKeys(platform::Window* window, uint32_t now, const KeyPass& keys)
 
   if (SelectMapLoaded()) {
     if (keys.UpHeld())
-      CallEntry(gScreensEntryPoints.setSelectMapFocus, CallEntry(gScreensEntryPoints.moveSelectMapFocusUp));
+      SetSelectMapFocus(MoveSelectMapFocusUp());
     if (keys.LeftHeld())
-      CallEntry(gScreensEntryPoints.setSelectMapFocus, CallEntry(gScreensEntryPoints.moveSelectMapFocusLeft));
+      SetSelectMapFocus(MoveSelectMapFocusLeft());
     if (keys.DownHeld())
-      CallEntry(gScreensEntryPoints.setSelectMapFocus, CallEntry(gScreensEntryPoints.moveSelectMapFocusDown));
+      SetSelectMapFocus(MoveSelectMapFocusDown());
     if (keys.RightHeld())
-      CallEntry(gScreensEntryPoints.setSelectMapFocus, CallEntry(gScreensEntryPoints.moveSelectMapFocusRight));
+      SetSelectMapFocus(MoveSelectMapFocusRight());
     int32_t event = 0;
     if (keys.PadPressed(kPad8)) event = 2;
     if (keys.PadPressed(kPad9)) event = 3;
@@ -353,7 +354,7 @@ void GameScreenKeys(platform::Window* window, uint32_t now, const KeyPass& keys)
     if (keys.PadPressed(kPadSkip)) event = 5;
     if (decide) event = 1;
     if (keys.Cancel()) event = -1;
-    CallEntry(gScreensEntryPoints.setSelectMapInputEvent, event);
+    SetSelectMapInputEvent(event);
   }
 
   if (f.ChoiceActive) {
@@ -472,7 +473,7 @@ void GameScreenHover(int32_t x, int32_t y, int32_t wheel) {
   ScreenModeFlags& f = F();
   MessageState& m = M();
   if (SelectMapLoaded())
-    CallEntry(gScreensEntryPoints.setSelectMapFocus, CallEntry(gScreensEntryPoints.hitTestSelectMap, x, y));
+    SetSelectMapFocus(HitTestSelectMap(x, y));
 
   if (m.messageActive || f.ChoiceActive) {
     HoveredWindowButton = CallEntry(gGameScreenLinks.hitTestMessageWindow, x, y);
@@ -595,7 +596,7 @@ void GameScreenClick(platform::Window* window, int32_t x, int32_t y) {
     CallEntry(gRenderEntryPoints.cutTransition);
     return;
   }
-  if (SelectMapLoaded()) CallEntry(gScreensEntryPoints.setSelectMapInputEvent, 1);
+  if (SelectMapLoaded()) SetSelectMapInputEvent(1);
 
   if ((m.messageActive || f.ChoiceActive) && !m.windowHidden && !WindowAnimating() && HoveredWindowButton >= 1 &&
       HoveredWindowButton <= 10) {
@@ -643,7 +644,7 @@ void GameScreenClick(platform::Window* window, int32_t x, int32_t y) {
 void GameScreenRightClick() {
   ScreenModeFlags& f = F();
   MessageState& m = M();
-  if (SelectMapLoaded()) CallEntry(gScreensEntryPoints.setSelectMapInputEvent, -1);
+  if (SelectMapLoaded()) SetSelectMapInputEvent(-1);
   if (!(m.messageActive || f.ChoiceActive) || m.skipMode || WindowAnimating() || f.TransitionActive || m.voiceSync)
     return;
   if (m.windowHidden) {
@@ -744,7 +745,7 @@ void HandleMouseHover(int32_t x, int32_t y, int32_t wheel) {
   }
   if (screen && acts) screen->reactions.hover(x, y, wheel);
   HoveredWindowButton = 0;
-  if (SelectMapLoaded()) CallEntry(gScreensEntryPoints.setSelectMapFocus, 0);
+  if (SelectMapLoaded()) SetSelectMapFocus(0);
 }
 
 void HandleLeftClick(platform::Window* window, int32_t x, int32_t y) {
@@ -778,7 +779,7 @@ void HandleRightClick() {
 }
 
 void ClearSelectionMapInputEvent() {
-  if (SelectMapLoaded()) CallEntry(gScreensEntryPoints.setSelectMapInputEvent, 0);
+  if (SelectMapLoaded()) SetSelectMapInputEvent(0);
 }
 
 void ResetGameScreenReactions() {

@@ -23,6 +23,7 @@
 #include "text/keyword_states.h"
 #include "text/message_face.h"
 #include "text/message_typing.h"
+#include "text/sjis.h"
 
 namespace {
 
@@ -108,14 +109,13 @@ void DrawListTexts() {
   }
 }
 
-// The length of the page line starting at `text`: up to a "\n" and at most
-// 52 bytes, never ending inside a double-byte character.
-int32_t PageLineBytes(const char* text) {
+// The length of the page line starting at `text` (`length` bytes left): up
+// to a "\n" and at most 52 bytes, never ending inside a double-byte
+// character.
+int32_t PageLineBytes(const char* text, int32_t length) {
   int32_t n = 0;
-  while (text[n] != '\0' && text[n] != '\n') {
-    const auto lead = static_cast<uint8_t>(text[n]);
-    const bool pair = ((lead >= 0x81 && lead <= 0x9F) || (lead >= 0xE0 && lead <= 0xFC)) && text[n + 1] != '\0';
-    const int32_t step = pair ? 2 : 1;
+  while (n < length && text[n] != '\n') {
+    const int32_t step = IsDoubleByteAt(text, static_cast<size_t>(n), static_cast<size_t>(length)) ? 2 : 1;
     if (n + step > kGlossaryLineBytes) break;
     n += step;
   }
@@ -142,7 +142,7 @@ void DrawPageTexts() {
   const int32_t length = static_cast<int32_t>(strnlen(t.text, kGlossaryPageTextBytes - 1));
   int32_t at = 0;
   for (int32_t y = kGlossaryLineTop; y <= kGlossaryLineLastTop && at < length; y += kGlossaryLinePitch) {
-    const int32_t bytes = PageLineBytes(t.text + at);
+    const int32_t bytes = PageLineBytes(t.text + at, length - at);
     char line[kGlossaryLineBytes + 1] = {};
     std::memcpy(line, t.text + at, static_cast<size_t>(bytes));
     DrawAttributedText(GlossaryPageTextSlot, kTitleColour, kGlossaryLineX, y, kGlyphWidth, kGlyphHeight, 0, line,

@@ -6,7 +6,6 @@
 #include "screens/backlog_screen.h"
 #include "screens/screen_pattern.h"
 #include "screens/glossary_screen.h"
-#include "screens/selection_map.h"
 #include "screens/settings_screen.h"
 #include "screens/return_to_title.h"
 #include "screens/shortcut_menu.h"

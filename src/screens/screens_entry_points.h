@@ -60,16 +60,6 @@ struct ScreensEntryPoints {
   void (*freeGlossaryList)() = nullptr;
   void (*freeGlossaryPage)() = nullptr;
 
-  // Selection maps.
-  int32_t (*isSelectMapLoaded)() = nullptr;
-  void (*setSelectMapFocus)(int32_t focus) = nullptr;
-  void (*setSelectMapInputEvent)(int32_t event) = nullptr;
-  int32_t (*moveSelectMapFocusUp)() = nullptr;
-  int32_t (*moveSelectMapFocusLeft)() = nullptr;
-  int32_t (*moveSelectMapFocusDown)() = nullptr;
-  int32_t (*moveSelectMapFocusRight)() = nullptr;
-  int32_t (*hitTestSelectMap)(int32_t x, int32_t y) = nullptr;
-
   // Return to title and the defaults.
   // 1 when the title script was started.
   int32_t (*returnToTitle)(int32_t fromScreen) = nullptr;
@@ -85,5 +75,5 @@ extern ScreensEntryPoints gScreensEntryPoints;
 
 // Fills the table with the system screens' operations built so far: the
 // backdrop the screens open over (the scene's, DrawSystemBackdrop), the
-// selection map's, the backlog's, the settings screen's and the glossary's.
+// backlog's, the settings screen's and the glossary's.
 void InstallScreensEntryPoints();

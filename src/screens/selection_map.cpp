@@ -9,7 +9,6 @@
 #include "core/settings_block.h"
 #include "core/variable_table.h"
 #include "resources/archive.h"
-#include "screens/screens_entry_points.h"
 
 SelectMap gSelectMap;
 HitMap gSelectMapMask;
@@ -48,11 +47,11 @@ int32_t Move(int32_t (*move)(const NavigationGrid&, const GridRules&, ScreenFocu
   return id;
 }
 
+}  // namespace
+
 int32_t IsSelectMapLoaded() { return gSelectMap.loaded; }
 void SetSelectMapFocus(int32_t id) { gSelectMap.focusId = static_cast<int16_t>(id); }
 void SetSelectMapInputEvent(int32_t event) { gSelectMap.chosenId = static_cast<int16_t>(event); }
-
-}  // namespace
 
 int32_t LoadSelectMap(const char* fileName, const char* archiveName) {
   FreeSelectMap();
@@ -101,15 +100,3 @@ int32_t MoveSelectMapFocusUp() { return Move(MoveGridFocusUp); }
 int32_t MoveSelectMapFocusLeft() { return Move(MoveGridFocusLeft); }
 int32_t MoveSelectMapFocusDown() { return Move(MoveGridFocusDown); }
 int32_t MoveSelectMapFocusRight() { return Move(MoveGridFocusRight); }
-
-void InstallSelectMapEntryPoints() {
-  ScreensEntryPoints& e = gScreensEntryPoints;
-  e.isSelectMapLoaded = IsSelectMapLoaded;
-  e.setSelectMapFocus = SetSelectMapFocus;
-  e.setSelectMapInputEvent = SetSelectMapInputEvent;
-  e.moveSelectMapFocusUp = MoveSelectMapFocusUp;
-  e.moveSelectMapFocusLeft = MoveSelectMapFocusLeft;
-  e.moveSelectMapFocusDown = MoveSelectMapFocusDown;
-  e.moveSelectMapFocusRight = MoveSelectMapFocusRight;
-  e.hitTestSelectMap = HitTestSelectMap;
-}

@@ -42,6 +42,11 @@ extern HitMap gSelectMapMask;
 // the mask the record keeps the name and the tables, not marked loaded).
 int32_t LoadSelectMap(const char* fileName, const char* archiveName);
 void FreeSelectMap();
+int32_t IsSelectMapLoaded();
+// The focus id and the input event of the pass (1 decide, -1 cancel, 2..5
+// the controller's buttons, 0 none), as the input reactions set them.
+void SetSelectMapFocus(int32_t id);
+void SetSelectMapInputEvent(int32_t event);
 // The enabled id under the point, else 0.
 int32_t HitTestSelectMap(int32_t x, int32_t y);
 // 1 when id is 1..255 and its bound variable is not 0.
@@ -54,5 +59,3 @@ int32_t MoveSelectMapFocusLeft();
 int32_t MoveSelectMapFocusDown();
 int32_t MoveSelectMapFocusRight();
 
-// Fills the selection map's entries of the screens' table.
-void InstallSelectMapEntryPoints();

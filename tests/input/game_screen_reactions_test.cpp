@@ -19,6 +19,7 @@
 #include "screens/glossary_state.h"
 #include "screens/screen_descriptors.h"
 #include "screens/screen_pattern.h"
+#include "screens/selection_map.h"
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
@@ -479,9 +480,12 @@ TEST_F(ChoiceKeys, F7TogglesSkipOverChoiceOnlyWithABacklog) {
 }
 
 TEST_F(GameScreenKeys, SelectionMapFocusAndEvents) {
-  gWorld.selectMapLoaded = 1;
+  LoadFixtureSelectMap();
+  // The focus on the third area moves left along the map's grid.
+  gSelectMap.focusId = 3;
+  gSelectMap.focusColumn = 4;
   Keys(kLeft);
-  EXPECT_EQ(gWorld.selectMapFocus, 12);
+  EXPECT_EQ(gSelectMap.focusId, 2);
   struct EventCase {
     uint32_t key, pad;
     int32_t event;
@@ -491,13 +495,13 @@ TEST_F(GameScreenKeys, SelectionMapFocusAndEvents) {
       {0, 0, 0},
   };
   for (const EventCase& c : cases) {
-    gWorld.selectMapEvent = -99;
+    gSelectMap.chosenId = -99;
     KeyboardStateRecord kb;
     kb.pressed = kb.down = c.key;
     JoystickStateRecord pad;
     pad.pressed = pad.down = c.pad;
     HandleKeyInput(nullptr, 5000, &kb, &pad);
-    EXPECT_EQ(gWorld.selectMapEvent, c.event) << c.key << " " << c.pad;
+    EXPECT_EQ(gSelectMap.chosenId, c.event) << c.key << " " << c.pad;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "core/engine_records.h"
@@ -15,6 +16,7 @@
 #include "save/save_entry_points.h"
 #include "scene/scene_entry_points.h"
 #include "screens/screens_entry_points.h"
+#include "screens/selection_map.h"
 #include "script/instruction_table.h"
 #include "script/text_instructions.h"
 #include "sound/sound_entry_points.h"
@@ -95,14 +97,6 @@ void InstallFakes() {
   };
   gSaveEntryPoints.findNewestQuickSave = [] { return gWorld.newestQuickSave; };
   gSaveEntryPoints.saveSlotExists = [](int32_t) { return gWorld.quickSaveExists; };
-  gScreensEntryPoints.isSelectMapLoaded = [] { return gWorld.selectMapLoaded; };
-  gScreensEntryPoints.setSelectMapFocus = [](int32_t focus) { gWorld.selectMapFocus = focus; };
-  gScreensEntryPoints.setSelectMapInputEvent = [](int32_t event) { gWorld.selectMapEvent = event; };
-  gScreensEntryPoints.moveSelectMapFocusUp = [] { return 11; };
-  gScreensEntryPoints.moveSelectMapFocusLeft = [] { return 12; };
-  gScreensEntryPoints.moveSelectMapFocusDown = [] { return 13; };
-  gScreensEntryPoints.moveSelectMapFocusRight = [] { return 14; };
-  gScreensEntryPoints.hitTestSelectMap = [](int32_t x, int32_t) { return x / 100; };
   gGameScreenLinks.hitTestMessageWindow = [](int32_t, int32_t) { return gWorld.windowButton; };
   gRenderEntryPoints.cutTransition = [] { Note("cutTransition"); };
   gSceneEntryPoints.isLayerMotionCuttable = [](int32_t) { return gWorld.motionCuttable; };
@@ -147,6 +141,29 @@ void InstallFakes() {
 }
 
 }  // namespace
+
+void LoadFixtureSelectMap() {
+  constexpr int32_t kWidth = 1000, kHeight = 100, kFirstVariable = 2000;
+  SelectMap& m = gSelectMap;
+  m.loaded = 1;
+  m.maskWidth = kWidth;
+  m.maskHeight = kHeight;
+  m.focusId = -99;
+  m.chosenId = -99;
+  HitMap& mask = gSelectMapMask;
+  mask.raw = static_cast<uint8_t*>(std::malloc(size_t{kWidth} * kHeight));
+  mask.data = mask.raw;
+  mask.width = kWidth;
+  mask.height = kHeight;
+  for (int32_t y = 0; y < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x) mask.data[y * kWidth + x] = static_cast<uint8_t>(x / 100);
+  for (int32_t id = 1; id <= 9; ++id) {
+    m.variables[id - 1] = static_cast<uint32_t>(kFirstVariable + id);
+    SetVariable(kFirstVariable + id, 1);
+  }
+  const uint8_t row[] = {1, 1, 2, 2, 3, 3};
+  for (int32_t c = 0; c < 6; ++c) m.grid.cells[0][c] = row[c];
+}
 
 void EmptyEntryPoints() {
   gGameScreenLinks = GameScreenLinks{};

@@ -18,9 +18,6 @@ extern std::vector<std::string> gCalls;
 
 // What the fake subsystems answer.
 struct FakeWorld {
-  int32_t selectMapLoaded = 0;
-  int32_t selectMapFocus = -99;
-  int32_t selectMapEvent = -99;
   int32_t windowButton = 0;
   int32_t restricted = 0;
   int32_t anySave = 0;
@@ -48,6 +45,12 @@ struct FakeWorld {
 };
 
 extern FakeWorld gWorld;
+
+// A selection map loaded without files: ids 1..9 in columns of 100 pixels
+// (1000x100), each bound to a variable that is set, over the grid row
+// 1 1 2 2 3 3; its focus id and input event read -99 until a reaction
+// writes them.
+void LoadFixtureSelectMap();
 
 // Whether, and how often, a call was recorded.
 bool Called(const std::string& call);

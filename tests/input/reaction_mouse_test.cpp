@@ -16,6 +16,7 @@
 #include "screens/glossary_state.h"
 #include "screens/screen_descriptors.h"
 #include "screens/screen_pattern.h"
+#include "screens/selection_map.h"
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
 #include "script/script_state.h"
@@ -75,7 +76,7 @@ TEST_F(MouseReactions, HoverOrderAndFallThroughDuringTransitions) {
     SetUp();
     M().messageActive = 1;
     gWorld.windowButton = 4;
-    gWorld.selectMapLoaded = 1;
+    LoadFixtureSelectMap();
     HoveredWindowButton = 9;
     c.setUp();
     HandleMouseHover(250, 10, 0);
@@ -85,12 +86,12 @@ TEST_F(MouseReactions, HoverOrderAndFallThroughDuringTransitions) {
       EXPECT_EQ(HoveredWindowButton, 0) << c.name;
     } else if (c.expected == std::vector<std::string>{"game"}) {
       EXPECT_EQ(HoveredWindowButton, 4) << c.name;
-      EXPECT_EQ(gWorld.selectMapFocus, 2) << c.name;
+      EXPECT_EQ(gSelectMap.focusId, 2) << c.name;
       EXPECT_TRUE(gCalls.empty()) << c.name;
     } else {
       EXPECT_EQ(gCalls, c.expected) << c.name;
       EXPECT_EQ(HoveredWindowButton, 0) << c.name;
-      EXPECT_EQ(gWorld.selectMapFocus, 0) << c.name;
+      EXPECT_EQ(gSelectMap.focusId, 0) << c.name;
     }
     TearDown();
   }
@@ -186,7 +187,7 @@ TEST_F(MouseReactions, RightClickOrder) {
   for (const OrderCase& c : cases) {
     SetUp();
     M().messageActive = 1;
-    gWorld.selectMapLoaded = 1;
+    LoadFixtureSelectMap();
     c.setUp();
     HandleRightClick();
     if (std::string(c.name).rfind("glossary", 0) == 0) {
@@ -196,16 +197,16 @@ TEST_F(MouseReactions, RightClickOrder) {
     const std::vector<std::string> game{"game"}, map{"map"}, dialog{"dialog"};
     if (c.expected == dialog) {
       EXPECT_EQ(gConfirmDialogState.answer, kConfirmCancelled) << c.name;
-      EXPECT_EQ(gWorld.selectMapEvent, -99) << c.name;
+      EXPECT_EQ(gSelectMap.chosenId, -99) << c.name;
     } else if (c.expected == game) {
-      EXPECT_EQ(gWorld.selectMapEvent, -1) << c.name;
+      EXPECT_EQ(gSelectMap.chosenId, -1) << c.name;
       EXPECT_EQ(M().windowHidden, 1) << c.name;
     } else if (c.expected == map) {
-      EXPECT_EQ(gWorld.selectMapEvent, -1) << c.name;
+      EXPECT_EQ(gSelectMap.chosenId, -1) << c.name;
       EXPECT_EQ(M().windowHidden, 0) << c.name;
     } else {
       EXPECT_EQ(gCalls, c.expected) << c.name;
-      EXPECT_EQ(gWorld.selectMapEvent, -99) << c.name;
+      EXPECT_EQ(gSelectMap.chosenId, -99) << c.name;
     }
     TearDown();
   }
@@ -525,14 +526,14 @@ TEST_F(MouseReactions, WheelScrollsTheBackgroundByEightPixels) {
 }
 
 TEST_F(MouseReactions, SelectionMapClickEventsLastOnePass) {
-  gWorld.selectMapLoaded = 1;
+  LoadFixtureSelectMap();
   HandleLeftClick(nullptr, 10, 10);
-  EXPECT_EQ(gWorld.selectMapEvent, 1);
+  EXPECT_EQ(gSelectMap.chosenId, 1);
   ClearSelectionMapInputEvent();
-  EXPECT_EQ(gWorld.selectMapEvent, 0);
+  EXPECT_EQ(gSelectMap.chosenId, 0);
   M().skipMode = 1;  // skipping stops, and a loaded map still hears the click
   HandleLeftClick(nullptr, 10, 10);
-  EXPECT_EQ(gWorld.selectMapEvent, 1);
+  EXPECT_EQ(gSelectMap.chosenId, 1);
   EXPECT_EQ(M().skipMode, 0);
 }
 

@@ -73,6 +73,15 @@ ImageWriterFrame Map(const Area (&areas)[N]) {
   return f;
 }
 
+// Keyword 13's pages: a span of 51 bytes and a double-byte character that
+// does not fit the first line's 52; a span on the eleventh line; one on the
+// twelfth, which is not drawn.
+std::vector<std::string> LinePages() {
+  std::string breaks10;
+  for (int i = 0; i < 10; ++i) breaks10 += "%N";
+  return {"%TS012" + std::string(51, 'a') + "\x88\x9f%TE", breaks10 + "%TS012b%TE", breaks10 + "%N%TS012b%TE"};
+}
+
 class GlossaryScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -85,8 +94,9 @@ class GlossaryScreenTest : public ::testing::Test {
     // Keyword 10 has three pages, its first with a span of keyword 12.
     const std::string tips = BuildTipsFile({{10, "Ten", {"%TS012twelve%TE is near", "p2", "p3"}},
                                             {11, "Eleven", {"x"}},
-                                            {12, "Twelve", {"only"}}},
-                                           {{}, {}, {10, 11, 12}});
+                                            {12, "Twelve", {"only"}},
+                                            {13, "Thirteen", LinePages()}},
+                                           {{}, {}, {10, 11, 12}, {13}});
     ASSERT_EQ(ParseTipsTable(reinterpret_cast<const uint8_t*>(tips.data()), tips.size(), &gTipsTable), 1);
     KeywordStates[10] = 1;
     KeywordStates[12] = 2;
@@ -239,6 +249,33 @@ TEST_F(GlossaryScreenTest, PageTurnsHotSpotsAndTheWayBackToTheList) {
   EXPECT_EQ(gGlossaryList.tab, 2);
   EXPECT_EQ(gGlossaryList.scroll, 2);
   EXPECT_TRUE(gHitRegions.empty());
+}
+
+TEST_F(GlossaryScreenTest, PageLinesAreCutAt52BytesAndElevenLines) {
+  WritePictures();
+  ASSERT_EQ(OpenGlossaryPage(13, 0), 1);
+  struct Case {
+    const char* name;
+    int32_t page;
+    std::vector<std::vector<int32_t>> spots;  // left, top, right
+  } cases[] = {
+      {"a double-byte character goes to the next line", 0,
+       {{kGlossaryLineX, kGlossaryLineTop, kGlossaryLineX + 12 * 51},
+        {kGlossaryLineX, kGlossaryLineTop + kGlossaryLinePitch, kGlossaryLineX + 24}}},
+      {"the eleventh line", 1, {{kGlossaryLineX, kGlossaryLineTop + 10 * kGlossaryLinePitch, kGlossaryLineX + 12}}},
+      {"no twelfth line", 2, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TurnGlossaryPage(13, c.page);
+    Redraw(DrawGlossaryPage);
+    ASSERT_EQ(gHitRegions.size(), c.spots.size());
+    for (size_t k = 0; k < c.spots.size(); ++k) {
+      EXPECT_EQ(gHitRegions[k].left, c.spots[k][0]);
+      EXPECT_EQ(gHitRegions[k].top, c.spots[k][1]);
+      EXPECT_EQ(gHitRegions[k].right, c.spots[k][2]);
+    }
+  }
 }
 
 TEST_F(GlossaryScreenTest, APageOpenedFromTheListGoesBackWhereTheListStood) {
