@@ -4,8 +4,8 @@
 #include "scene/scene_redraw.h"
 #include "screens/backlog_ring.h"
 #include "screens/backlog_screen.h"
-#include "screens/screen_pattern.h"
 #include "screens/glossary_screen.h"
+#include "screens/screen_pattern.h"
 #include "screens/settings_screen.h"
 #include "screens/return_to_title.h"
 #include "screens/shortcut_menu.h"
@@ -21,7 +21,6 @@ void InstallScreensEntryPoints() {
   gScreensEntryPoints.markSystemBackdropStale = MarkSystemBackdropStale;
   // After a display re-creation the open screen builds and draws itself again.
   gSceneDrawHooks.redrawOpenScreen = RedrawOpenSystemScreen;
-  InstallSelectMapEntryPoints();
   InstallBacklogEntryPoints();
   InstallBacklogScreen();
   InstallSettingsScreen();

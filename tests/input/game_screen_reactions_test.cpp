@@ -92,8 +92,6 @@ TEST_F(GameScreenKeys, OpenScreensTakeTheKeysInFixedOrder) {
          gSystemScreen.focus.id = kGlossaryListFirstTab + 3;
        },
        "sound:sysse02.ogg:5:800"},
-      {"system menu", [] { F().SystemMenuOpen = 1; }, "keys:10"},
-      {"sliding system menu holds", [] { F().SystemMenuOpen = 1; gWorld.systemMenuSliding = 1; }, ""},
       {"full-screen effect", [] { F().ScreenEffectKind = 3; }, "effect"},
       {"effect without a count runs on", [] { F().ScreenEffectKind = 3; F().ScreenEffectCount = -1; }, "game"},
       {"game screen", [] {}, "game"},

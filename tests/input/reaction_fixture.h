@@ -28,7 +28,6 @@ struct FakeWorld {
   int32_t saveShown = 0;
   int32_t loadShown = 0;
   int32_t glossaryHoveredId = 0;
-  int32_t systemMenuSliding = 0;
   int32_t settingsPage = 0;
   int32_t motionCuttable = 0;
   int32_t insetMoving = 0;

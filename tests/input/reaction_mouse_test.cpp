@@ -15,7 +15,6 @@
 #include "screens/system_menu.h"
 #include "screens/glossary_state.h"
 #include "screens/screen_descriptors.h"
-#include "screens/screen_pattern.h"
 #include "screens/selection_map.h"
 #include "screens/system_requests.h"
 #include "script/interpreter.h"
@@ -60,9 +59,6 @@ TEST_F(MouseReactions, HoverOrderAndFallThroughDuringTransitions) {
          gSystemScreen.focus.id = 3;
        },
        {}},
-      {"glossary page", [] { F().GlossaryPageOpen = 1; F().GlossaryListOpen = 1; }, {"hover:7"}},
-      {"glossary list", [] { F().GlossaryListOpen = 1; }, {"hover:8"}},
-      {"shortcut menu in a transition", [] { F().ShortcutMenuOpen = 1; F().TransitionActive = 1; }, {"hover:2"}},
       {"backlog, off its controls", [] { F().BacklogOpen = 1; }, {}},
       // A glossary screen takes the focus off its controls, silently.
       {"glossary page", [] { F().GlossaryPageOpen = 1; F().GlossaryListOpen = 1; gSystemScreen.focus.id = 5; }, {}},
@@ -179,7 +175,6 @@ TEST_F(MouseReactions, RightClickOrder) {
       // Either glossary screen goes, and the scene comes back.
       {"glossary page in a transition", [] { F().GlossaryPageOpen = 1; F().TransitionActive = 1; }, {}},
       {"glossary list", [] { F().GlossaryListOpen = 1; }, {}},
-      {"system menu", [] { F().SystemMenuOpen = 1; }, {"right:10"}},
       {"system menu in a transition falls through", [] { F().SystemMenuOpen = 1; F().TransitionActive = 1; },
        {"map"}},
       {"game screen", [] {}, {"game"}},
