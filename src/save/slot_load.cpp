@@ -13,6 +13,7 @@
 #include "core/screen_mode_flags.h"
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
+#include "core/variable_table.h"
 #include "core/work_buffers.h"
 #include "movie/movie_player.h"
 #include "platform/clock.h"
@@ -31,8 +32,11 @@
 #include "scene/layer_records.h"
 #include "scene/overlays.h"
 #include "scene/scene_composition.h"
+#include "scene/screen_effects.h"
+#include "scene/weather.h"
 #include "screens/backlog_ring.h"
 #include "screens/screens_entry_points.h"
+#include "screens/selection_map.h"
 #include "script/script_loader.h"
 #include "script/script_state.h"
 #include "script/text_instructions.h"
@@ -163,6 +167,16 @@ const char* FindBodyFault(const uint8_t* b) {
   if (!SafeName(b + kSavedFacePictureOffset + 16, 16)) return "face picture";
   if (!InRange(I32At(b, kSavedMovieModeOffset), 0, kLastMovieMode)) return "movie mode";
   if (!SafeName(b + kSavedMovieNameOffset, kSavedMovieNameSize)) return "movie name";
+  if (!InRange(I32At(b, kSavedWeatherOffset + 4), 0, kWeatherTypeCount) ||
+      !SafeName(b + kSavedWeatherClipNameOffset, kWeatherClipNameSize)) {
+    return "weather";
+  }
+  if (!InRange(I32At(b, kSavedScreenEffectOffset), 0, kScreenEffectKindCount)) return "screen effect";
+  if (!SafeName(b + kSavedSelectMapOffset + offsetof(SelectMap, fileName), kSelectMapNameBytes) ||
+      !InRange(I32At(b, kSavedSelectMapOffset + offsetof(SelectMap, focusColumn)), 0, kGridColumns - 1) ||
+      !InRange(I32At(b, kSavedSelectMapOffset + offsetof(SelectMap, focusRow)), 0, kGridRows - 1)) {
+    return "selection map";
+  }
   return nullptr;
 }
 
@@ -220,6 +234,8 @@ void TearDownScene() {
   for (OverlayMaskBlock& mask : gScenePictureMasks) FreeOverlayMaskBlock(&mask);
   FreeFacePicture();
   gFacePictureState = {};
+  FreeWeatherClipMask();
+  FreeSelectMap();
   ClearTextFadeQueue();
 }
 
@@ -258,6 +274,45 @@ bool ReloadScenePictures() {
     overlay.loaded = 0;
     if (!LoadOverlayPicture(overlay.x, overlay.y, name)) return false;
   }
+  return true;
+}
+
+// The weather's clip mask by its saved name, from the archive the weather
+// instruction takes it from; false when it cannot be had.
+bool ReloadWeatherClip() {
+  char name[kWeatherClipNameSize];
+  std::memcpy(name, gWeatherState.clipName, sizeof name);
+  FreeWeatherClipMask();
+  if (name[0] == '\0') return true;
+  char picture[kWeatherClipNameSize + 4];
+  std::snprintf(picture, sizeof picture, "%s.vip", name);
+  return LoadWeatherClipMask(name, ResolveImageArchive(picture)) == 1;
+}
+
+// A tint that was on pulses again from the start of its cycle, as the pulse
+// instruction arms it.
+void RearmScreenTint() {
+  gScreenTintPulse = Tween{};
+  if (!gScreenTintState.on) return;
+  Tween& pulse = gScreenTintPulse;
+  pulse.loops = -1;
+  pulse.started = 1;
+  pulse.total = static_cast<uint32_t>(gScreenTintState.cycle) * 100;
+  pulse.active = pulse.total != 0 ? 1 : 0;
+}
+
+// A selection map that was loaded is loaded again by its saved name, with
+// the input and focus it had; false when it cannot be had.
+bool ReloadSelectMap() {
+  const SelectMap saved = gSelectMap;
+  gSelectMap = SelectMap{};
+  if (!saved.loaded) return true;
+  if (!LoadSelectMap(saved.fileName, ResolveImageArchive(saved.fileName))) return false;
+  SelectMap& m = gSelectMap;
+  m.chosenId = saved.chosenId;
+  m.focusId = saved.focusId;
+  m.focusColumn = saved.focusColumn;
+  m.focusRow = saved.focusRow;
   return true;
 }
 
@@ -324,10 +379,15 @@ bool RebuildScene(uint32_t now, const ImageInfo (&sizes)[kLayerCount][kAnimation
     if (!LoadFacePicture(name)) return false;
   }
   if (!ReloadScenePictures() || !LoadRuleMask()) return false;
+  // A frame picture that cannot be had leaves the scene without its frame.
+  SetScreenFrame(GetVariable(kVarScreenFrame));
+  if (!ReloadWeatherClip()) return false;
+  RearmScreenTint();
   RestartSavedMusic();
   // A full-screen movie is not reopened: the load must never wait on it.
   if (MovieMode == 1 || MovieMode == 2) MovieMode = 0;
   ReopenSavedMovie(movieTime);
+  if (!ReloadSelectMap()) return false;
   StopSoundEffectChannels();
   FadeOutVoiceAndSwitchBank(-1);
   RestartSavedSoundEffects();

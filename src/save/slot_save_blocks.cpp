@@ -11,9 +11,12 @@
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
 #include "screens/backlog_ring.h"
+#include "screens/selection_map.h"
 #include "scene/overlays.h"
 #include "scene/point_markers.h"
 #include "screens/system_menu.h"
+#include "scene/screen_effects.h"
+#include "scene/weather.h"
 #include "script/call_stack.h"
 #include "script/script_state.h"
 #include "script/text_instructions.h"
@@ -104,7 +107,7 @@ void RuleMask(SaveSync& s, BodyContext&) {
   SyncName(s, gScriptRuleMask.name, sizeof gScriptRuleMask.name, kSavedRuleMaskNameSize);
 }
 
-void Weather(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.weather, sizeof gSlotSaveHeldBlocks.weather); }
+void Weather(SaveSync& s, BodyContext&) { SyncWeatherState(s, gWeatherState); }
 
 void LayerHold(SaveSync& s, BodyContext&) {
   s.I32(gTransitionState.holdLayers);
@@ -124,7 +127,7 @@ void Backlog(SaveSync& s, BodyContext&) {
     DecodeBacklogRing(r);
   }
 }
-void SelectMap(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.selectMap, sizeof gSlotSaveHeldBlocks.selectMap); }
+void SelectionMap(SaveSync& s, BodyContext&) { SyncSelectMap(s, gSelectMap); }
 void Overlay(SaveSync& s, BodyContext&) { SyncOverlayPicture(s, gOverlayPicture); }
 
 void FacePicture(SaveSync& s, BodyContext&) {
@@ -135,10 +138,10 @@ void FacePicture(SaveSync& s, BodyContext&) {
 }
 
 void ScreenEffect(SaveSync& s, BodyContext&) {
-  Held(s, gSlotSaveHeldBlocks.screenEffect, sizeof gSlotSaveHeldBlocks.screenEffect);
+  SyncScreenEffectState(s, gScreenEffectState, gScreenModeFlags.ScreenEffectKind, gScreenModeFlags.ScreenEffectCount);
 }
 void ZoomMode(SaveSync& s, BodyContext&) { s.I32(SpriteZoomMode); }
-void ScreenTint(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.screenTint, sizeof gSlotSaveHeldBlocks.screenTint); }
+void ScreenTint(SaveSync& s, BodyContext&) { SyncScreenTintState(s, gScreenTintState); }
 
 void Centre(SaveSync& s, ZoomCentre& c) {
   s.I32(c.x);
@@ -223,7 +226,7 @@ constexpr BodyBlock kBodyBlocks[] = {
     {913157, 9312, Weather},
     {922469, 28, LayerHold},
     {922497, 1122316, Backlog},
-    {2044813, 1476, SelectMap},
+    {2044813, 1476, SelectionMap},
     {2046289, 76, Overlay},
     {2046365, 32, FacePicture},
     {2046397, 1060, ScreenEffect},

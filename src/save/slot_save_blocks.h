@@ -27,10 +27,12 @@ constexpr size_t kSavedInsetPanelOffset = 912697;
 constexpr size_t kSavedSoundEffectsOffset = 912869;
 constexpr size_t kSavedRuleMaskOffset = 913129;
 constexpr size_t kSavedWeatherOffset = 913157;
+constexpr size_t kSavedWeatherClipNameOffset = kSavedWeatherOffset + 56;
 constexpr size_t kSavedBacklogOffset = 922497;
 constexpr size_t kSavedSelectMapOffset = 2044813;
 constexpr size_t kSavedOverlayOffset = 2046289;
 constexpr size_t kSavedFacePictureOffset = 2046365;
+constexpr size_t kSavedScreenEffectOffset = 2046397;
 constexpr size_t kSavedNovelPageOffset = 2047513;
 constexpr size_t kSavedMovieModeOffset = 2047545;
 constexpr size_t kSavedMovieNameOffset = 2047557;
@@ -42,10 +44,6 @@ constexpr size_t kSavedScenePicturesOffset = 2047754;
 // again keeps them. ResetEngineRecords clears them.
 struct SlotSaveHeldBlocks {
   uint32_t ruleMaskLoaded;
-  uint8_t weather[9312];
-  uint8_t selectMap[1476];
-  uint8_t screenEffect[1060];
-  uint8_t screenTint[28];
   uint8_t matAnimation[1011];
   uint8_t ticker[296];
   uint8_t fog[36];

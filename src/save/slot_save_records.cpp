@@ -3,6 +3,9 @@
 #include "scene/layer_motion.h"
 #include "scene/overlays.h"
 #include "scene/point_markers.h"
+#include "scene/screen_effects.h"
+#include "scene/weather.h"
+#include "screens/selection_map.h"
 #include "scene/layer_records.h"
 #include "script/text_instructions.h"
 #include "text/message_state.h"
@@ -254,4 +257,59 @@ void SyncTrackClock(SaveSync& s, LayerTrackClock& clock, int32_t& running, int32
   s.U32(elapsed);
   if (!s.Writing()) clock.startTime = now - elapsed;
   s.Expect(start + 24);
+}
+
+void SyncWeatherState(SaveSync& s, WeatherState& w) {
+  const size_t start = s.Position();
+  for (int32_t* field : {&w.on, &w.type, &w.level, &w.burst}) s.I32(*field);
+  for (uint32_t& spawn : w.lastSpawn) s.U32(spawn);
+  for (int32_t* field : {&w.clipWidth, &w.clipHeight, &w.clipStride}) s.I32(*field);
+  for (uint32_t* field : {&w.clipRaw, &w.clipBits, &w.zoomClipRaw, &w.zoomClipBits}) SyncPointerField(s, *field);
+  SyncNameField(s, w.clipName);
+  s.Zeros(sizeof w.reserved);
+  for (auto& depth : w.particles) {
+    for (WeatherParticle& p : depth) {
+      for (int32_t* field : {&p.kind, &p.frame, &p.active, &p.phase, &p.variant, &p.travel, &p.x, &p.y, &p.fromX,
+                             &p.fromY, &p.reserved}) {
+        s.I32(*field);
+      }
+    }
+  }
+  s.Expect(start + sizeof(WeatherState));
+}
+
+void SyncScreenEffectState(SaveSync& s, ScreenEffectState& e, int32_t& kind, int32_t& count) {
+  const size_t start = s.Position();
+  s.I32(kind);
+  s.I32(count);
+  e.kind = e.count = 0;
+  for (int32_t* field : {&e.phase, &e.p1, &e.p2, &e.p3, &e.p4, &e.p5, &e.amplitude}) s.I32(*field);
+  s.I32Array(e.pattern);
+  s.Expect(start + sizeof(ScreenEffectState));
+}
+
+void SyncScreenTintState(SaveSync& s, ScreenTintState& t) {
+  const size_t start = s.Position();
+  s.I32(t.on);
+  s.I32(t.additive);
+  s.U8(t.peakAlpha);
+  s.Zeros(sizeof t.reserved0);
+  for (int32_t* field : {&t.reserved1, &t.alpha, &t.cycle}) s.I32(*field);
+  s.U32(t.colour);
+  s.Expect(start + sizeof(ScreenTintState));
+}
+
+void SyncSelectMap(SaveSync& s, SelectMap& m) {
+  const size_t start = s.Position();
+  s.I32(m.loaded);
+  SyncNameField(s, m.fileName);
+  s.I16(m.chosenId);
+  s.I16(m.focusId);
+  s.Zeros(sizeof m.reserved);
+  s.U32(m.value);
+  for (int32_t* field : {&m.maskWidth, &m.maskHeight, &m.focusColumn, &m.focusRow}) s.I32(*field);
+  for (uint32_t& variable : m.variables) s.U32(variable);
+  for (uint32_t& pointer : m.maskPointers) SyncPointerField(s, pointer);
+  s.Bytes(m.grid.cells, sizeof m.grid.cells);
+  s.Expect(start + sizeof(SelectMap));
 }

@@ -15,6 +15,10 @@ struct OverlayPicture;
 struct ScenePicture;
 struct MaskedPicture;
 struct PointMarker;
+struct WeatherState;
+struct ScreenEffectState;
+struct ScreenTintState;
+struct SelectMap;
 
 void SyncMessageState(SaveSync& s, MessageState& m);        // 15,388 bytes
 void SyncChoiceBlock(SaveSync& s, ChoiceBlock& c);          // 6,580 bytes
@@ -31,3 +35,14 @@ void SyncScenePicture(SaveSync& s, ScenePicture& p);      // 44 bytes
 void SyncMaskedPicture(SaveSync& s, MaskedPicture& m);    // 36 bytes
 // A marker's head: shown, ring, x and y (16 bytes); reading stops its move.
 void SyncPointMarkerHead(SaveSync& s, PointMarker& m);
+// The weather with its particles; the four clip-block pointers are zeros
+// and the clip size is read as it was (the load frees and reloads the clip
+// by its name).
+void SyncWeatherState(SaveSync& s, WeatherState& w);  // 9,312 bytes
+// The full-screen effect; its kind and count are written from and read
+// into `kind` and `count`, where the engine keeps them.
+void SyncScreenEffectState(SaveSync& s, ScreenEffectState& e, int32_t& kind, int32_t& count);  // 1,060 bytes
+void SyncScreenTintState(SaveSync& s, ScreenTintState& t);                                      // 28 bytes
+// The selection map's record; its two mask pointers are zeros (the load
+// loads the map again by its name).
+void SyncSelectMap(SaveSync& s, SelectMap& m);  // 1,476 bytes

@@ -15,8 +15,13 @@
 #include "screens/backlog_ring.h"
 #include "scene/overlays.h"
 #include "scene/point_markers.h"
+#include "scene/screen_effects.h"
+#include "scene/weather.h"
+#include "screens/selection_map.h"
 #include "script/text_instructions.h"
 #include "tests/scene/scene_script_fixture.h"
+#include "tools/lib/image_writer.h"
+#include "tools/lib/select_map_writer.h"
 
 namespace {
 
@@ -150,6 +155,11 @@ TEST_F(SlotLoadTest, CorruptSavesAreRefusedWithTheGameIntact) {
       {"overlay name with a folder", [](auto& f) { PutText(f, 2046289, "../ov"); }},
       {"masked picture name unterminated", [](auto& f) { PutText(f, 2047570 + 16, "", 20); }},
       {"scene picture name unterminated", [](auto& f) { PutText(f, 2047754 + 5 * 44 + 28, "", 16); }},
+      {"weather type 17", [](auto& f) { PutI32(f, 913157 + 4, 17); }},
+      {"weather clip name with a folder", [](auto& f) { PutText(f, 913157 + 56, "a/b"); }},
+      {"selection map name unterminated", [](auto& f) { PutText(f, 2044813 + 4, "", 18); }},
+      {"selection map focus row 25", [](auto& f) { PutI32(f, 2044813 + 44, 25); }},
+      {"screen effect kind 9", [](auto& f) { PutI32(f, 2046397, 9); }},
       {"missing background picture", [](auto& f) { PutText(f, 22521 + 64, "nothere"); }},
   };
   for (const Row& row : rows) {
@@ -209,6 +219,73 @@ TEST_F(SlotLoadTest, TheSmallPicturesAndTheMarkersComeBackWithTheirPictures) {
   EXPECT_EQ(m.y, 220);
   EXPECT_EQ(m.move.active, 0);
   EXPECT_EQ(gPointMarkers[0].shown, 0);
+}
+
+TEST_F(SlotLoadTest, TheWeatherTheScreenEffectTheTintAndTheFrameComeBack) {
+  std::vector<uint8_t> clipRows(2 * 3, 0);
+  clipRows[1] = 0x40;
+  WriteImageArchive("clip.vip", {{"clip.fil", BuildLzssFile(12, 3, clipRows)}});
+  Start("s", {"WEATHER-CLIP \"clip\"", "WEATHER 3, 1, 1", "SCREEN-EFFECT 6, -1, 0, 0, 1, 2, 3",
+              "PULSE 5, 200, 1, 1122867", "YIELD", "YIELD"});
+  Step();
+  ASSERT_EQ(gWeatherState.on, 1);
+  SetVariable(kVarScreenFrame, 1);
+  ASSERT_EQ(SetScreenFrame(1), 1);
+  gWeatherState.particles[1][4] = {2, 1, 1, 17, 3, 9, 300, 400, 5, 6, 0};
+  gScreenEffectState.phase = 7;
+  gScreenTintState.alpha = 90;
+  const WeatherState weather = gWeatherState;
+  const ScreenEffectState effect = gScreenEffectState;
+  const ScreenTintState tint = gScreenTintState;
+  ASSERT_EQ(SaveGame(7, 0), 1);
+  // The game goes on and gives them up.
+  Start("other", {"WEATHER-CLIP-FREE", "WEATHER 0, 0, 0", "SCREEN-EFFECT-OFF", "PULSE-OFF", "YIELD"});
+  Step();
+  SetVariable(kVarScreenFrame, 0);
+  ASSERT_EQ(SetScreenFrame(0), 1);
+
+  ASSERT_EQ(LoadGame(7, 0), 1);
+  EXPECT_EQ(std::memcmp(&gWeatherState, &weather, sizeof weather), 0);
+  ASSERT_NE(gWeatherClip.clipBits, nullptr);
+  EXPECT_EQ(gWeatherClip.clipBits[1], 0x40);
+  EXPECT_EQ(gScreenModeFlags.ScreenEffectKind, 6);
+  EXPECT_EQ(gScreenModeFlags.ScreenEffectCount, -1);
+  EXPECT_EQ(std::memcmp(&gScreenEffectState, &effect, sizeof effect), 0);
+  EXPECT_EQ(std::memcmp(&gScreenTintState, &tint, sizeof tint), 0);
+  // The tint pulses again from the start of its cycle.
+  EXPECT_EQ(gScreenTintPulse.active, 1);
+  EXPECT_EQ(gScreenTintPulse.started, 1);
+  EXPECT_EQ(gScreenTintPulse.loops, -1);
+  EXPECT_EQ(gScreenTintPulse.value, 0u);
+  EXPECT_EQ(gScreenTintPulse.total, 500u);
+  // The frame of variable 991 is set again and fades in with the load's
+  // transition.
+  EXPECT_EQ(gScreenFrame.index, 1);
+  EXPECT_EQ(gScreenFrame.armed, 1);
+}
+
+TEST_F(SlotLoadTest, ASelectionMapComesBackWithItsFocus) {
+  SelectMapTable table;
+  table.value = 7;
+  table.maskName = "town";
+  table.variables = {100, 101};
+  table.grid = {{1, 1, 2, 2}};
+  WriteImageArchive("town.tbl", {{"town.tbl", BuildSelectMapTable(table)}, {"town.msk", Mask(30, 10)}});
+  Start("s", {"SELECT-MAP \"town\"", "YIELD", "YIELD"});
+  Step();
+  ASSERT_EQ(gSelectMap.loaded, 1);
+  gSelectMap.focusId = 2;
+  gSelectMap.focusColumn = 3;
+  gSelectMap.chosenId = -1;
+  const SelectMap saved = gSelectMap;
+  ASSERT_EQ(SaveGame(8, 0), 1);
+  Start("other", {"SELECT-FREE", "YIELD"});
+  Step();
+  ASSERT_EQ(gSelectMap.loaded, 0);
+
+  ASSERT_EQ(LoadGame(8, 0), 1);
+  EXPECT_EQ(std::memcmp(&gSelectMap, &saved, sizeof saved), 0);
+  EXPECT_NE(gSelectMapMask.data, nullptr);
 }
 
 TEST_F(SlotLoadTest, TracksResumeAtTheirSavedPhaseAndAnimationsRestartLater) {
