@@ -1,7 +1,8 @@
 # A quick save made in the middle of the demo's first scene brings the game
 # back after the engine has ended: started again with "/l" on that file,
-# the engine shows its window with the saved message in it, and a second
-# quick save made there holds the same script and position as the first.
+# the engine shows the whole saved picture again (the scene, the sprites,
+# the message), and a second quick save made there holds the same script
+# and position as the first.
 source "$(dirname "$0")/lib.sh"
 install_game
 
@@ -29,6 +30,16 @@ position() {
   od -An -tx1 -j $((size - 2051433 + 4)) -N 21 "$1" | tr -d ' \n'
 }
 
+# Pixels that differ between two whole pictures. The lamp's flame and the
+# text-wait mark animate (a loaded animation starts again from its first
+# frame), so a few thousand pixels may differ in a picture that is the same.
+full_diff() {
+  local n
+  n=$(compare -metric AE -fuzz 20% "$1" "$2" null: 2>&1 || true)
+  echo "${n%% *}"
+}
+SAME=3000
+
 # Ends the engine and waits up to 10 s for it to have written its files.
 end_engine() {
   kill -TERM "$pid"
@@ -40,6 +51,16 @@ end_engine() {
 start_engine
 settle "$WORK/m1.png"
 [ -z "$FOLDER" ] && FOLDER=$(find "$XDG_DATA_HOME" -mindepth 2 -maxdepth 2 -type d | head -1)
+# The scene is at rest (the sprites have faded in) once two whole pictures
+# a second apart agree; that picture is the one the save must bring back.
+full "$WORK/before.png"
+for _ in $(seq 20); do
+  sleep 1
+  alive
+  full "$WORK/saved.png"
+  [ "$(full_diff "$WORK/before.png" "$WORK/saved.png")" -lt $SAME ] && break
+  mv "$WORK/saved.png" "$WORK/before.png"
+done
 xdotool key --window "$wid" F8
 first=$(wait_for_save save101)
 end_engine
@@ -55,6 +76,15 @@ for _ in $(seq 50); do
   sleep 0.2
 done
 [ "$(changed "$WORK/m1.png" "$WORK/loaded.png")" -lt 200 ] || { echo "FAIL: the saved message is not shown" >&2; exit 1; }
+# And the whole picture around it, once the load's transition has ended.
+for _ in $(seq 50); do
+  alive
+  full "$WORK/loaded_full.png"
+  [ "$(full_diff "$WORK/saved.png" "$WORK/loaded_full.png")" -lt $SAME ] && break
+  sleep 0.2
+done
+n=$(full_diff "$WORK/saved.png" "$WORK/loaded_full.png")
+[ "$n" -lt $SAME ] || { echo "FAIL: the loaded picture differs from the saved one in $n pixels" >&2; exit 1; }
 xdotool key --window "$wid" F8
 second=$(wait_for_save save102)
 [ "$(position "$second")" = "$saved_position" ] || { echo "FAIL: the loaded game stands elsewhere" >&2; exit 1; }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,6 +151,32 @@ TEST_F(SlotSaveTest, SaveKilledHalfWayLeavesTheOldSaveWhole) {
   ASSERT_EQ(image.size(), kSlotSaveBodySize);
   std::string caption = SlotSaveCaption(image.data(), image.size());
   EXPECT_TRUE(caption == "old" || caption == "new") << caption;
+}
+
+// A disk that fills up in the middle of the save: a child process whose
+// files may not grow past 1 MB, so that the body's write fails half-way.
+TEST_F(SlotSaveTest, AWriteThatFailsHalfWayKeepsTheOldSave) {
+  std::strcpy(ChapterTitle, "old");
+  ASSERT_EQ(SaveGame(9, 0), 1);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{1 << 20, 1 << 20};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::strcpy(ChapterTitle, "new");
+    testing_support::MessageCapture capture;
+    const int32_t saved = SaveGame(9, 0);
+    _exit(saved == 0 && capture.messages().size() == 1 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);  // refused and said so
+  std::vector<uint8_t> image = Read(9);
+  ASSERT_EQ(image.size(), kSlotSaveBodySize);
+  EXPECT_EQ(SlotSaveCaption(image.data(), image.size()), "old");
+  EXPECT_FALSE(std::filesystem::exists(SlotSavePath(9, 0) + ".tmp"));
 }
 
 TEST_F(SlotSaveTest, NewestSaveIsTheLatestFileThenTheGreaterTick) {
