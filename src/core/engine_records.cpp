@@ -70,6 +70,7 @@
 #include "text/message_state.h"
 #include "text/message_typing.h"
 #include "text/message_window.h"
+#include "text/novel_page.h"
 #include "text/novel_page_state.h"
 #include "text/text_entry_points.h"
 #include "text/text_fade_queue.h"
@@ -107,6 +108,7 @@ void ResetGameRecords() {
   SystemMenuRestricted = 0;
 
   gNovelPageState = {};
+  ResetNovelPageDrawing();
   ResetInterpreter();
   ResetScriptState();
   ResetVoices();

@@ -243,8 +243,9 @@ void DrawTextRange(int32_t from, int32_t to, bool compose, int32_t instant) {
   gMessageTypingState.drawnBytes = std::max(gMessageTypingState.drawnBytes, pos);
 }
 
-// How far the typing gets this frame.
-int32_t TypingStep(int32_t frames, uint32_t elapsedMs) {
+}  // namespace
+
+int32_t AdvanceMessageTyping(int32_t frames, uint32_t elapsedMs) {
   MessageState& m = gMessageState;
   MessageTypingState& t = gMessageTypingState;
   const int32_t length = TextLength();
@@ -294,7 +295,6 @@ int32_t TypingStep(int32_t frames, uint32_t elapsedMs) {
   return std::min(r, length);
 }
 
-// The end of a typed-out message.
 void FinishTypedOutMessage(int32_t typedAtStart, uint32_t elapsedMs) {
   MessageState& m = gMessageState;
   MessageTypingState& t = gMessageTypingState;
@@ -332,8 +332,6 @@ void FinishTypedOutMessage(int32_t typedAtStart, uint32_t elapsedMs) {
     m.typingDone = 0;
   }
 }
-
-}  // namespace
 
 uint8_t* GetMessageTextCoverage() {
   // The engine's work buffer once it is made; a buffer of our own before.
@@ -590,7 +588,7 @@ void DrawMessageWindowText(int32_t frames, int32_t redrawAll, uint32_t elapsedMs
   if (!m.typingDone) {
     // Still typing (a new or an appended text): its typed-out time is to come.
     t.typedOutTimeSet = 0;
-    const int32_t r = TypingStep(frames, elapsedMs);
+    const int32_t r = AdvanceMessageTyping(frames, elapsedMs);
     m.revealedBytes = r;
     if (m.motionTriggerPos >= 0 && r >= m.motionTriggerPos) {
       CallEntry(gSceneEntryPoints.startTextMotion);

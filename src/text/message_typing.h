@@ -36,6 +36,14 @@ int32_t CountTextUntilWait(const char* text, int32_t n, uint32_t elapsedMs);
 int32_t GetMessageCharOffset(const char* text, int32_t n);
 int32_t CountRevealedChars(const char* text, uint32_t length, uint32_t start, uint32_t elapsedMs);
 
+// How far the typing of the current message gets after `frames` frames:
+// the byte count revealed (the window's and the novel page's pace).
+int32_t AdvanceMessageTyping(int32_t frames, uint32_t elapsedMs);
+// The end of a typed-out message: its last wait, its typed-out time (the
+// auto-advance runs from there) and the end of a message that waits for no
+// click.
+void FinishTypedOutMessage(int32_t typedAtStart, uint32_t elapsedMs);
+
 void DrawMessageWindowText(int32_t frames, int32_t redrawAll, uint32_t elapsedMs);
 // The window's picture (slot 2) copied onto the frame at the window's
 // position, with the buttons over it.

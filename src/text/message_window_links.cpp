@@ -5,6 +5,7 @@
 #include "text/choice_panel.h"
 #include "text/message_typing.h"
 #include "text/message_window.h"
+#include "text/novel_page.h"
 #include "text/novel_page_state.h"
 #include "text/window_frame_list.h"
 
@@ -20,7 +21,15 @@ int32_t DrawWindowParts(const FramePass& pass) {
     c.panelRedraw = 1;
   }
   // The novel page draws its own text in novel mode.
-  if (gNovelPageState.novelMode) return 0;
+  if (gNovelPageState.novelMode) {
+    if (pass.messageWindowHeld) {
+      if (gMessageWindowAnimation.animating) DrawNovelPage(pass.frames, 0, pass.elapsedMs);
+      return 0;
+    }
+    DrawNovelPage(pass.frames, 0, pass.elapsedMs);
+    DrawClickWaitIcon();
+    return 0;
+  }
   if (pass.messageWindowHeld) {
     // Only the open or close animation goes on while the scene holds.
     if (gMessageWindowAnimation.animating) DrawMessageWindowText(pass.frames, 0, pass.elapsedMs);

@@ -1,5 +1,6 @@
 #include "text/text_entry_points.h"
 
+#include "text/novel_page.h"
 #include "text/text_labels.h"
 
 TextEntryPoints gTextEntryPoints;
@@ -7,4 +8,5 @@ TextEntryPoints gTextEntryPoints;
 void InstallTextEntryPoints() {
   gTextEntryPoints = TextEntryPoints{};
   InstallTextLabels();
+  InstallNovelPage();
 }

@@ -19,6 +19,6 @@ struct TextEntryPoints {
 
 extern TextEntryPoints gTextEntryPoints;
 
-// Fills the table with the labels' operations (and the frame's label
-// steps); the novel page's entries stay empty.
+// Fills the table with the novel page's and the labels' operations (and
+// their steps of the frame).
 void InstallTextEntryPoints();
