@@ -21,3 +21,17 @@ if(TARGET demo)
       $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
   set_tests_properties(e2e_text_no_japanese_font PROPERTIES TIMEOUT 60)
 endif()
+
+# The demo's chapter in novel mode: its page fills over the darkened scene
+# and a click after the page's last row opens the next page.
+if(TARGET demo)
+  find_program(BREVALON_XDOTOOL xdotool)
+  find_program(BREVALON_CONVERT convert)
+  find_program(BREVALON_COMPARE compare)
+  if(BREVALON_XDOTOOL AND BREVALON_CONVERT AND BREVALON_COMPARE)
+    add_test(NAME e2e_text_novel_page_turns
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/text_novel_page_turns.sh
+        $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
+    set_tests_properties(e2e_text_novel_page_turns PROPERTIES TIMEOUT 300)
+  endif()
+endif()
