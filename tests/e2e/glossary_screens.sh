@@ -7,22 +7,17 @@
 # demo's glossary chapter: a copy of the demo is installed with a start
 # script of its own that calls "glossary".
 source "$(dirname "$0")/lib.sh"
-cp -r "$DEMO"/. "$WORK/game"
-"$TOOL" install --no-dialog "$WORK/game" >/dev/null
-cat > "$WORK/START.vss" <<'SRC'
+install_demo_with_start <<'SRC'
 start:
     CALL-SCRIPT "glossary"
     JUMP start
 SRC
-"$TOOL" assemble "$WORK/START.vss" "$WORK/game/START.vsc" >/dev/null
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
 start_engine
 source "$E2E_DIR/message_window_lib.sh"
 
-# "r g b" of the picture's pixel (x, y).
-pixel() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:; }
 # Which screen the picture shows, by the colour of the screens' bases at
 # (20, 600): the list's is (20, 28, 56), the page's (16, 44, 40).
 screen() {

@@ -32,6 +32,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Installs the demo game with the start-up dialog switched off.
 install_game() { "$TOOL" install --no-dialog "$DEMO" >/dev/null; }
 
+# Installs the demo in $WORK/game, its files linked, with a first script of
+# its own read from standard input (a loose script wins over the archives).
+install_demo_with_start() {
+  ln -s "${DEMO:?}"/* "${WORK:?}/game/"
+  "$TOOL" install --no-dialog "$WORK/game" >/dev/null
+  cat > "$WORK/START.vss"
+  "$TOOL" assemble "$WORK/START.vss" "$WORK/game/START.vsc" >/dev/null
+}
+
 # Puts the message window of the installed game at the bottom centre of the
 # picture: (184, 545), 912x175.
 place_message_window() {

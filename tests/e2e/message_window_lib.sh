@@ -50,3 +50,6 @@ choice_rows_shown() {
     [ "$n" -gt 1800 ] || return 1
   done
 }
+
+# "r g b" of the picture's pixel (x, y).
+pixel() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:; }

@@ -7,17 +7,13 @@
 # stored loose beside the archives, that sets up the town and calls
 # "movies".
 source "$(dirname "$0")/lib.sh"
-# The demo's files are linked, not copied: only the start script is new.
-ln -s "${DEMO:?}"/* "${WORK:?}/game/"
-"$TOOL" install --no-dialog "$WORK/game" >/dev/null
-cat > "$WORK/START.vss" <<'SRC'
+install_demo_with_start <<'SRC'
 start:
     SCENE 1
     CALL-SCRIPT "scene"
     CALL-SCRIPT "movies"
     JUMP start
 SRC
-"$TOOL" assemble "$WORK/START.vss" "$WORK/game/START.vsc" >/dev/null
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
@@ -25,8 +21,6 @@ start_engine
 source "$E2E_DIR/message_window_lib.sh"
 source "$E2E_DIR/tour_lib.sh"
 
-# "r g b" of the picture's pixel (x, y).
-pixel() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:; }
 # The opening's stretch shown at (200, 150): red, green, blue or other.
 stretch() {
   full "$WORK/shot.png"

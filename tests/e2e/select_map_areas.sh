@@ -5,22 +5,17 @@
 # start script of its own, stored loose beside the archives, that calls the
 # demo's "mapwalk".
 source "$(dirname "$0")/lib.sh"
-cp -r "${DEMO:?}"/. "${WORK:?}/game"
-"$TOOL" install --no-dialog "$WORK/game" >/dev/null
-cat > "$WORK/START.vss" <<'SRC'
+install_demo_with_start <<'SRC'
 start:
     CALL-SCRIPT "mapwalk"
     JUMP start
 SRC
-"$TOOL" assemble "$WORK/START.vss" "$WORK/game/START.vsc" >/dev/null
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
 start_engine
 source "$E2E_DIR/message_window_lib.sh"
 
-# "r g b" of the picture's pixel (x, y).
-pixel() { convert "$1" -crop "1x1+$2+$3" +repage -format '%[fx:int(255*r)] %[fx:int(255*g)] %[fx:int(255*b)]' info:; }
 # Which scene the picture shows, by a pixel of the sky or the grass at (40, 200).
 scene() {
   full "$WORK/shot.png"
