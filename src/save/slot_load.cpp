@@ -24,6 +24,7 @@
 #include "render/transition_state.h"
 #include "resources/archive_choice.h"
 #include "resources/image_container.h"
+#include "save/ambient_effect_save.h"
 #include "save/autosave.h"
 #include "save/slot_save.h"
 #include "save/slot_save_file.h"
@@ -177,6 +178,8 @@ const char* FindBodyFault(const uint8_t* b) {
       !InRange(I32At(b, kSavedSelectMapOffset + offsetof(SelectMap, focusRow)), 0, kGridRows - 1)) {
     return "selection map";
   }
+  if (!TickerBlockValid(b + kSavedTickerOffset)) return "ticker";
+  if (!FogBlockValid(b + kSavedFogOffset)) return "fog";
   return nullptr;
 }
 
@@ -368,6 +371,8 @@ void SettleWindowAndTimers() {
 // one of them could not be loaded.
 bool RebuildScene(uint32_t now, const ImageInfo (&sizes)[kLayerCount][kAnimationImageCount], int64_t movieTime) {
   RestoreMessageState();
+  RestartLoadedTicker();
+  RestartLoadedFog();
   for (int32_t l = 0; l < kLayerCount; ++l) {
     if (!ReloadLayerPictures(l)) return false;
   }

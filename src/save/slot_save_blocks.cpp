@@ -7,6 +7,7 @@
 #include "core/variable_table.h"
 #include "movie/movie_player.h"
 #include "render/transition_state.h"
+#include "save/ambient_effect_save.h"
 #include "save/slot_save_records.h"
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
@@ -183,8 +184,8 @@ void ScenePictures(SaveSync& s, BodyContext&) {
 void MatAnimation(SaveSync& s, BodyContext&) {
   Held(s, gSlotSaveHeldBlocks.matAnimation, sizeof gSlotSaveHeldBlocks.matAnimation);
 }
-void Ticker(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.ticker, sizeof gSlotSaveHeldBlocks.ticker); }
-void Fog(SaveSync& s, BodyContext&) { Held(s, gSlotSaveHeldBlocks.fog, sizeof gSlotSaveHeldBlocks.fog); }
+void Ticker(SaveSync& s, BodyContext&) { SyncTickerState(s); }
+void Fog(SaveSync& s, BodyContext&) { SyncFogState(s); }
 void MenuRestricted(SaveSync& s, BodyContext&) { s.I32(SystemMenuRestricted); }
 
 void Variables(SaveSync& s, BodyContext&) {
@@ -246,8 +247,8 @@ constexpr BodyBlock kBodyBlocks[] = {
     {2047730, 24, ZoomClock},
     {2047754, 264, ScenePictures},
     {2048018, 1011, MatAnimation},
-    {2049029, 296, Ticker},
-    {2049325, 36, Fog},
+    {kSavedTickerOffset, kSavedTickerSize, Ticker},
+    {kSavedFogOffset, kSavedFogSize, Fog},
     {2049361, 4, MenuRestricted},
     {2049365, 2000, Variables},
     {kSlotSaveCaptionOffset, kSlotSaveCaptionSize, Caption},

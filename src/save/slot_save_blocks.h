@@ -38,6 +38,8 @@ constexpr size_t kSavedMovieModeOffset = 2047545;
 constexpr size_t kSavedMovieNameOffset = 2047557;
 constexpr size_t kSavedMaskedPictureOffset = 2047570;
 constexpr size_t kSavedScenePicturesOffset = 2047754;
+constexpr size_t kSavedTickerOffset = 2049029;
+constexpr size_t kSavedFogOffset = 2049325;
 
 // The blocks whose owners keep no record of their own yet: their bytes
 // are held here as the file gave them, so that a game loaded and saved
@@ -45,8 +47,6 @@ constexpr size_t kSavedScenePicturesOffset = 2047754;
 struct SlotSaveHeldBlocks {
   uint32_t ruleMaskLoaded;
   uint8_t matAnimation[1011];
-  uint8_t ticker[296];
-  uint8_t fog[36];
 };
 extern SlotSaveHeldBlocks gSlotSaveHeldBlocks;
 void ResetSlotSaveHeldBlocks();

@@ -28,19 +28,6 @@ void ReleaseTickerPicture() {
   gTicker.coverage = std::vector<uint8_t>();
 }
 
-// Copies at most 255 bytes, never ending inside a double-byte character.
-void CopyTickerText(const char* text) {
-  size_t n = 0;
-  const size_t limit = kTickerTextSize - 1;
-  while (text[n] != '\0' && n < limit) {
-    const bool pair = IsSjisLeadByte(static_cast<uint8_t>(text[n])) && text[n + 1] != '\0';
-    if (pair && n + 2 > limit) break;
-    n += pair ? 2 : 1;
-  }
-  std::memcpy(gTicker.text, text, n);
-  gTicker.text[n] = '\0';
-}
-
 void RenderTickerText() {
   Ticker& t = gTicker;
   FillSurfaceSlot(TickerSlot, 0);
@@ -96,6 +83,18 @@ bool Touches(const Rect32& a, const Rect32* b) {
 }
 
 }  // namespace
+
+void CopyTickerText(const char* text) {
+  size_t n = 0;
+  const size_t limit = kTickerTextSize - 1;
+  while (text[n] != '\0' && n < limit) {
+    const bool pair = IsSjisLeadByte(static_cast<uint8_t>(text[n])) && text[n + 1] != '\0';
+    if (pair && n + 2 > limit) break;
+    n += pair ? 2 : 1;
+  }
+  std::memmove(gTicker.text, text, n);
+  gTicker.text[n] = '\0';
+}
 
 void ResetTicker() {
   ReleaseTickerPicture();

@@ -39,6 +39,9 @@ void ResetTicker();
 // Returns 0 when the text cannot be held (the ticker stays inactive).
 int32_t SetTickerText(const char* text, int32_t charWidth, int32_t charHeight, int32_t colorIndex,
                       int32_t specialFont, int32_t speed, int32_t once, int32_t width);
+// Copies at most 255 bytes of `text` into gTicker.text, never ending inside
+// a double-byte character.
+void CopyTickerText(const char* text);
 void StopTicker();
 void DestroyTicker();
 // Adds speed x frames to the scroll position.

@@ -8,6 +8,7 @@
 #include "input/hit_regions.h"
 #include "movie/movie_player.h"
 #include "render/screen_transitions.h"
+#include "scene/fog.h"
 #include "scene/layer_animation.h"
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
@@ -15,6 +16,7 @@
 #include "scene/point_markers.h"
 #include "scene/scene_composition.h"
 #include "scene/screen_effects.h"
+#include "scene/ticker.h"
 #include "scene/weather.h"
 #include "screens/backlog_ring.h"
 #include "screens/screens_entry_points.h"
@@ -61,6 +63,10 @@ void ClearScene() {
   ReleaseMaskedPicture();
   ResetOverlayRecords();
   FreeWeatherClipMask();
+  // The ticker gives up its picture and the fog stops; neither runs over
+  // the title.
+  StopTicker();
+  StopFogEffect();
   ResetPointMarkers();
   ResetCallStack();
   ResetScreenEffects();

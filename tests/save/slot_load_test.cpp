@@ -8,14 +8,17 @@
 #include "app/clock_pause.h"
 #include "app/save_folder.h"
 #include "core/byte_order.h"
+#include "core/surface_roles.h"
 #include "movie/movie_player.h"
 #include "save/slot_save.h"
 #include "save/slot_save_file.h"
+#include "scene/fog.h"
 #include "scene/layer_motion.h"
 #include "screens/backlog_ring.h"
 #include "scene/overlays.h"
 #include "scene/point_markers.h"
 #include "scene/screen_effects.h"
+#include "scene/ticker.h"
 #include "scene/weather.h"
 #include "screens/selection_map.h"
 #include "script/text_instructions.h"
@@ -160,6 +163,8 @@ TEST_F(SlotLoadTest, CorruptSavesAreRefusedWithTheGameIntact) {
       {"selection map name unterminated", [](auto& f) { PutText(f, 2044813 + 4, "", 18); }},
       {"selection map focus row 25", [](auto& f) { PutI32(f, 2044813 + 44, 25); }},
       {"screen effect kind 9", [](auto& f) { PutI32(f, 2046397, 9); }},
+      {"ticker running with no glyph size", [](auto& f) { PutI32(f, 2049029 + 8, 1); }},
+      {"fog alpha 300", [](auto& f) { PutI32(f, 2049325 + 4, 300); }},
       {"missing background picture", [](auto& f) { PutText(f, 22521 + 64, "nothere"); }},
   };
   for (const Row& row : rows) {
@@ -262,6 +267,40 @@ TEST_F(SlotLoadTest, TheWeatherTheScreenEffectTheTintAndTheFrameComeBack) {
   // transition.
   EXPECT_EQ(gScreenFrame.index, 1);
   EXPECT_EQ(gScreenFrame.armed, 1);
+}
+
+TEST_F(SlotLoadTest, ARunningTickerAndFogShowAgainAfterTheLoad) {
+  Start("s", {"TICKER 40, 600, 16, 18, 3, 2, 0, 500, \"news\"", "FOG 1, 2, 3, 10, 200, 1000, 30, 2000, 40, 3000",
+              "YIELD", "YIELD"});
+  Step();
+  AdvanceTicker(100);
+  AdvanceFogEffect(300);
+  ASSERT_EQ(SaveGame(9, 0), 1);
+  Start("other", {"TICKER-OFF", "FOG-OFF", "YIELD"});
+  Step();
+  ASSERT_EQ(gTicker.active + gFogEffect.active, 0);
+
+  ASSERT_EQ(LoadGame(9, 0), 1);
+  const Ticker& t = gTicker;
+  EXPECT_EQ(t.active, 1);
+  EXPECT_STREQ(t.text, "news");
+  EXPECT_EQ(t.x, 40);
+  EXPECT_EQ(t.y, 600);
+  EXPECT_EQ(t.speed, 2);
+  EXPECT_EQ(t.visibleWidth, 500);
+  // It enters again from the window's right edge and is drawn there.
+  EXPECT_EQ(t.scroll, 0);
+  EXPECT_EQ(t.entering, 1);
+  ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
+  AdvanceTicker(30);
+  const Rect32 window{40, 600, 540, 622};
+  EXPECT_EQ(DrawTicker(&window, nullptr, nullptr), 1);
+  const FogEffect& f = gFogEffect;
+  EXPECT_EQ(f.active, 1);
+  EXPECT_EQ(f.alphaTo, 200);
+  EXPECT_EQ(f.xTween.total, 2000u);
+  EXPECT_EQ(f.yTween.total, 3000u);
+  EXPECT_EQ(f.alphaTween.value, 0u);
 }
 
 TEST_F(SlotLoadTest, ASelectionMapComesBackWithItsFocus) {

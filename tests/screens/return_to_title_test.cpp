@@ -9,7 +9,10 @@
 #include "core/shell_globals.h"
 #include "core/variable_table.h"
 #include "input/game_screen_reactions.h"
+#include "core/surface_roles.h"
+#include "scene/fog.h"
 #include "scene/point_markers.h"
+#include "scene/ticker.h"
 #include "screens/backlog_ring.h"
 #include "screens/selection_map.h"
 #include "screens/system_menu.h"
@@ -80,6 +83,25 @@ TEST_F(ReturnToTitleTest, TearsTheGameDownAndStartsTheTitleScript) {
   EXPECT_EQ(CursorShape, 0);
   EXPECT_EQ(gPointMarkers[1].shown, 0);
   EXPECT_EQ(gScreenModeFlags.TransitionActive, 1);
+}
+
+TEST_F(ReturnToTitleTest, TheTickerAndTheFogStop) {
+  WriteScript("title", {"YIELD"});
+  Start("story", {"TICKER 40, 600, 16, 18, 3, 2, 0, 500, \"news\"", "FOG 1, 2, 3, 10, 20, 1000, 30, 2000, 40, 3000",
+                  "YIELD"});
+  Step();
+  ASSERT_EQ(gTicker.active, 1);
+  ASSERT_GT(Width(TickerSlot), 0);
+  ASSERT_EQ(gFogEffect.active, 1);
+  ASSERT_EQ(ReturnToTitle(0), 1);
+
+  EXPECT_EQ(gTicker.active, 0);
+  EXPECT_TRUE(gTicker.coverage.empty());
+  EXPECT_EQ(Width(TickerSlot), -1);  // released
+  EXPECT_EQ(DrawTicker(nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(gFogEffect.active, 0);
+  const Tween* cycles[] = {&gFogEffect.xTween, &gFogEffect.yTween, &gFogEffect.alphaTween};
+  for (const Tween* cycle : cycles) EXPECT_EQ(cycle->active, 0);
 }
 
 TEST_F(ReturnToTitleTest, TheWindowClosesAnimatedUnlessAScreenWasOpen) {
