@@ -10,23 +10,58 @@
 
 namespace platform {
 
-bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
-  std::string temp = path + ".tmp";
-  int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  const char* p = static_cast<const char*>(data);
-  size_t left = size;
-  bool ok = true;
+int gInterruptedFileWrites = 0;
+
+namespace {
+
+// One write call; the test hook makes it fail as a signal arriving before
+// any byte was written does.
+ssize_t WriteOnce(int fd, const char* p, size_t count) {
+  if (gInterruptedFileWrites > 0) {
+    --gInterruptedFileWrites;
+    errno = EINTR;
+    return -1;
+  }
+  return write(fd, p, count);
+}
+
+// A call cut short by a signal is made again: a signal is no reason to
+// refuse a save.
+int OpenForWriting(const std::string& path) {
+  int fd;
+  do {
+    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+bool WriteAll(int fd, const char* p, size_t left) {
   while (left > 0) {
-    ssize_t n = write(fd, p, left);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
+    ssize_t n = WriteOnce(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
     p += n;
     left -= static_cast<size_t>(n);
   }
-  if (ok && fsync(fd) != 0) ok = false;
+  return true;
+}
+
+bool SyncToDisk(int fd) {
+  int r;
+  do {
+    r = fsync(fd);
+  } while (r != 0 && errno == EINTR);
+  return r == 0;
+}
+
+}  // namespace
+
+bool WriteFileAtomically(const std::string& path, const void* data, size_t size) {
+  std::string temp = path + ".tmp";
+  int fd = OpenForWriting(temp);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, static_cast<const char*>(data), size);
+  if (ok && !SyncToDisk(fd)) ok = false;
   if (close(fd) != 0) ok = false;
   if (ok && rename(temp.c_str(), path.c_str()) != 0) ok = false;
   if (!ok) {
