@@ -22,7 +22,6 @@ void StopWeather() { gWeatherState.on = 0; }
 void RedrawWeather() { DrawWeatherEffect(0); }
 void RedrawFullScreenEffect() { DrawFullScreenEffect(0); }
 void RedrawScreenFrame() { UpdateScreenFrame(0); }
-void SetScreenFrameEntry(int32_t index) { SetScreenFrame(index); }
 void RedrawPointMarkers() {
   for (int32_t i = 0; i < kPointMarkerCount; ++i) DrawPointMarker(i);
 }
@@ -83,7 +82,6 @@ void InstallSceneEffects() {
   SceneEntryPoints& e = gSceneEntryPoints;
   e.isWeatherOn = IsWeatherOn;
   e.stopWeather = StopWeather;
-  e.setScreenFrame = SetScreenFrameEntry;
   e.armedScreenFrameFade = ArmedScreenFrameFade;
 }
 

@@ -34,7 +34,6 @@ struct SceneEntryPoints {
   void (*composeFrame)(int32_t thumbnail, int32_t withMessage) = nullptr;
 
   // Effects: the screen frame, the inset panel.
-  void (*setScreenFrame)(int32_t index) = nullptr;
   // The screen frame's fade while a fade is armed (it waits for or runs
   // with the next transition); null otherwise.
   Tween* (*armedScreenFrameFade)() = nullptr;

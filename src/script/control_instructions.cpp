@@ -11,6 +11,7 @@
 #include "input/cursor_glide.h"
 #include "platform/random.h"
 #include "scene/scene_entry_points.h"
+#include "scene/screen_effects.h"
 #include "screens/confirm_dialog.h"
 #include "script/call_stack.h"
 #include "script/script_errors.h"
@@ -93,9 +94,7 @@ StepResult HandleVar(const ScriptStepContext&, const DecodedInstruction& in) {
     gFacePictureState.composed = 0;
     gMessageState.windowDirty = 1;
   }
-  if (GetVariable(kVarScreenFrame) != screenFrameBefore && gSceneEntryPoints.setScreenFrame) {
-    gSceneEntryPoints.setScreenFrame(GetVariable(kVarScreenFrame));
-  }
+  if (GetVariable(kVarScreenFrame) != screenFrameBefore) SetScreenFrame(GetVariable(kVarScreenFrame));
   return StepResult::kContinue;
 }
 

@@ -9,6 +9,7 @@
 #include "scene/weather.h"
 #include "script/interpreter.h"
 #include "text/message_state.h"
+#include "tests/scene/scene_script_fixture.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -100,6 +101,30 @@ TEST_F(EffectInstructions, PulseStartsUnlessEffectsAreShortenedAndStops) {
   EXPECT_EQ(gScreenTintState.peakAlpha, 90);
   EXPECT_EQ(gScreenTintPulse.active, 0);
   EXPECT_EQ(gScreenTintPulse.total, 0u);
+}
+
+}  // namespace
+
+namespace {
+
+using ScreenFrameVariable = SceneScriptTest;
+
+// Variable 991 names the screen frame: a VAR that changes it sets the
+// frame, one that writes the same value again leaves the frame alone.
+TEST_F(ScreenFrameVariable, AVarThatChangesItSetsTheFrame) {
+  Start("s", {"VAR 1, 991, 0, 1", "YIELD", "VAR 1, 991, 0, 1", "YIELD", "VAR 1, 991, 0, 0", "YIELD"});
+  Step();
+  EXPECT_EQ(gScreenFrame.index, 1);
+  EXPECT_EQ(gScreenFrame.armed, 1);  // fading in with the next transition
+  EXPECT_EQ(gScreenFrame.direction, 1);
+  // The same value again keeps the fade that waits for the transition.
+  Step();
+  EXPECT_EQ(gScreenFrame.index, 1);
+  EXPECT_EQ(gScreenFrame.armed, 1);
+  Step();
+  EXPECT_EQ(gScreenFrame.index, 0);
+  EXPECT_EQ(gScreenFrame.armed, 1);
+  EXPECT_EQ(gScreenFrame.direction, -1);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <string>
-#include <vector>
 
 #include "input/cursor_glide.h"
 #include "screens/confirm_dialog.h"
@@ -14,14 +13,11 @@ class ControlTest : public ScriptTest {
  protected:
   void SetUp() override {
     ScriptTest::SetUp();
-    gSceneEntryPoints.setScreenFrame = [](int32_t index) { frames.push_back(index); };
-    frames.clear();
     ShowWindow();
     gFacePictureState.composed = 1;
   }
   static bool FaceMarked() { return gFacePictureState.composed == 0; }
   static constexpr int32_t kStyleSentinel = 99;
-  static inline std::vector<int32_t> frames;
 };
 
 TEST_F(ControlTest, NoScriptLoadedStepsToZero) {
@@ -182,7 +178,8 @@ TEST_F(ControlTest, FaceStyleAndScreenFrameChanges) {
   gFacePictureState.composed = 1;
   Step();
   EXPECT_FALSE(FaceMarked());
-  EXPECT_EQ(std::vector<int32_t>{3}, frames);
+  // The frame itself is looked at on the scene's fixture, which can draw it
+  // (tests/scene/effect_instructions_test.cpp).
 }
 
 TEST_F(ControlTest, FillBounds) {
