@@ -20,28 +20,56 @@ struct MaskWindow {
   int32_t width, height;
 };
 
+// One row of the cut: v becomes (255 - m) v / 256 where the mask value m
+// is not 0, m first scaled to m * opacity / 256 when opacity is below 256.
+// Written as selects over 16-bit products so that the compiler vectorises
+// it.
+void CutRow(uint8_t* v, const uint8_t* mask, int32_t count, int32_t opacity) {
+  if (opacity >= 256) {
+    for (int32_t i = 0; i < count; ++i) {
+      const uint16_t m = mask[i];
+      const uint16_t cut = static_cast<uint16_t>(((255 - m) * v[i]) >> 8);
+      v[i] = static_cast<uint8_t>(m != 0 ? cut : v[i]);
+    }
+    return;
+  }
+  const uint16_t scale = static_cast<uint16_t>(opacity < 0 ? 0 : opacity);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint16_t m = mask[i];
+    const uint16_t scaled = static_cast<uint16_t>((m * scale) >> 8);
+    const uint16_t cut = static_cast<uint16_t>(((255 - scaled) * v[i]) >> 8);
+    v[i] = static_cast<uint8_t>(m != 0 ? cut : v[i]);
+  }
+}
+
 // v becomes (255 - m) v / 256 under every opaque value m of a picture's
 // mask laid at `place`; the mask is `maskWidth` x `maskHeight`, sampled
-// from (`srcX`, `srcY`) at the place's top-left. `opacity` 0..256 scales m.
+// from (`srcX`, `srcY`) at the place's top-left (no mask: m is 255
+// everywhere in the place). `opacity` 0..256 scales m.
 void CutBy(const MaskWindow& w, const Rect32& place, const uint8_t* mask, int32_t maskWidth, int32_t maskHeight,
            int32_t srcX, int32_t srcY, int32_t opacity) {
-  const int32_t left = std::max(w.left, place.left), right = std::min(w.left + w.width, place.right);
-  const int32_t top = std::max(w.top, place.top), bottom = std::min(w.top + w.height, place.bottom);
-  for (int32_t y = top; y < bottom; ++y) {
-    const int64_t my = int64_t{y} - place.top + srcY;
-    uint8_t* out = w.mask + size_t(y - w.top) * w.stride;
-    for (int32_t x = left; x < right; ++x) {
-      const int64_t mx = int64_t{x} - place.left + srcX;
-      int32_t m = 255;
-      if (mask) {
-        if (mx < 0 || my < 0 || mx >= maskWidth || my >= maskHeight) continue;
-        m = mask[my * maskWidth + mx];
-      }
-      if (m == 0) continue;
-      if (opacity < 256) m = m * opacity / 256;
-      uint8_t& v = out[x - w.left];
-      v = uint8_t((255 - m) * v / 256);
+  int64_t left = std::max(w.left, place.left), right = std::min(w.left + w.width, place.right);
+  int64_t top = std::max(w.top, place.top), bottom = std::min(w.top + w.height, place.bottom);
+  // Only where the mask has values: 0 <= x - place.left + srcX < maskWidth,
+  // and the same down the rows.
+  const int64_t originX = int64_t{place.left} - srcX, originY = int64_t{place.top} - srcY;
+  if (mask) {
+    left = std::max(left, originX);
+    right = std::min(right, originX + maskWidth);
+    top = std::max(top, originY);
+    bottom = std::min(bottom, originY + maskHeight);
+  }
+  if (left >= right || top >= bottom) return;
+  const int32_t count = static_cast<int32_t>(right - left);
+  // Without a mask every value is 255, the same cut for the whole place.
+  const int32_t solid = opacity < 256 ? 255 * std::max(opacity, 0) / 256 : 255;
+  for (int64_t y = top; y < bottom; ++y) {
+    uint8_t* out = w.mask + size_t(y - w.top) * w.stride + size_t(left - w.left);
+    if (!mask) {
+      for (int32_t i = 0; i < count; ++i) out[i] = uint8_t((255 - solid) * out[i] / 256);
+      continue;
     }
+    CutRow(out, mask + size_t(y - originY) * maskWidth + size_t(left - originX), count, opacity);
   }
 }
 

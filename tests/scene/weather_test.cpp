@@ -17,6 +17,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "render/surface_slots.h"
+#include "scene/layer_motion.h"
 #include "scene/layer_records.h"
 #include "tests/render/render_fixture.h"
 #include "tests/resources/archive_fixture.h"
@@ -215,6 +216,49 @@ TEST_F(WeatherCut, ClipBitsAlsoPutTheFrontDepthBehindSprites) {
   ParticleCell cell{150, 10, 0, 0, 14, 14};
   ASSERT_EQ(BlitParticle(&cell, bits.data(), 1280, 720, 160, work_.data(), sheetMask_.data(), 28, 0, 0, 0, 0), 1);
   EXPECT_EQ(work_[0], 0);
+  TearDownSprite();
+}
+
+TEST_F(WeatherCut, SpriteMaskValuesCutByTheFormulaOnlyWhereTheMaskReaches) {
+  // A 40x30 sprite of varied mask values (every seventh one 0), shown from
+  // (5, 3) at (100, 20) in a place wider and taller than its mask.
+  ASSERT_EQ(CreateSurfaceSlot(LayerBaseSlot(1), 40, 30), 1);
+  spriteMask_.resize(40 * 30);
+  for (size_t i = 0; i < spriteMask_.size(); ++i) spriteMask_[i] = i % 7 == 0 ? 0 : uint8_t(i * 37 + 11);
+  gLayerMasks[1].mask = spriteMask_.data();
+  layers[1].visible = 1;
+  layers[1].src = {5, 3, 40, 30};
+  layers[1].dst = {100, 20, 150, 60};
+  for (size_t i = 0; i < sheetMask_.size(); ++i) sheetMask_[i] = uint8_t(i * 13 + 90);
+  testing_support::ManualClock clock;
+  // A fade-out move half way gives the sprite opacity 255 - 127 = 128.
+  const struct {
+    int32_t x, y;
+    bool fading;
+    int32_t opacity;
+  } rows[] = {{90, 10, false, 256}, {120, 40, false, 256}, {90, 10, true, 128}, {120, 40, true, 128}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.x << "," << row.y << (row.fading ? " fading" : ""));
+    gScreenModeFlags.LayerMotionWait = row.fading ? 1 : 0;
+    layers[1].moveActive = row.fading ? 1 : 0;
+    layers[1].moveEndAction = -1;
+    layers[1].moveFadeDuration = 1000;
+    layers[1].moveDelay = 0;
+    MoveTrackClock.startTime = clock.Now() - 500;
+    ParticleCell cell{row.x, row.y, 0, 0, 28, 14};
+    ASSERT_EQ(BlitParticle(&cell, nullptr, 1280, 720, 0, work_.data(), sheetMask_.data(), 28, 1, 0, 0, 0), 1);
+    for (int32_t j = 0; j < 14; ++j)
+      for (int32_t i = 0; i < 28; ++i) {
+        const int32_t x = row.x + i, y = row.y + j;
+        const int32_t mx = x - 100 + 5, my = y - 20 + 3;
+        int32_t want = sheetMask_[j * 28 + i];
+        if (x >= 100 && y >= 20 && mx < 40 && my < 30 && spriteMask_[my * 40 + mx] != 0) {
+          const int32_t m = spriteMask_[my * 40 + mx] * row.opacity / 256;
+          want = (255 - m) * want / 256;
+        }
+        ASSERT_EQ(work_[j * 28 + i], want) << i << "," << j;
+      }
+  }
   TearDownSprite();
 }
 
