@@ -10,31 +10,20 @@
 #include <random>
 
 #include "bench/against_frame_copy.h"
+#include "bench/software_screen.h"
 #include "core/surface_roles.h"
-#include "platform/soft_surface.h"
 #include "render/chip_manager.h"
 #include "render/renderer_device.h"
-#include "render/renderer_state.h"
-#include "render/surface_slots.h"
 #include "render/transition_state.h"
 
 namespace {
 
-constexpr int32_t kW = 1280, kH = 720;
 constexpr uint32_t kDuration = 10000;
 
 void BM_ShatterFrame(benchmark::State& state) {
-  ShutdownRenderer();
-  gRendererState = RendererState{};
-  gRendererState.PresentSlot = BackBufferSlot;
-  SetUpSoftwareDevice(kW, kH, 32, 1);
-  ClearSurfaceSlotTables();
+  bench_frame::SetUpSoftwareScreen();
   std::mt19937 rng(7);
-  for (int32_t s : {FrameSlot, FrameTextureSlot, ScreenSlotA, ScreenSlotB, EffectWorkSlot}) {
-    CreateSurfaceSlot(s, kW, kH);
-    platform::SoftSurface* surface = SlotSurface(s);
-    for (size_t i = 0; i < static_cast<size_t>(surface->pitch) * kH; ++i) surface->pixels[i] = static_cast<uint8_t>(rng());
-  }
+  bench_frame::MakeNoiseSlots({FrameSlot, FrameTextureSlot, ScreenSlotA, ScreenSlotB, EffectWorkSlot}, &rng);
   ResetTransitionState();
   CreateEngineChipManager();
   StartTransition(kShatterTransition, kDuration);

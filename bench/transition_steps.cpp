@@ -9,14 +9,13 @@
 #include <cstdint>
 #include <random>
 
+#include "bench/software_screen.h"
 #include "core/screen_mode_flags.h"
 #include "core/surface_roles.h"
 #include "core/work_buffers.h"
 #include "platform/clock.h"
-#include "platform/soft_surface.h"
 #include "render/draw_list.h"
 #include "render/renderer_device.h"
-#include "render/renderer_state.h"
 #include "render/screen_transitions.h"
 #include "render/surface_slots.h"
 #include "render/transition_state.h"
@@ -33,25 +32,13 @@ using Clock = std::chrono::steady_clock;
 uint32_t gNow = 0;
 uint32_t BenchNow() { return gNow; }
 
-void FillRandom(uint8_t* p, size_t n, std::mt19937* rng) {
-  for (size_t i = 0; i < n; ++i) p[i] = static_cast<uint8_t>((*rng)());
-}
-
 void SetUpScreens() {
-  ShutdownRenderer();
-  gRendererState = RendererState{};
-  gRendererState.PresentSlot = BackBufferSlot;
-  SetUpSoftwareDevice(kW, kH, 32, 1);
-  ClearSurfaceSlotTables();
+  bench_frame::SetUpSoftwareScreen();
   std::mt19937 rng(7);
-  for (int32_t s : {FrameSlot, FrameTextureSlot, ScreenSlotA, ScreenSlotB, kCopy}) {
-    CreateSurfaceSlot(s, kW, kH);
-    platform::SoftSurface* surface = SlotSurface(s);
-    FillRandom(surface->pixels, static_cast<size_t>(surface->pitch) * kH, &rng);
-  }
+  bench_frame::MakeNoiseSlots({FrameSlot, FrameTextureSlot, ScreenSlotA, ScreenSlotB, kCopy}, &rng);
   for (AlignedBuffer* b : {&gWorkBuffers.transitionAlphaMap, &gScriptRuleMask.mask, &gStartupMasks.saveEf}) {
     AllocateAlignedBuffer(b, kW * kH, true);
-    FillRandom(b->data, static_cast<size_t>(kW) * kH, &rng);
+    bench_frame::FillNoise(b->data, static_cast<size_t>(kW) * kH, &rng);
     b->width = kW;
     b->height = kH;
   }

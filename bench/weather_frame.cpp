@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "bench/software_screen.h"
 #include "core/surface_roles.h"
 #include "core/work_buffers.h"
 #include "platform/clock.h"
@@ -17,7 +18,6 @@
 #include "platform/soft_surface.h"
 #include "render/draw_list.h"
 #include "render/renderer_device.h"
-#include "render/renderer_state.h"
 #include "render/surface_slots.h"
 #include "scene/layer_records.h"
 #include "scene/weather.h"
@@ -54,16 +54,9 @@ void MakeSheet(const Sheet& s, std::mt19937* rng) {
 std::vector<std::vector<uint8_t>> gSpriteMasks;
 
 void SetUp() {
-  ShutdownRenderer();
-  gRendererState = RendererState{};
-  gRendererState.PresentSlot = BackBufferSlot;
-  SetUpSoftwareDevice(kW, kH, 32, 1);
-  ClearSurfaceSlotTables();
+  bench_frame::SetUpSoftwareScreen();
   std::mt19937 rng(7);
-  for (int32_t s : {FrameSlot, ScreenSlotA}) {
-    CreateSurfaceSlot(s, kW, kH);
-    FillSurfaceSlot(s, 0x402010);
-  }
+  bench_frame::MakeFilledSlots({FrameSlot, ScreenSlotA}, 0x402010);
   MakeSheet({SnowParticleSlot, 172, 116, &gStartupMasks.snow, &gWorkBuffers.weather[0]}, &rng);
   MakeSheet({Rain3ParticleSlot, 452, 518, &gStartupMasks.rain3, &gWorkBuffers.weather[2]}, &rng);
   const int32_t petalW[3] = {408, 206, 106}, petalH[3] = {1080, 540, 270};
