@@ -31,6 +31,7 @@
 #include "save/global_save.h"
 #include "save/save_entry_points.h"
 #include "save/save_load_screen.h"
+#include "scene/fairy.h"
 #include "scene/fog.h"
 #include "screens/system_menu.h"
 #include "screens/system_requests.h"
@@ -224,6 +225,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   LoadTipsTable(&gTipsTable);
   CreateEngineChipManager();
   CreateFogEffect();
+  CreateFairyEffect();
 
   CreateViewport(config.keepAspectRatio, config.fullScreen ? config.sizeFullWidth : config.sizeWindowWidth,
                  config.fullScreen ? config.sizeFullHeight : config.sizeWindowHeight, config.backBufferWidth,
@@ -259,6 +261,7 @@ int ShutdownEngine() {
   FreeStartupResources();
   FreeEngineChipManager();
   DestroyFogEffect();
+  DestroyFairyEffect();
   ResetPanTable();
   if (GlyphCache) {
     FreeGlyphCache(GlyphCache);

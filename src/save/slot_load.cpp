@@ -28,6 +28,7 @@
 #include "save/autosave.h"
 #include "save/slot_save.h"
 #include "save/slot_save_file.h"
+#include "scene/fairy.h"
 #include "scene/layer_animation.h"
 #include "scene/layer_pictures.h"
 #include "scene/layer_records.h"
@@ -238,6 +239,7 @@ void TearDownScene() {
   FreeFacePicture();
   gFacePictureState = {};
   FreeWeatherClipMask();
+  ClearFairyParticles();
   FreeSelectMap();
   ClearTextFadeQueue();
 }

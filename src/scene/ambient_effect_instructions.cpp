@@ -3,6 +3,8 @@
 #include <string>
 
 #include "core/shell_globals.h"
+#include "core/variable_table.h"
+#include "scene/fairy.h"
 #include "scene/fog.h"
 #include "scene/scene_operands.h"
 #include "scene/ticker.h"
@@ -52,6 +54,21 @@ StepResult HandleFogOff(const ScriptStepContext&, const DecodedInstruction& in) 
   return Continue(in);
 }
 
+// The path's four points come from system variables, the mirror flag too.
+StepResult HandleFairy(const ScriptStepContext&, const DecodedInstruction& in) {
+  enum { kCell, kDuration, kInterval };
+  int32_t points[8];
+  for (int32_t i = 0; i < 8; ++i) points[i] = GetVariable(kVarFairyPathFirst + i);
+  StartFairyEffect(in.operands[kCell].value, in.operands[kDuration].raw, in.operands[kInterval].raw, points,
+                   GetVariable(kVarFairyOption) != 0 ? 1 : 0);
+  return Continue(in);
+}
+
+StepResult HandleFairyOff(const ScriptStepContext&, const DecodedInstruction& in) {
+  ClearFairyParticles();
+  return Continue(in);
+}
+
 }  // namespace
 
 void RegisterAmbientEffectInstructions() {
@@ -59,4 +76,6 @@ void RegisterAmbientEffectInstructions() {
   SetInstructionHandler(0xBB, HandleTickerOff);
   SetInstructionHandler(0xA8, HandleFog);
   SetInstructionHandler(0xA9, HandleFogOff);
+  SetInstructionHandler(0xAD, HandleFairy);
+  SetInstructionHandler(0xAE, HandleFairyOff);
 }

@@ -1,4 +1,4 @@
-// TICKER, TICKER-OFF, FOG and FOG-OFF.
+// TICKER, TICKER-OFF, FOG, FOG-OFF, FAIRY and FAIRY-OFF.
 #pragma once
 
 void RegisterAmbientEffectInstructions();

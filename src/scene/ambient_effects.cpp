@@ -3,6 +3,7 @@
 #include "core/screen_mode_flags.h"
 #include "scene/layer_records.h"
 #include "scene/scene_composition.h"
+#include "scene/fairy.h"
 #include "scene/fog.h"
 #include "scene/scene_draw_hooks.h"
 #include "scene/ticker.h"
@@ -18,6 +19,17 @@ namespace {
 enum CoveredArea { kCoveredWindow = 1, kCoveredFace = 2 };
 
 int32_t FogRunning() { return gFogEffect.active; }
+
+void RedrawFairy() { DrawFairyEffect(0); }
+
+// After the display was made anew: the pictures drawn into surfaces of
+// their own are drawn again before they are next shown. The inset panel's
+// and the fairy's pictures come back from their files with their slots,
+// and the composition that follows draws the panel again.
+void MarkEffectPicturesStale() {
+  gTicker.renderPending = 1;
+  gFogEffect.colorPending = 1;
+}
 
 void RedrawTicker(const Rect32& window, const Rect32& face, const Rect32& region) {
   DrawTicker(&window, &face, &region);
@@ -37,7 +49,10 @@ void RedrawCoveredAreas(int32_t covered) {
 
 }  // namespace
 
-void StepEffectsBeforeWeather(const FramePass& pass) { AdvanceFogEffect(pass.elapsedMs); }
+void StepEffectsBeforeWeather(const FramePass& pass) {
+  AdvanceFogEffect(pass.elapsedMs);
+  if (gFairyEffect.active) DrawFairyEffect(pass.elapsedMs);
+}
 
 void StepEffectsAfterWeather(const FramePass& pass) {
   const Rect32 window = gNovelPageState.novelMode ? Rect32{0, 0, kSceneWidth, kSceneHeight} : MessageWindowRect();
@@ -53,10 +68,14 @@ void InstallAmbientEffects() {
   h.drawTicker = RedrawTicker;
   h.fogRunning = FogRunning;
   h.drawFog = DrawFogEffect;
+  h.drawFairy = RedrawFairy;
+  h.markEffectPicturesStale = MarkEffectPicturesStale;
 }
 
 void ResetAmbientEffectRecords() {
   ResetTicker();
   DestroyFogEffect();
   ResetFogEffect();
+  DestroyFairyEffect();
+  ResetFairyEffect();
 }

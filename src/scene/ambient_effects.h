@@ -1,6 +1,5 @@
-// The ticker's (and, as they come, the fog's, fairy's and frame
-// animations') share of the frame update and of the whole-frame
-// composition, and the reset of their records.
+// The ticker's, the fog's and the fairy's share of the frame update and of
+// the whole-frame composition, and the reset of their records.
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,7 @@
 #include "input/hit_regions.h"
 #include "movie/movie_player.h"
 #include "render/screen_transitions.h"
+#include "scene/fairy.h"
 #include "scene/fog.h"
 #include "scene/layer_animation.h"
 #include "scene/layer_motion.h"
@@ -63,10 +64,11 @@ void ClearScene() {
   ReleaseMaskedPicture();
   ResetOverlayRecords();
   FreeWeatherClipMask();
-  // The ticker gives up its picture and the fog stops; neither runs over
-  // the title.
+  // The ticker gives up its picture, the fog stops and the fairy's
+  // particles go; none of them runs over the title.
   StopTicker();
   StopFogEffect();
+  ClearFairyParticles();
   ResetPointMarkers();
   ResetCallStack();
   ResetScreenEffects();

@@ -160,7 +160,7 @@ constinit const InstructionInfo kInstructionTable[] = {
     Fixed(0xAA, "CLOCK", 4, {kI8("hour"), kI8("minute"), kRes}),
     Fixed(0xAB, "SAVE-STATE", 2, {kRes}),
     Fixed(0xAC, "CLEAR-SPARE-LABELS", 2, {kRes}),
-    Fixed(0xAD, "FAIRY", 11, {kI8("a"), kU32("b"), kU32("c"), kRes}),
+    Fixed(0xAD, "FAIRY", 11, {kI8("cell"), kU32("duration ms"), kU32("interval ms"), kRes}),
     Fixed(0xAE, "FAIRY-OFF", 2, {kRes}),
     // Zoom target, .mat animations, pictures, ticker.
     Fixed(0xB1, "BG-ZOOM-TARGET", 6, {kI16("x"), kI16("y"), kRes}),
