@@ -19,6 +19,8 @@ bool AddPicture(std::vector<DemoFile>* files, const std::string& base, const std
 bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error);
 // The weather sheets and the scene effects' pictures and masks.
 bool AddEffectPictures(std::vector<DemoFile>* files, std::string* error);
+// The fairy's sparkles, for "effect.arc".
+bool AddFairyPictures(std::vector<DemoFile>* files, std::string* error);
 // The scenes' backgrounds and sprites.
 bool AddScenePictures(std::vector<DemoFile>* files, std::string* error);
 // The transition tour's scenes and rule masks.

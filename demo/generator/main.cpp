@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
   if (!AddSettingsSounds(&effects, &voices, &error)) return Fail(error);
   std::vector<DemoFile> chips;
   if (!AddDialogChipPictures(&chips, &error)) return Fail(error);
+  std::vector<DemoFile> effectFiles;
+  if (!AddFairyPictures(&effectFiles, &error)) return Fail(error);
 
   std::map<std::string, std::vector<ArchiveInputMember>> archives;
   for (DemoFile& f : pictures) archives[ResolveImageArchive(f.name.c_str())].push_back({f.name, std::move(f.data)});
@@ -87,6 +89,7 @@ int main(int argc, char** argv) {
   for (DemoFile& f : music) archives["bgm.arc"].push_back({f.name, std::move(f.data)});
   for (DemoFile& f : effects) archives["se.arc"].push_back({f.name, std::move(f.data)});
   for (DemoFile& f : chips) archives["Chip_3D.arc"].push_back({f.name, std::move(f.data)});
+  for (DemoFile& f : effectFiles) archives["effect.arc"].push_back({f.name, std::move(f.data)});
 
   for (const auto& [name, members] : archives) {
     std::string bytes;

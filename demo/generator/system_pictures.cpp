@@ -120,9 +120,14 @@ bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error) {
     chat.Panel(160, 80, 960, 560, 6, kInk, {16, 24, 40}, 230);
     if (!AddPicture(files, "chatwnd", {chat}, true, error)) return false;
   }
+  // Soft clouds that repeat every 400x300 pixels, so that the fog's
+  // 800x600 tiles (the mask's top-left part) join without a seam.
   if (!AddMask(files, "fog.msk", 1280, 720,
                [](uint32_t x, uint32_t y) {
-                 return uint8_t(128 + 60 * std::sin(float(x) / 97.f) * std::cos(float(y) / 61.f));
+                 constexpr float kTurn = 6.2831853f;
+                 const float fx = float(x) / 400.f, fy = float(y) / 300.f;
+                 return uint8_t(128 + 40 * std::sin(kTurn * fx) * std::cos(kTurn * fy) +
+                                20 * std::sin(kTurn * 2.f * (fx + fy)));
                },
                error))
     return false;

@@ -18,8 +18,6 @@ namespace {
 
 enum CoveredArea { kCoveredWindow = 1, kCoveredFace = 2 };
 
-int32_t FogRunning() { return gFogEffect.active; }
-
 void RedrawFairy() { DrawFairyEffect(0); }
 
 // After the display was made anew: the pictures drawn into surfaces of
@@ -66,7 +64,7 @@ void StepEffectsAfterWeather(const FramePass& pass) {
 void InstallAmbientEffects() {
   SceneDrawHooks& h = gSceneDrawHooks;
   h.drawTicker = RedrawTicker;
-  h.fogRunning = FogRunning;
+  h.fogRunning = FogChangesScene;
   h.drawFog = DrawFogEffect;
   h.drawFairy = RedrawFairy;
   h.markEffectPicturesStale = MarkEffectPicturesStale;

@@ -78,6 +78,7 @@ void StartFogEffect(int32_t alphaFrom, int32_t alphaTo, int32_t alphaCycle, int3
   f.yTravel = yTravel;
   f.yCycle = yCycle;
   f.active = 1;
+  f.leaving = 0;
   f.colorPending = 1;
   ArmCycle(&f.xTween, xCycle);
   ArmCycle(&f.yTween, yCycle);
@@ -86,10 +87,19 @@ void StartFogEffect(int32_t alphaFrom, int32_t alphaTo, int32_t alphaCycle, int3
 
 void StopFogEffect() {
   FogEffect& f = gFogEffect;
+  if (f.active) f.leaving = 1;
   f.active = 0;
   f.xTween = Tween{};
   f.yTween = Tween{};
   f.alphaTween = Tween{};
+}
+
+int32_t FogChangesScene() {
+  FogEffect& f = gFogEffect;
+  if (f.active) return 1;
+  const int32_t leaving = f.leaving;
+  f.leaving = 0;
+  return leaving;
 }
 
 void AdvanceFogEffect(uint32_t elapsedMs) {

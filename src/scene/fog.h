@@ -14,6 +14,7 @@ constexpr int32_t kFogHeight = 600;
 struct FogEffect {
   int32_t slot;          // FogSlot
   int32_t active;
+  int32_t leaving;       // stopped, but still in the last composed picture
   int32_t colorPending;  // the slot must be filled with `color` before the next draw
   uint8_t color[3];      // blue, green, red
   int32_t alphaFrom, alphaTo;
@@ -36,6 +37,9 @@ void DestroyFogEffect();
 void StartFogEffect(int32_t alphaFrom, int32_t alphaTo, int32_t alphaCycle, int32_t red, int32_t green, int32_t blue,
                     int32_t xTravel, int32_t xCycle, int32_t yTravel, int32_t yCycle);
 void StopFogEffect();
+// The fog changes the composed scene: every frame while it runs, and once
+// more after it stopped, so that the next composition takes it out.
+int32_t FogChangesScene();
 void AdvanceFogEffect(uint32_t elapsedMs);
 // The strength and the drift now (offsets already inside the surface).
 int32_t FogAlpha();

@@ -13,7 +13,7 @@
 
 struct SceneDrawHooks {
   // Inside ComposeScene, drawing into the current screen slot `target`.
-  int32_t (*fogRunning)() = nullptr;                           // the fog changes the scene every frame
+  int32_t (*fogRunning)() = nullptr;  // the fog changes the scene every frame (and once after it stopped)
   void (*drawFog)(int32_t target) = nullptr;
   void (*drawMaskedPicture)(int32_t target, int32_t depth) = nullptr;  // depth -1 under the sprites, k over sprite k
   void (*drawScenePicture)(int32_t target, int32_t picture, const Rect32& layerDst) = nullptr;  // 0..5

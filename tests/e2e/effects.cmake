@@ -1,11 +1,12 @@
 # The scene effects on the demo game: the snow of the night scene, and the
-# overlays, inset panel, marker and skip indicator of the effects tour.
+# overlays, inset panel, marker and skip indicator of the effects tour, its
+# fog, news band and fairy trail.
 if(TARGET demo)
   find_program(BREVALON_XDOTOOL xdotool)
   find_program(BREVALON_CONVERT convert)
   find_program(BREVALON_COMPARE compare)
   if(BREVALON_XDOTOOL AND BREVALON_CONVERT AND BREVALON_COMPARE)
-    foreach(name snow_falls overlays)
+    foreach(name snow_falls overlays fog_ticker_fairy)
       add_test(NAME e2e_effects_${name}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/effects_${name}.sh
           $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)

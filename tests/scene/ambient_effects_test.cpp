@@ -13,6 +13,7 @@
 #include "scene/fairy.h"
 #include "scene/fog.h"
 #include "scene/overlays.h"
+#include "scene/scene_composition.h"
 #include "scene/scene_draw_hooks.h"
 #include "scene/ticker.h"
 #include "scene_script_fixture.h"
@@ -74,6 +75,21 @@ TEST_F(AmbientEffectsTest, TheFrameUpdateDrawsTheFairyAndAdvancesItByTheTick) {
   ClearFairyParticles();
   StepEffectsBeforeWeather(pass);
   EXPECT_TRUE(gFairyEffect.particles.empty());
+}
+
+TEST_F(AmbientEffectsTest, TheSceneIsComposedWhileTheFogRunsAndOnceAfterItStopped) {
+  InstallSceneComposition();
+  const FramePass pass{};
+  const auto changes = [&pass] { return CallEntry(gFrameDriverHooks.sceneChangesEveryFrame, pass); };
+  EXPECT_EQ(changes(), 0);
+  StartFogEffect(100, 100, 0, 0, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(changes(), 1);
+  EXPECT_EQ(changes(), 1);
+  StopFogEffect();
+  EXPECT_EQ(changes(), 1);  // the picture composed with the fog is replaced
+  EXPECT_EQ(changes(), 0);
+  StopFogEffect();
+  EXPECT_EQ(changes(), 0);
 }
 
 TEST_F(AmbientEffectsTest, AfterTheDisplayIsMadeAnewTheEffectsPicturesAreDrawnAgain) {
