@@ -28,6 +28,10 @@ struct SaveEntryPoints {
 
   // The save/load screen.
   void (*openSaveLoadScreen)(int32_t mode, int32_t openedBy) = nullptr;
+  // Called by an opener just before openSaveLoadScreen: the screen opens
+  // restricted (the settings screen and the shortcut menu while the
+  // screens behave as opened from the title).
+  void (*markSaveLoadScreenRestricted)() = nullptr;
   int32_t (*isSaveScreenShown)() = nullptr;
   int32_t (*isLoadScreenShown)() = nullptr;
   int32_t (*saveLoadScreenPage)() = nullptr;

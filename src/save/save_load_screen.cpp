@@ -171,6 +171,11 @@ int32_t LoadSaveLoadScreenExtras() {
   return 1;
 }
 
+void RestoreSaveLoadScreenExtras() {
+  LoadPositions();
+  gSaveLoadScreen.textDirty = 1;
+}
+
 void FreeSaveLoadScreenExtras() {
   ReleaseThumbnails();
   ReleaseSurfaceSlot(SaveLoadTextSlot);
@@ -256,6 +261,7 @@ void InstallSaveLoadScreenEntryPoints(SaveEntryPoints* e) {
   e->openSaveLoadScreen = [](int32_t mode, int32_t openedBy) {
     OpenSaveLoadScreen(mode, openedBy == kOpenedByMouse ? 1 : 0);
   };
+  e->markSaveLoadScreenRestricted = MarkSaveLoadScreenRestricted;
   e->isSaveScreenShown = [] { return gSaveLoadScreen.saveShown; };
   e->isLoadScreenShown = [] { return gSaveLoadScreen.loadShown; };
   e->saveLoadScreenPage = [] { return gSaveLoadScreen.page; };

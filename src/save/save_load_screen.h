@@ -94,6 +94,9 @@ void CloseSaveLoadScreenForLoad();
 // The descriptor's parts.
 int32_t LoadSaveLoadScreenExtras();
 void FreeSaveLoadScreenExtras();
+// After the display was made anew: the thumbnails read again from their
+// files and the texts rendered again at the next draw.
+void RestoreSaveLoadScreenExtras();
 int32_t SaveLoadIdEnabled(int32_t id);
 int32_t SaveLoadIdRefused(int32_t id);
 extern const NavigationGrid kSaveLoadGrids[2];  // save form, load form

@@ -8,6 +8,7 @@
 #include "input/hit_regions.h"
 #include "movie/movie_player.h"
 #include "render/screen_transitions.h"
+#include "render/surface_slots.h"
 #include "scene/fairy.h"
 #include "scene/fog.h"
 #include "scene/layer_animation.h"
@@ -54,12 +55,26 @@ void StopMovieAndSounds() {
   gBgmState.playing = 0;
 }
 
+// The pictures the game loaded into the scene's own surfaces: every
+// layer's picture (and its zoomed rendering), the six scene pictures and
+// the inset panel. The title starts on empty surfaces, and a game's
+// pictures do not stay in memory behind it.
+void ReleaseScenePictureSurfaces() {
+  for (int32_t l = 0; l < kLayerCount; ++l) {
+    ReleaseSurfaceSlot(LayerBaseSlot(l));
+    ReleaseSurfaceSlot(LayerTransformSlot(l));
+  }
+  for (int32_t i = 0; i < kScenePictureCount; ++i) ReleaseSurfaceSlot(ScenePictureFirstSlot + i);
+  ReleaseSurfaceSlot(InsetPanelSlot);
+}
+
 // The scene's pictures, animations and motion, and the records the script
 // set up around them.
 void ClearScene() {
   for (int32_t l = 0; l < kLayerCount; ++l) {
     if (layers[l].animated || layerAnimations[l].name[0]) UnloadLayerAnimation(l, 0);
   }
+  ReleaseScenePictureSurfaces();
   FreeOverlayPicture();
   ReleaseMaskedPicture();
   ResetOverlayRecords();

@@ -125,6 +125,7 @@ ScreenDescriptor SaveLoad(bool load) {
   d.loadExtras = LoadSaveLoadScreenExtras;
   d.freeExtras = FreeSaveLoadScreenExtras;
   d.draw = DrawSaveLoadScreenInto;
+  d.restoreExtras = RestoreSaveLoadScreenExtras;
   d.reactions = ScreenReactions{SaveLoadScreenKeys, SaveLoadScreenHover, SaveLoadScreenClick, SaveLoadScreenRightClick};
   d.gates[kKeys] = kGateIdleInTransition;
   d.gates[kHover] = kGatePassedInTransition;

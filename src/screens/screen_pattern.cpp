@@ -198,6 +198,7 @@ void RedrawOpenSystemScreen() {
   CallEntry(gSceneEntryPoints.composeFrame, 0, 0);
   const int32_t alpha = d.baseAlpha ? d.baseAlpha() : 255;
   if (!BuildSystemScreen(s.frames, s.frameCount, d.mask, d.highlight, d.firstMaskOnly, alpha)) return;
+  if (d.restoreExtras) d.restoreExtras();
   SystemScreenFullRedraw = 1;
   DrawOpenSystemScreen();
 }

@@ -77,6 +77,11 @@ struct ScreenDescriptor {
   int32_t (*loadExtras)();
   void (*freeExtras)();
   void (*draw)(int32_t slot);
+  // After the display was made anew: the extras that hold drawn pictures
+  // with no file to reload them from (the save/load screen's thumbnails
+  // and texts) are made again before the screen is drawn. Null when the
+  // draw itself repaints everything on a full redraw.
+  void (*restoreExtras)();
 
   // Input: the reactions, their gates (by Reaction), what makes the screen
   // busy, and for the clicks an open test of its own (the save/load screen
@@ -125,8 +130,8 @@ void DrawScreenPart(int32_t slot, int32_t frame);
 void DrawOpenSystemScreen();
 // After the display device was made anew: the open screen's frames are
 // loaded again, its base is built again over a fresh frame (the scene
-// without the window) and the screen draws itself whole into the current
-// screen slot. A screen without a picture of its own (the system menu, the
+// without the window), its drawn extras are made again and the screen
+// draws itself whole into the current screen slot. A screen without a picture of its own (the system menu, the
 // dialog) draws every pass and has nothing to rebuild.
 void RedrawOpenSystemScreen();
 

@@ -317,6 +317,7 @@ void ApplyButton(int32_t id, bool byKeys) {
     case 103:
     case 104:
       CloseSettingsScreen(0);
+      if (fromTitle) CallEntry(gSaveEntryPoints.markSaveLoadScreenRestricted);
       CallEntry(gSaveEntryPoints.openSaveLoadScreen, id == 103 ? kSaveLoadSave : kSaveLoadLoad,
                 byKeys ? kOpenedByKeys : kOpenedByMouse);
       return;

@@ -4,6 +4,7 @@
 #include "core/screen_mode_flags.h"
 #include "core/variable_table.h"
 #include "input/system_sound.h"
+#include "render/blend_blit.h"
 #include "save/save_entry_points.h"
 #include "save/slot_save.h"
 #include "scene/scene_redraw.h"
@@ -20,10 +21,21 @@ constexpr int32_t kQuitRow = 4;
 // The quit row's picture while the screens behave as opened from the
 // title.
 constexpr int32_t kQuitRowFromTitleFrame = 16;
+// A row whose entry cannot be chosen shows its picture half faded into
+// the base, so that it reads as unavailable.
+constexpr int32_t kDisabledRowAlpha = 128;
 
 bool FromTitle() { return GetVariable(kVarScreensAsFromTitle) != 0; }
 
 void CloseSilently() { CloseShortcutMenu(1, 0); }
+
+void DrawFadedPart(int32_t slot, int32_t frame) {
+  const SystemScreenState& s = gSystemScreen;
+  if (frame < 2 || frame > s.frameCount) return;
+  const ImageInfo& part = s.frames[frame - 1];
+  BlendSurfaceRect(slot, slot, ScreenFrameSlot(frame), part.offsetX, part.offsetY, part.offsetX, part.offsetY, 0, 0,
+                   static_cast<int32_t>(part.width), static_cast<int32_t>(part.height), kDisabledRowAlpha, nullptr, 0);
+}
 
 }  // namespace
 
@@ -38,7 +50,11 @@ void DrawShortcutMenu(int32_t slot) {
   for (int32_t r = 0; r < kRows; ++r) {
     int32_t frame = focus == r + 1 ? 2 * r + 3 : 2 * r + 2;
     if (r == kQuitRow && FromTitle()) frame = kQuitRowFromTitleFrame;
-    DrawScreenPart(slot, frame);
+    if (IsShortcutItemEnabled(r + 1)) {
+      DrawScreenPart(slot, frame);
+    } else {
+      DrawFadedPart(slot, 2 * r + 2);
+    }
   }
 }
 
@@ -69,6 +85,7 @@ void CloseShortcutMenu(int32_t silent, int32_t cancelled) {
       break;
     case kShortcutSaveScreen:
     case kShortcutLoadScreen:
+      if (FromTitle()) CallEntry(gSaveEntryPoints.markSaveLoadScreenRestricted);
       CallEntry(gSaveEntryPoints.openSaveLoadScreen, item == kShortcutSaveScreen ? kSaveLoadSave : kSaveLoadLoad,
                 kOpenedByKeys);
       break;

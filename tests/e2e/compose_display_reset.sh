@@ -44,18 +44,6 @@ for _ in $(seq 20); do
 done
 [ "$ok" = 1 ] || { echo "FAIL: the scene did not show" >&2; exit 1; }
 
-# Waits until the window's size is (not) W0 x H0 ("to" full or back).
-wait_size() {
-  for _ in $(seq 50); do
-    sleep 0.2
-    alive
-    eval "$(xdotool getwindowgeometry --shell "$wid")"
-    if [ "$1" = full ] && { [ "$WIDTH" != "$W0" ] || [ "$HEIGHT" != "$H0" ]; }; then return 0; fi
-    if [ "$1" = back ] && [ "$WIDTH" = "$W0" ] && [ "$HEIGHT" = "$H0" ]; then return 0; fi
-  done
-  echo "FAIL: the window did not go $1 (${WIDTH}x${HEIGHT})" >&2
-  exit 1
-}
 # Waits until the scene shows as before the switch (up to 10 s).
 scene_again() {
   local n=0
@@ -71,12 +59,12 @@ scene_again() {
 }
 
 xdotool key --window "$wid" F5
-wait_size full
+wait_window_size full
 # Scaled to the screen and back, the picture keeps its shapes, not every
 # pixel's value.
 scene_again 5000 "in full screen"
 xdotool key --window "$wid" F5
-wait_size back
+wait_window_size back
 scene_again 50 "back in the window"
 kill -TERM "$pid"
 wait "$pid"

@@ -23,3 +23,18 @@ click_at() {
   sleep 0.3
   xdotool click --window "$wid" "$3"
 }
+
+# Waits up to 30 s until the window's size is no longer ("full") or again
+# ("back") W0 x H0, the size it had in the window; X, Y, WIDTH and HEIGHT
+# follow the window.
+wait_window_size() {
+  for _ in $(seq 150); do
+    sleep 0.2
+    alive
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    if [ "$1" = full ] && { [ "$WIDTH" != "$W0" ] || [ "$HEIGHT" != "$H0" ]; }; then return 0; fi
+    if [ "$1" = back ] && [ "$WIDTH" = "$W0" ] && [ "$HEIGHT" = "$H0" ]; then return 0; fi
+  done
+  echo "FAIL: the window did not go $1 (${WIDTH}x${HEIGHT})" >&2
+  exit 1
+}

@@ -38,6 +38,31 @@ inline int32_t FirstDifferingRow(int32_t a, int32_t b, int32_t width, int32_t ro
   return -1;
 }
 
+// The display made anew as a switch to or from full screen makes it: every
+// surface is lost with the old device and the slots in use are created
+// again on the new one (those with a file reloaded, the owners of drawn
+// pictures asked to draw them again). 1 when the slots came back.
+inline int MakeDisplayAnew() {
+  const RendererState old = gRendererState;
+  ShutdownRenderer();
+  gRendererState = RendererState{};
+  gRendererState.PresentSlot = -1;
+  if (!SetUpSoftwareDevice(old.Width, old.Height, old.BitsPerPixel, 1)) return 0;
+  return RecreateSurfaces();
+}
+
+// Every pixel of a slot, row after row.
+inline std::vector<uint8_t> SlotPixels(int32_t slot) {
+  const platform::SoftSurface* s = SlotSurface(slot);
+  if (!s) return {};
+  std::vector<uint8_t> out;
+  for (int32_t r = 0; r < s->height; ++r) {
+    const uint8_t* row = s->pixels + static_cast<size_t>(r) * s->pitch;
+    out.insert(out.end(), row, row + static_cast<size_t>(s->width) * s->bytesPerPixel);
+  }
+  return out;
+}
+
 inline void TearDownDevice() {
   platform::SetAllSurfaceLocksFail(false);
   platform::SetSurfaceCreationFails(false);

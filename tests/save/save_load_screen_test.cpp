@@ -17,6 +17,10 @@
 #include "save/slot_save.h"
 #include "save/slot_save_file.h"
 #include "screens/screen_pattern.h"
+#include "screens/screens_entry_points.h"
+#include "screens/settings_screen.h"
+#include "screens/shortcut_menu.h"
+#include "screens/screen_descriptors.h"
 #include "tests/scene/scene_script_fixture.h"
 #include "tests/screens/dialog_fixture.h"
 #include "text/message_state.h"
@@ -274,6 +278,42 @@ TEST_F(SaveLoadScreenTest, HitTestsWhileRestricted) {
   EXPECT_EQ(gSaveLoadScreen.restricted, 0);  // cleared by the close
 }
 
+TEST_F(SaveLoadScreenTest, OpenedFromTheSettingsOrTheShortcutMenuAtTheTitleItIsRestricted) {
+  ASSERT_EQ(SaveGame(12, 0), 1);
+  gSlotSaveState.anySaveExists = 1;
+  struct Case {
+    const char* name;
+    void (*open)();
+    int32_t fromTitle, restricted;
+  } cases[] = {
+      {"the settings' load button", [] { ApplySettingsControl(104, 0, nullptr); }, 1, 1},
+      {"the settings' load button in the game", [] { ApplySettingsControl(104, 0, nullptr); }, 0, 0},
+      {"the shortcut menu's load entry",
+       [] {
+         // The menu as it stands open; its close carries out the entry.
+         gSystemScreen.screen = &kShortcutMenuDescriptor;
+         gScreenModeFlags.ShortcutMenuOpen = 1;
+         gShortcutMenuState.chosenItem = kShortcutLoadScreen;
+         CloseShortcutMenu(0, 0);
+       },
+       1, 1},
+  };
+  int32_t x23 = 0, y23 = 0, x28 = 0, y28 = 0;
+  ButtonPlace(6, &x23, &y23);
+  ButtonPlace(37, &x28, &y28);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetVariable(kVarScreensAsFromTitle, c.fromTitle);
+    c.open();
+    ASSERT_EQ(gSaveLoadScreen.loadShown, 1);
+    EXPECT_EQ(gSaveLoadScreen.restricted, c.restricted);
+    // Neither the save form nor the way back to a scene is offered then.
+    EXPECT_EQ(HitTestSaveLoadScreen(x23, y23), c.restricted ? 0 : kSwitchToSaveId);
+    EXPECT_EQ(HitTestSaveLoadScreen(x28, y28), c.restricted ? 0 : kBackToSceneId);
+    CloseSaveLoadScreen(0);
+  }
+}
+
 TEST_F(SaveLoadScreenTest, FocusSkipsWhatCannotBeChosen) {
   ASSERT_EQ(OpenSaveLoadScreen(kSaveLoadSave, 1), 1);
   ScreenFocus& f = gSaveLoadScreen.focus;
@@ -343,6 +383,27 @@ TEST_F(SaveLoadScreenTest, ASaveShowsAtOnceAndARefusedLoadKeepsTheScreen) {
   EXPECT_EQ(gScreenModeFlags.SaveLoadScreenOpen, 1);
   EXPECT_EQ(gSaveLoadScreen.loadShown, 1);
   EXPECT_EQ(ClocksPaused, 1);
+}
+
+TEST_F(SaveLoadScreenTest, AfterTheDisplayIsMadeAnewThePageComesBackWhole) {
+  InstallScreensEntryPoints();
+  gMessageState.messageActive = 1;
+  std::strcpy(gMessageState.text, "a line to sum up");
+  SaveWithThumbnail(3);
+  ASSERT_EQ(OpenSaveLoadScreen(kSaveLoadLoad, 1), 1);
+  ExchangeScreenSlots();  // the opening transition has ended
+  const std::vector<uint8_t> before = render_test::SlotPixels(gTransitionState.shownSlot);
+  ASSERT_EQ(GetPixel(gTransitionState.shownSlot, 182 + 4, 89 + 240 + 4) & 0xFFFFFF, kThumbnail);
+
+  // The thumbnails and the text layer are drawn pictures: the new device
+  // holds them blank until the screen makes them again.
+  ASSERT_EQ(render_test::MakeDisplayAnew(), 1);
+  EXPECT_EQ(GetPixel(gTransitionState.shownSlot, 182 + 4, 89 + 240 + 4) & 0xFFFFFF, kThumbnail);
+  EXPECT_EQ(GetPixel(SaveThumbnailFirstSlot + 2, 4, 4) & 0xFFFFFF, kThumbnail);
+  EXPECT_EQ(gSaveLoadScreen.textDirty, 0);
+  EXPECT_TRUE(render_test::SlotPixels(gTransitionState.shownSlot) == before);
+  EXPECT_EQ(gSaveLoadScreen.summaries[2].present, 1);
+  CloseSaveLoadScreen(0);
 }
 
 TEST_F(SaveLoadScreenTest, ScreenThatCannotOpenStaysClosed) {

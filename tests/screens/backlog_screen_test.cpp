@@ -187,6 +187,18 @@ TEST_F(BacklogScreen, OneMessageOpensOnTheBaseWithNothingToScroll) {
   EXPECT_EQ(gScreenModeFlags.returnToSceneTransition, 1);
 }
 
+TEST_F(BacklogScreen, AfterTheDisplayIsMadeAnewItsRowsComeBack) {
+  // The scene the base is blended with is composed again on the new device.
+  gSceneEntryPoints.composeFrame = [](int32_t, int32_t) { FillSurfaceSlot(FrameSlot, kScene); };
+  Record(12, 2, true);
+  ASSERT_EQ(TryOpenBacklog(), 1);
+  Draw();
+  ExchangeScreenSlots();  // the opening transition has ended
+  const std::vector<uint8_t> before = render_test::SlotPixels(gTransitionState.shownSlot);
+  ASSERT_EQ(render_test::MakeDisplayAnew(), 1);
+  EXPECT_TRUE(render_test::SlotPixels(gTransitionState.shownSlot) == before);
+}
+
 TEST_F(BacklogScreen, AMissingNamePlateMaskOpensNothingAndTheClocksRun) {
   Write(false);
   Record(1, 1, false);

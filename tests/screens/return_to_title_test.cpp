@@ -4,6 +4,7 @@
 #include "screens/return_to_title.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/screen_mode_flags.h"
 #include "core/shell_globals.h"
@@ -11,6 +12,9 @@
 #include "input/game_screen_reactions.h"
 #include "core/surface_roles.h"
 #include "scene/fog.h"
+#include "render/surface_slots.h"
+#include "scene/layer_records.h"
+#include "scene/overlays.h"
 #include "scene/point_markers.h"
 #include "scene/ticker.h"
 #include "screens/backlog_ring.h"
@@ -102,6 +106,26 @@ TEST_F(ReturnToTitleTest, TheTickerAndTheFogStop) {
   EXPECT_EQ(gFogEffect.active, 0);
   const Tween* cycles[] = {&gFogEffect.xTween, &gFogEffect.yTween, &gFogEffect.alphaTween};
   for (const Tween* cycle : cycles) EXPECT_EQ(cycle->active, 0);
+}
+
+TEST_F(ReturnToTitleTest, TheGamesPicturesAreReleasedAndTheFrameStays) {
+  WriteScript("title", {"YIELD"});
+  std::vector<int32_t> pictures;
+  for (int32_t l = 0; l < kLayerCount; ++l) {
+    pictures.push_back(LayerBaseSlot(l));
+    pictures.push_back(LayerTransformSlot(l));
+  }
+  for (int32_t i = 0; i < kScenePictureCount; ++i) pictures.push_back(ScenePictureFirstSlot + i);
+  pictures.push_back(InsetPanelSlot);
+  for (int32_t slot : pictures) ASSERT_EQ(CreateSurfaceSlot(slot, 16, 8), 1) << slot;
+  ASSERT_EQ(CreateSurfaceSlot(FrameSlot, 1280, 720), 1);
+  ASSERT_EQ(ReturnToTitle(0), 1);
+  for (int32_t slot : pictures) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(SlotSurface(slot), nullptr);
+    EXPECT_EQ(gSurfaceSlotSize[slot].Used, 0);
+  }
+  EXPECT_NE(SlotSurface(FrameSlot), nullptr);
 }
 
 TEST_F(ReturnToTitleTest, TheWindowClosesAnimatedUnlessAScreenWasOpen) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/variable_table.h"
+#include "render/transition_state.h"
 #include "screens/settings_controls.h"
 #include "screens/system_screen_redraw.h"
 #include "script/interpreter.h"
@@ -179,6 +180,23 @@ TEST_F(SettingsScreen, DrawShowsTheStatesTheGaugesAndTheOpacityPreview) {
   for (int32_t k = 0; k < 3; ++k) {
     SCOPED_TRACE(k);
     EXPECT_NEAR(static_cast<int32_t>((p >> (8 * k)) & 0xFF), expected[k], 1);
+  }
+}
+
+TEST_F(SettingsScreen, AfterTheDisplayIsMadeAnewBothPagesComeBackWhole) {
+  InstallScreensEntryPoints();
+  gSettingsBlock.autoMsg = 4;
+  gSettingsBlock.volume[0] = 500;
+  for (int32_t page : {1, 2}) {
+    SCOPED_TRACE(page);
+    Open(page);
+    gSystemScreen.focus.id = 3;
+    ASSERT_EQ(DrawSettingsScreen(0, 1), 1);
+    ExchangeScreenSlots();  // the opening transition has ended
+    const std::vector<uint8_t> before = render_test::SlotPixels(gTransitionState.shownSlot);
+    ASSERT_EQ(render_test::MakeDisplayAnew(), 1);
+    EXPECT_TRUE(render_test::SlotPixels(gTransitionState.shownSlot) == before);
+    CloseSettingsScreen(0);
   }
 }
 

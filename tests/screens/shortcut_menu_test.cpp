@@ -34,15 +34,45 @@ TEST_F(ShortcutMenuTest, OpensOnThePatternAndDrawsTheRowsPictures) {
   EXPECT_EQ(gSystemScreen.focus.id, 0);
 
   const int32_t slot = gTransitionState.composeSlot;
+  gSlotSaveState.anySaveExists = 1;
   gSystemScreen.focus.id = 3;
   DrawShortcutMenu(slot);
   EXPECT_EQ(GetPixel(slot, ShortcutX(1) + 1, ShortcutY(1) + 1), Red(2));
   EXPECT_EQ(GetPixel(slot, ShortcutX(3) + 1, ShortcutY(3) + 1), Red(7));
+  EXPECT_EQ(GetPixel(slot, ShortcutX(4) + 1, ShortcutY(4) + 1), Red(8));
   EXPECT_EQ(GetPixel(slot, ShortcutX(5) + 1, ShortcutY(5) + 1), Red(10));
   SetVariable(kVarScreensAsFromTitle, 1);
+  gSystemScreen.focus.id = 0;
   DrawShortcutMenu(slot);
   EXPECT_EQ(GetPixel(slot, ShortcutX(5) + 1, ShortcutY(5) + 1), Red(16));
-  EXPECT_EQ(GetPixel(slot, ShortcutX(3) + 1, ShortcutY(3) + 1), Red(7));
+
+  // An entry that cannot be chosen shows its plain picture half faded into
+  // the black base: the save and back entries from the title, the load
+  // entry without a save.
+  gSlotSaveState.anySaveExists = 0;
+  DrawShortcutMenu(slot);
+  struct Case {
+    int32_t entry;
+    bool faded;
+  } cases[] = {{1, false}, {3, true}, {4, true}, {6, false}, {7, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const uint32_t plain = 20 * c.entry;
+    const uint32_t red = (GetPixel(slot, ShortcutX(c.entry) + 1, ShortcutY(c.entry) + 1) >> 16) & 0xFF;
+    EXPECT_NEAR(static_cast<int32_t>(red), static_cast<int32_t>(c.faded ? plain * 128 / 255 : plain), 1);
+  }
+}
+
+TEST_F(ShortcutMenuTest, AfterTheDisplayIsMadeAnewTheRowsComeBack) {
+  InstallScreensEntryPoints();
+  ASSERT_EQ(OpenShortcutMenu(), 1);
+  gSystemScreen.focus.id = 3;
+  DrawShortcutMenu(gTransitionState.composeSlot);
+  ExchangeScreenSlots();  // the opening transition has ended
+  const std::vector<uint8_t> before = render_test::SlotPixels(gTransitionState.shownSlot);
+  ASSERT_EQ(render_test::MakeDisplayAnew(), 1);
+  EXPECT_EQ(GetPixel(gTransitionState.shownSlot, ShortcutX(3) + 1, ShortcutY(3) + 1), Red(7));
+  EXPECT_TRUE(render_test::SlotPixels(gTransitionState.shownSlot) == before);
 }
 
 TEST_F(ShortcutMenuTest, EntriesAreEnabledByTitleSavesAndTheMenuMode) {
