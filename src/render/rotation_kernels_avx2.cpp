@@ -1,5 +1,7 @@
 #include "render/rotation_kernels_avx2.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <initializer_list>
 
@@ -91,39 +93,80 @@ constexpr int32_t kMaxBlurPasses = 16;
 
 // How a pass of the blur reads its turned samples over one tile.
 enum class TileRead {
-  kWrapped,   // each sample wrapped and tested
-  kInside,    // every sample inside the picture: one gather
-  kNear,      // a small turn well inside: eight samples lie on three rows of eight pixels
-  kInPlace,   // no turn: the pixels at the same place
+  kWrapped,      // each sample wrapped and tested
+  kInside,       // every sample inside the picture: one gather
+  kNear,         // a small turn well inside: eight samples lie on three rows of eight pixels
+  kNearWrapped,  // the same, each of the three rows wrapped and the columns moved by one width
+  kInPlace,      // no turn: the pixels at the same place
 };
 
-// Whether the turn's samples for the destination rectangle (x0, y0)..(x1,
-// y1) lie in columns left..right and rows top..bottom. The sample
-// coordinates are affine in x and y (floored), so their extremes are at the
-// rectangle's corners.
-bool TileSamplesWithin(int32_t c, int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
-                       int32_t height, int32_t left, int32_t top, int32_t right, int32_t bottom) {
+struct TilePlan {
+  TileRead read;
+  int32_t shiftX;  // kNearWrapped: the columns' wrap, -width, 0 or width
+};
+
+// The columns and rows (before any wrap) that the turn's samples for the
+// destination rectangle (x0, y0)..(x1, y1) reach. The sample coordinates
+// are affine in x and y (floored), so their extremes are at the corners.
+struct Reach {
+  int32_t left, top, right, bottom;
+};
+
+Reach ReachOf(int32_t c, int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width, int32_t height) {
   const int32_t cx = width / 2, cy = height / 2;
+  Reach r{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
   for (int32_t y : {y0, y1})
     for (int32_t x : {x0, x1}) {
       const int32_t dx = x - cx, dy = y - cy;
       const int32_t sx = cx + ((c * dx - n * dy) >> 10), sy = cy + ((n * dx + c * dy) >> 10);
-      if (sx < left || sx > right || sy < top || sy > bottom) return false;
+      r.left = std::min(r.left, sx);
+      r.right = std::max(r.right, sx);
+      r.top = std::min(r.top, sy);
+      r.bottom = std::max(r.bottom, sy);
     }
-  return true;
+  return r;
 }
 
-TileRead ChooseTileRead(int32_t c, int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
+TilePlan ChooseTileRead(int32_t c, int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
                         int32_t height) {
-  if (c == 1024 && n == 0) return TileRead::kInPlace;
+  if (c == 1024 && n == 0) return {TileRead::kInPlace, 0};
+  const Reach r = ReachOf(c, n, x0, y0, x1, y1, width, height);
   // Eight pixels of a row step the source column by 0 or 1 each (c > 0)
   // and its row by at most two (7 |n| <= 2048); the reads of eight pixels
   // from the first sample on, on its row and the two next ones, stay inside.
-  if (c > 0 && 7 * (n < 0 ? -n : n) <= 2048 &&
-      TileSamplesWithin(c, n, x0, y0, x1, y1, width, height, 0, 2, width - 8, height - 3))
-    return TileRead::kNear;
-  if (TileSamplesWithin(c, n, x0, y0, x1, y1, width, height, 0, 0, width - 1, height - 1)) return TileRead::kInside;
-  return TileRead::kWrapped;
+  const bool near = c > 0 && 7 * (n < 0 ? -n : n) <= 2048;
+  if (near && r.left >= 0 && r.right <= width - 8 && r.top >= 2 && r.bottom <= height - 3)
+    return {TileRead::kNear, 0};
+  if (near) {
+    // With the wrap: every column of the tile on the same side of the
+    // picture moves by the same width, and each row read (two past the
+    // samples) wraps on its own.
+    const bool allLeft = r.right < 0, allRight = r.left >= width, within = r.left >= 0 && r.right < width;
+    const int32_t shift = allLeft ? width : allRight ? -width : 0;
+    if ((allLeft || allRight || within) && r.left + shift >= 0 && r.right + shift <= width - 8 &&
+        r.top - 2 >= -height && r.bottom + 2 < 2 * height)
+      return {TileRead::kNearWrapped, shift};
+  }
+  if (r.left >= 0 && r.right < width && r.top >= 0 && r.bottom < height) return {TileRead::kInside, 0};
+  return {TileRead::kWrapped, 0};
+}
+
+// The row `y` of a picture `height` rows high, wrapped once.
+inline int32_t WrapRow(int32_t y, int32_t height) { return y < 0 ? y + height : y >= height ? y - height : y; }
+
+// The eight samples of a near read: the pixels from `row0`, `row1` and
+// `row2` (the rows of the first sample and the next two in the turn's
+// direction) at the columns `column` past the first sample's, chosen by
+// `rows`, each lane's row step 0, 1 or 2.
+__attribute__((target("avx2"))) inline __m256i NearSamples(const uint8_t* row0, const uint8_t* row1,
+                                                           const uint8_t* row2, __m256i column, __m256i rows,
+                                                           bool twoRows) {
+  const __m256i r0 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0)), column);
+  const __m256i r1 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1)), column);
+  __m256i t = _mm256_blendv_epi8(r0, r1, _mm256_cmpeq_epi32(rows, _mm256_set1_epi32(1)));
+  if (twoRows) return t;
+  const __m256i r2 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row2)), column);
+  return _mm256_blendv_epi8(t, r2, _mm256_cmpeq_epi32(rows, _mm256_set1_epi32(2)));
 }
 
 __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch, const uint8_t* src,
@@ -134,10 +177,22 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
   const __m256i w = _mm256_set1_epi32(width), h = _mm256_set1_epi32(height);
   const __m256i rowPixels = _mm256_set1_epi32(srcPitch / 4);
   const __m256i A = _mm256_set1_epi16(static_cast<int16_t>(alpha));
-  const __m256i NA = _mm256_set1_epi16(static_cast<int16_t>(256 - alpha));
   const __m256i evenBytes = _mm256_set1_epi16(0x00FF);
   const __m256i greenByte = _mm256_set1_epi32(0x0000FF00);
   Walk walks[kMaxBlurPasses];
+  // Per pass: the direction of its rows, whether eight samples span only
+  // two rows (7 |n| < 1024), and where the near reads prefetch: the new
+  // row that the same pixels three destination rows further down read. The
+  // processor's own prefetcher does not follow reads that step down the
+  // rows along a destination row (turns with n > 0), which left those
+  // turns waiting on memory for a third of their time.
+  ptrdiff_t rowStep[kMaxBlurPasses], ahead[kMaxBlurPasses];
+  bool twoRows[kMaxBlurPasses];
+  for (int32_t k = 0; k < count; ++k) {
+    rowStep[k] = n[k] >= 0 ? 1 : -1;
+    ahead[k] = (n[k] >= 0 ? 5 : 3) * static_cast<ptrdiff_t>(srcPitch);
+    twoRows[k] = 7 * (n[k] < 0 ? -n[k] : n[k]) < 1024;
+  }
   // Tiles keep the source rows that the turned reads of one tile touch few
   // (a turn reads a new row every few pixels of a destination row).
   constexpr int32_t kTileW = 64, kTileH = 8;
@@ -145,40 +200,49 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
     const int32_t yEnd = ty + kTileH < height ? ty + kTileH : height;
     for (int32_t tx = 0; tx < width; tx += kTileW) {
       const int32_t xEnd = tx + kTileW < width ? tx + kTileW : width;
-      TileRead read[kMaxBlurPasses];
-      for (int32_t k = 0; k < count; ++k) read[k] = ChooseTileRead(c[k], n[k], tx, ty, xEnd - 1, yEnd - 1, width, height);
+      TilePlan plan[kMaxBlurPasses];
+      for (int32_t k = 0; k < count; ++k) plan[k] = ChooseTileRead(c[k], n[k], tx, ty, xEnd - 1, yEnd - 1, width, height);
       for (int32_t y = ty; y < yEnd; ++y) {
         for (int32_t k = 0; k < count; ++k) walks[k] = StartWalk(c[k], n[k], tx, y - cy, cx);
         uint8_t* d = frame + static_cast<size_t>(y) * framePitch;
         for (int32_t x = tx; x < xEnd; x += 8) {
           // The frame's pixels stay split into their even and odd bytes
-          // (16-bit lanes) over all the passes; each pass is the blend
+          // (16-bit lanes) over all the passes. Each pass is the blend
           // kernels' cross-fade, per channel (F * (256 - a) + T * a) >> 8,
-          // whose fourth byte is cleared at the end.
+          // written as F + (((T - F) * a) >> 8) with an arithmetic shift
+          // (the same value: 256 F divides by 256); the fourth byte is
+          // cleared at the end.
           const __m256i F = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 4));
           __m256i Fe = _mm256_and_si256(F, evenBytes), Fo = _mm256_srli_epi16(F, 8);
           for (int32_t k = 0; k < count; ++k) {
             Walk& wk = walks[k];
+            const TileRead read = plan[k].read;
             __m256i T;
-            if (read[k] == TileRead::kInPlace) {
+            if (read == TileRead::kInPlace) {
               T = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(y) * srcPitch + x * 4));
-            } else if (read[k] == TileRead::kNear) {
-              const __m256i sx = _mm256_add_epi32(vcx, _mm256_srai_epi32(wk.u, 10));
-              const __m256i sy = _mm256_add_epi32(vcy, _mm256_srai_epi32(wk.v, 10));
-              const int32_t sx0 = cx + (_mm256_cvtsi256_si32(wk.u) >> 10);
-              const int32_t sy0 = cy + (_mm256_cvtsi256_si32(wk.v) >> 10);
-              const __m256i column = _mm256_sub_epi32(sx, _mm256_set1_epi32(sx0));
-              const __m256i rows = _mm256_abs_epi32(_mm256_sub_epi32(sy, _mm256_set1_epi32(sy0)));
-              const uint8_t* p = src + static_cast<ptrdiff_t>(sy0) * srcPitch + static_cast<ptrdiff_t>(sx0) * 4;
-              const ptrdiff_t next = n[k] >= 0 ? srcPitch : -static_cast<ptrdiff_t>(srcPitch);
-              const __m256i r0 = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p)), column);
-              const __m256i r1 =
-                  _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + next)), column);
-              const __m256i r2 =
-                  _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 2 * next)), column);
-              T = _mm256_blendv_epi8(r0, r1, _mm256_cmpeq_epi32(rows, _mm256_set1_epi32(1)));
-              T = _mm256_blendv_epi8(T, r2, _mm256_cmpeq_epi32(rows, _mm256_set1_epi32(2)));
-            } else if (read[k] == TileRead::kInside) {
+            } else if (read == TileRead::kNear || read == TileRead::kNearWrapped) {
+              // The first sample's column and row, and each lane's steps
+              // from them.
+              const int32_t u0 = _mm256_cvtsi256_si32(wk.u) >> 10, v0 = _mm256_cvtsi256_si32(wk.v) >> 10;
+              const __m256i column = _mm256_sub_epi32(_mm256_srai_epi32(wk.u, 10), _mm256_set1_epi32(u0));
+              const __m256i rows =
+                  _mm256_abs_epi32(_mm256_sub_epi32(_mm256_srai_epi32(wk.v, 10), _mm256_set1_epi32(v0)));
+              const int32_t sx0 = cx + u0, sy0 = cy + v0;
+              const ptrdiff_t step = rowStep[k];
+              if (read == TileRead::kNear) {
+                const uint8_t* p = src + static_cast<ptrdiff_t>(sy0) * srcPitch + static_cast<ptrdiff_t>(sx0) * 4;
+                const ptrdiff_t next = step * srcPitch;
+                // (A prefetch past the picture's last row does no harm.)
+                _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + ahead[k]), _MM_HINT_T0);
+                T = NearSamples(p, p + next, p + 2 * next, column, rows, twoRows[k]);
+              } else {
+                const uint8_t* p = src + static_cast<ptrdiff_t>(sx0 + plan[k].shiftX) * 4;
+                T = NearSamples(p + static_cast<ptrdiff_t>(WrapRow(sy0, height)) * srcPitch,
+                                p + static_cast<ptrdiff_t>(WrapRow(sy0 + static_cast<int32_t>(step), height)) * srcPitch,
+                                p + static_cast<ptrdiff_t>(WrapRow(sy0 + 2 * static_cast<int32_t>(step), height)) * srcPitch,
+                                column, rows, twoRows[k]);
+              }
+            } else if (read == TileRead::kInside) {
               const __m256i sx = _mm256_add_epi32(vcx, _mm256_srai_epi32(wk.u, 10));
               const __m256i sy = _mm256_add_epi32(vcy, _mm256_srai_epi32(wk.v, 10));
               T = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src),
@@ -186,10 +250,9 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
             } else {
               T = Gather(src, SampleAt(wk.u, wk.v, vcx, vcy, w, h, rowPixels, true));
             }
-            Fe = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(Fe, NA),
-                                                    _mm256_mullo_epi16(_mm256_and_si256(T, evenBytes), A)), 8);
-            Fo = _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(Fo, NA),
-                                                    _mm256_mullo_epi16(_mm256_srli_epi16(T, 8), A)), 8);
+            const __m256i Te = _mm256_and_si256(T, evenBytes), To = _mm256_srli_epi16(T, 8);
+            Fe = _mm256_add_epi16(Fe, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(Te, Fe), A), 8));
+            Fo = _mm256_add_epi16(Fo, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(To, Fo), A), 8));
             wk.u = _mm256_add_epi32(wk.u, wk.du);
             wk.v = _mm256_add_epi32(wk.v, wk.dv);
           }
@@ -212,7 +275,8 @@ bool RotatePicture32Avx2(uint8_t* dest, int32_t destPitch, const uint8_t* src, i
 
 bool RotatingBlur32Avx2(uint8_t* frame, int32_t framePitch, const uint8_t* src, int32_t srcPitch, int32_t width,
                         int32_t height, const int32_t* c, const int32_t* n, int32_t count, int32_t alpha) {
-  if (!BlendUsesAvx2() || width % 8 != 0 || srcPitch % 4 != 0 || count > kMaxBlurPasses) return false;
+  if (!BlendUsesAvx2() || width % 8 != 0 || srcPitch % 4 != 0 || count > kMaxBlurPasses || alpha < 0 || alpha > 128)
+    return false;
   BlurAvx2(frame, framePitch, src, srcPitch, width, height, c, n, count, alpha);
   return true;
 }

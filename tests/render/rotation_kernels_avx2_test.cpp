@@ -89,6 +89,8 @@ TEST_F(RotationKernels, OnePassBlurEqualsTheRotationsAndBlends) {
       {345, 346, 347, 348, 349, 350, 351, 352},
       {355, 356, 357, 358, 359, 360, 360, 360},
       {368, 367, 366, 365, 364, 363, 362, 361},
+      {352, 353, 354, 355, 356, 357, 358, 359},
+      {375, 374, 373, 372, 371, 370, 369, 368},
   };
   for (const auto& degrees : rows) {
     SCOPED_TRACE(degrees[0]);
