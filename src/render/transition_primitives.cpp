@@ -1,9 +1,9 @@
 #include "render/transition_primitives.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
-#include <vector>
 
 #include "core/surface_roles.h"
 #include "platform/random.h"
@@ -208,23 +208,45 @@ int32_t ApplySineWaveEffect(int32_t destSlot, int32_t srcSlot, int32_t onColumns
   // Along the wave: the lines (rows or columns), each `length` pixels long.
   const int32_t lines = onColumns ? W : H;
   const int32_t length = onColumns ? H : W;
-  std::vector<int32_t> first(lines), span(lines);
+  std::array<int32_t, W> first{}, span{};
   for (int32_t i = 0; i < lines; ++i) {
     const double wave = std::sin((phase + i) * 4.0 * std::numbers::pi / lines) * amplitude;
     const int32_t h = static_cast<int32_t>(wave) % length;
     first[i] = std::max(h, 0);
     span[i] = std::min(length + h, length) - first[i];
   }
+  // Pixel i of a line reads first + i * span / length; as span <= length
+  // that grows by 0 or 1 a pixel, so it is stepped with its remainder
+  // instead of divided for every pixel.
   ForDepth(bpp, [&](auto px) {
-    for (int32_t y = 0; y < H; ++y) {
-      uint8_t* d = dest.Row(y);
-      if (!onColumns) {
+    if (!onColumns) {
+      for (int32_t y = 0; y < H; ++y) {
+        uint8_t* d = dest.Row(y);
         const uint8_t* s = src.Row(y) + static_cast<size_t>(first[y]) * px;
         const int32_t part = span[y];
-        for (int32_t x = 0; x < W; ++x) std::memcpy(d + static_cast<size_t>(x) * px, s + static_cast<size_t>(x * part / W) * px, px);
-      } else {
-        for (int32_t x = 0; x < W; ++x)
-          std::memcpy(d + static_cast<size_t>(x) * px, src.At(x, first[x] + y * span[x] / H), px);
+        int32_t at = 0, rest = 0;
+        for (int32_t x = 0; x < W; ++x) {
+          std::memcpy(d + static_cast<size_t>(x) * px, s + static_cast<size_t>(at) * px, px);
+          rest += part;
+          if (rest >= W) {
+            rest -= W;
+            ++at;
+          }
+        }
+      }
+      return;
+    }
+    // Down the columns: each column's source row and remainder, row by row.
+    std::array<int32_t, W> at = first, rest{};
+    for (int32_t y = 0; y < H; ++y) {
+      uint8_t* d = dest.Row(y);
+      for (int32_t x = 0; x < W; ++x) {
+        std::memcpy(d + static_cast<size_t>(x) * px, src.At(x, at[x]), px);
+        rest[x] += span[x];
+        if (rest[x] >= H) {
+          rest[x] -= H;
+          ++at[x];
+        }
       }
     }
   });

@@ -228,6 +228,29 @@ TEST_F(TransitionSteps, ScrollsAndWave) {
   }
 }
 
+TEST_F(TransitionSteps, WaveStretchesEveryLineByTheFormula) {
+  FillMarkers(kNew);
+  const struct {
+    int32_t onColumns, amplitude, phase;
+  } rows[] = {{0, 100, 7}, {0, 719, 300}, {1, 300, 11}, {1, 1279, 640}, {1, 0, 0}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "columns " << row.onColumns << ", amplitude " << row.amplitude);
+    ASSERT_EQ(ApplySineWaveEffect(FrameSlot, kNew, row.onColumns, row.amplitude, row.phase), 1);
+    const int32_t lines = row.onColumns ? kW : kH, length = row.onColumns ? kH : kW;
+    for (int32_t i = 0; i < lines; ++i) {
+      const int32_t h =
+          static_cast<int32_t>(std::sin((row.phase + i) * 4.0 * std::numbers::pi / lines) * row.amplitude) % length;
+      const int32_t a = std::max(h, 0), b = std::min(length + h, length);
+      for (int32_t j = 0; j < length; ++j) {
+        const int32_t from = a + j * (b - a) / length;
+        const int32_t x = row.onColumns ? i : j, y = row.onColumns ? j : i;
+        const uint32_t want = row.onColumns ? Marker(x, from) : Marker(from, y);
+        ASSERT_EQ(At(FrameSlot, x, y), want) << x << "," << y;
+      }
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
