@@ -131,8 +131,9 @@ void DrawOpenSystemScreen();
 // After the display device was made anew: the open screen's frames are
 // loaded again, its base is built again over a fresh frame (the scene
 // without the window), its drawn extras are made again and the screen
-// draws itself whole into the current screen slot. A screen without a picture of its own (the system menu, the
-// dialog) draws every pass and has nothing to rebuild.
+// draws itself whole into the current screen slot. A screen without a
+// picture of its own (the system menu, the dialog) draws every pass and
+// has nothing to rebuild.
 void RedrawOpenSystemScreen();
 
 // Frees the open screen (frame slots, hit map, extras, open flag) and,

@@ -42,14 +42,14 @@ answer_yes "$WORK/load.png"
 # game's window is "brevalon_t").
 box=$(timeout 30 xdotool search --sync --onlyvisible --classname '^brevalon$' | head -1) || true
 [ -n "$box" ] || { echo "FAIL: no message box for the refused load" >&2; exit 1; }
-xdotool windowfocus --sync "$box"
+timeout 10 xdotool windowfocus --sync "$box" || true
 xdotool key Return
 for _ in $(seq 100); do
   xdotool search --onlyvisible --classname '^brevalon$' >/dev/null 2>&1 || break
   sleep 0.1
 done
 # The box took the focus; the reader comes back to the game's window.
-xdotool windowfocus --sync "$wid"
+timeout 10 xdotool windowfocus --sync "$wid" || true
 wait_picture '[ "$(form "$WORK/now.png")" = load ] && [ "$(differ "$WORK/load.png" "$WORK/now.png" "$THUMB3")" -lt 200 ]' ||
   { echo "FAIL: the load screen did not stay as it was after the refusal" >&2; exit 1; }
 [ "$(md5sum < "$save3")" = "$sum3" ] || { echo "FAIL: slot 3's save changed" >&2; exit 1; }
