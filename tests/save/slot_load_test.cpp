@@ -12,6 +12,7 @@
 #include "movie/movie_player.h"
 #include "save/slot_save.h"
 #include "save/slot_save_file.h"
+#include "scene/fairy.h"
 #include "scene/fog.h"
 #include "scene/layer_motion.h"
 #include "screens/backlog_ring.h"
@@ -301,6 +302,20 @@ TEST_F(SlotLoadTest, ARunningTickerAndFogShowAgainAfterTheLoad) {
   EXPECT_EQ(f.xTween.total, 2000u);
   EXPECT_EQ(f.yTween.total, 3000u);
   EXPECT_EQ(f.alphaTween.value, 0u);
+}
+
+TEST_F(SlotLoadTest, TheFairysParticlesAreNotSavedAndGoWithTheLoad) {
+  SaveAScene(3);
+  // A flight running when the game is loaded.
+  FairyEffect& f = gFairyEffect;
+  f.status = 0;
+  f.active = 1;
+  f.count = 1;
+  f.particles.resize(1);
+  ASSERT_EQ(LoadGame(3, 0), 1);
+  EXPECT_EQ(f.active, 0);
+  EXPECT_EQ(f.count, 0);
+  EXPECT_TRUE(f.particles.empty());
 }
 
 TEST_F(SlotLoadTest, ASelectionMapComesBackWithItsFocus) {

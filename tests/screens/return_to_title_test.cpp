@@ -11,6 +11,7 @@
 #include "core/variable_table.h"
 #include "input/game_screen_reactions.h"
 #include "core/surface_roles.h"
+#include "scene/fairy.h"
 #include "scene/fog.h"
 #include "render/surface_slots.h"
 #include "scene/layer_records.h"
@@ -126,6 +127,19 @@ TEST_F(ReturnToTitleTest, TheGamesPicturesAreReleasedAndTheFrameStays) {
     EXPECT_EQ(gSurfaceSlotSize[slot].Used, 0);
   }
   EXPECT_NE(SlotSurface(FrameSlot), nullptr);
+}
+
+TEST_F(ReturnToTitleTest, TheFairysParticlesGo) {
+  WriteScript("title", {"YIELD"});
+  FairyEffect& f = gFairyEffect;
+  f.status = 0;
+  f.active = 1;
+  f.count = 2;
+  f.particles.resize(2);
+  ASSERT_EQ(ReturnToTitle(0), 1);
+  EXPECT_EQ(f.active, 0);
+  EXPECT_EQ(f.count, 0);
+  EXPECT_TRUE(f.particles.empty());
 }
 
 TEST_F(ReturnToTitleTest, TheWindowClosesAnimatedUnlessAScreenWasOpen) {
