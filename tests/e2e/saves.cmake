@@ -1,7 +1,8 @@
 # Saved games on the demo: a quick save made mid-scene, the engine ended and
 # started again from that save; a save and a load through the save/load
 # screen with clicks; a refused load and a switch to full screen with the
-# load screen open.
+# load screen open; the autosaves and the quick save on the screen's last
+# page, one of them loaded.
 if(TARGET demo)
   find_program(BREVALON_XDOTOOL xdotool)
   find_program(BREVALON_CONVERT convert)
@@ -19,5 +20,9 @@ if(TARGET demo)
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/saves_screen_refused_load_and_full_screen.sh
         $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
     set_tests_properties(e2e_saves_screen_refused_load_and_full_screen PROPERTIES TIMEOUT 240)
+    add_test(NAME e2e_saves_autosaves_page_nine
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/saves_autosaves_page_nine.sh
+        $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
+    set_tests_properties(e2e_saves_autosaves_page_nine PROPERTIES TIMEOUT 300)
   endif()
 endif()

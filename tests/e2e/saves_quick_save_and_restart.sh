@@ -9,36 +9,7 @@ install_game
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
 source "$E2E_DIR/message_window_lib.sh"
-FOLDER=$(find "$XDG_DATA_HOME" -mindepth 2 -maxdepth 2 -type d | head -1)
-
-# Waits up to 10 s for a quick save file $1 written whole.
-wait_for_save() {
-  for _ in $(seq 100); do
-    alive
-    # The save is written beside its file as "<file>.tmp" first.
-    local f; f=$(ls "$FOLDER"/$1.* 2>/dev/null | grep -v '\.tmp$' | head -1 || true)
-    if [ -n "$f" ] && [ ! -e "$f.tmp" ]; then echo "$f"; return 0; fi
-    sleep 0.1
-  done
-  echo "FAIL: no $1" >&2
-  exit 1
-}
-# The script name and position a save holds: 21 bytes from the 5th byte
-# of its body, which is the file's last 2,051,433 bytes.
-position() {
-  local size; size=$(stat -c %s "$1")
-  od -An -tx1 -j $((size - 2051433 + 4)) -N 21 "$1" | tr -d ' \n'
-}
-
-# Pixels that differ between two whole pictures. The lamp's flame and the
-# text-wait mark animate (a loaded animation starts again from its first
-# frame), so a few thousand pixels may differ in a picture that is the same.
-full_diff() {
-  local n
-  n=$(compare -metric AE -fuzz 20% "$1" "$2" null: 2>&1 || true)
-  echo "${n%% *}"
-}
-SAME=3000
+source "$E2E_DIR/saves_lib.sh"
 
 # Ends the engine and waits up to 10 s for it to have written its files.
 end_engine() {
@@ -50,7 +21,6 @@ end_engine() {
 
 start_engine
 settle "$WORK/m1.png"
-[ -z "$FOLDER" ] && FOLDER=$(find "$XDG_DATA_HOME" -mindepth 2 -maxdepth 2 -type d | head -1)
 # The scene is at rest (the sprites have faded in) once two whole pictures
 # a second apart agree; that picture is the one the save must bring back.
 full "$WORK/before.png"

@@ -41,6 +41,8 @@ take_next_choice() {
   wait_for rows_shown 60 && ok=1
   xdotool keyup --window "$wid" Control_L
   [ "$ok" = 1 ] || { echo "FAIL: choice $1 did not show" >&2; exit 1; }
+  # The window with the choice's question, for checks that come back to it.
+  shoot "$WORK/asked.png"
   wait_for 'xdotool key --window "$wid" Up; first_row_lit' 20 || { echo "FAIL: Up did not light choice $1" >&2; exit 1; }
   xdotool key --window "$wid" Return
 }
