@@ -49,7 +49,7 @@ bool TickerBlockValid(const uint8_t* block) {
   // A running ticker has a glyph size; a stopped one may keep zeros.
   const int32_t smallestGlyph = active ? 1 : 0;
   return !r.Failed() && InRange(x, kI16Low, kI16High) && InRange(y, kI16Low, kI16High) && IsFlag(active) &&
-         InRange(speed, 0, 255) && IsFlag(once) && InRange(charWidth, smallestGlyph, 255) &&
+         InRange(speed, 0, 255) && InRange(once, 0, 255) && InRange(charWidth, smallestGlyph, 255) &&
          InRange(charHeight, smallestGlyph, 255) && InRange(colorIndex, 0, 255) && IsFlag(specialFont) &&
          InRange(width, kI16Low, kI16High);
 }

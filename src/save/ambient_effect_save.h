@@ -21,9 +21,10 @@ void SyncTickerState(SaveSync& s);
 // of no meaning, the two travels and the three cycles.
 void SyncFogState(SaveSync& s);
 
-// False when a saved block holds a value no script can set (a flag other
-// than 0 or 1, a glyph size, speed or colour outside a byte, a position or
-// width outside 16 bits, an alpha past 255, a cycle outside 0..65535).
+// False when a saved block holds a value no script can set (an active or
+// font flag other than 0 or 1, a glyph size, speed, colour or once flag
+// outside a byte, a position or width outside 16 bits, an alpha past 255,
+// a cycle outside 0..65535).
 bool TickerBlockValid(const uint8_t* block);
 bool FogBlockValid(const uint8_t* block);
 

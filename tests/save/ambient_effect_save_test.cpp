@@ -177,6 +177,7 @@ TEST_F(AmbientEffectSaveTest, BlocksWithValuesNoScriptSetsAreRefused) {
       {"ticker speed 256", true, 12, 256},
       {"ticker speed negative", true, 12, -1},
       {"ticker once -1", true, 16, -1},
+      {"ticker once 256", true, 16, 256},
       {"running ticker with no glyph width", true, 276, 0},
       {"ticker glyph height 256", true, 280, 256},
       {"ticker colour 300", true, 284, 300},
@@ -196,6 +197,10 @@ TEST_F(AmbientEffectSaveTest, BlocksWithValuesNoScriptSetsAreRefused) {
     PutI32(bad, row.offset, row.value);
     EXPECT_FALSE(row.isTicker ? TickerBlockValid(bad.data()) : FogBlockValid(bad.data()));
   }
+  // The script gives `once` as a byte: any byte counts as set.
+  std::vector<uint8_t> onceTwo = ticker;
+  PutI32(onceTwo, 16, 2);
+  EXPECT_TRUE(TickerBlockValid(onceTwo.data()));
   // A stopped ticker may keep a glyph size of 0.
   std::vector<uint8_t> stopped = ticker;
   PutI32(stopped, 8, 0);
