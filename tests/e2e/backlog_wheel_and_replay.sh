@@ -5,35 +5,26 @@
 # again; a right click closes the backlog and the second message is back
 # in the window. Page Up opens it again and Space closes it.
 source "$(dirname "$0")/lib.sh"
-source "$E2E_DIR/sound_lib.sh"
 install_game
 use_disk_audio
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
-source "$E2E_DIR/sound_lib.sh"
 start_engine
 source "$E2E_DIR/message_window_lib.sh"
 
-# The colour of one pixel of a picture, as "r,g,b".
-pixel() { convert "$1" -format "%[fx:int(255*p{$2,$3}.r)],%[fx:int(255*p{$2,$3}.g)],%[fx:int(255*p{$2,$3}.b)]" info:; }
 # The title plaque (200, 150, 60) that the backlog's sheet carries at
 # (40, 16), 240x36.
 plaque_shown() {
   local c r g b
   c=$(pixel "$1" 160 34)
-  IFS=, read -r r g b <<< "$c"
+  read -r r g b <<< "$c"
   [ "$r" -gt 170 ] && [ "$r" -lt 230 ] && [ "$g" -gt 120 ] && [ "$g" -lt 180 ] && [ "$b" -lt 100 ]
 }
 # Bright pixels (text ink) in a row of the backlog: row r's text stands at
 # y 87 + 33 r from x 323.
 row_ink() {
   convert "$1" -crop "640x24+323+$((87 + 33 * $2))" +repage -colorspace Gray -threshold 70% \
-    -format '%[fx:round(mean*w*h)]' info:
-}
-# Ink of the message text in a window picture.
-dark() {
-  convert "$1" -crop 800x80+70+62 +repage -channel RGB -separate -evaluate-sequence max -threshold 43% -negate \
     -format '%[fx:round(mean*w*h)]' info:
 }
 
@@ -60,13 +51,19 @@ for _ in $(seq 40); do
 done
 [ "$shown" = 1 ] || { echo "FAIL: the backlog does not open ($(pixel "$WORK/backlog.png" 160 34))" >&2; exit 1; }
 # Two messages: 8 blank rows, the first message's name and text in rows 8
-# and 9, the second's in rows 13 and 14.
-first=$(row_ink "$WORK/backlog.png" 9)
-blank=$(row_ink "$WORK/backlog.png" 11)
-second=$(row_ink "$WORK/backlog.png" 14)
+# and 9, the second's in rows 13 and 14 (looked for up to 10 s: the sheet
+# can show before its rows have come in).
+rows_in_place() {
+  full "$WORK/backlog.png"
+  first=$(row_ink "$WORK/backlog.png" 9)
+  blank=$(row_ink "$WORK/backlog.png" 11)
+  second=$(row_ink "$WORK/backlog.png" 14)
+  [ "$first" -gt 500 ] && [ "$second" -gt 500 ] && [ "$blank" -lt 50 ]
+}
+ok=0
+wait_for rows_in_place 10 && ok=1
 echo "backlog rows: first message $first, blank $blank, second message $second" >&2
-[ "$first" -gt 500 ] && [ "$second" -gt 500 ] && [ "$blank" -lt 50 ] \
-  || { echo "FAIL: the backlog does not show the earlier messages in their rows" >&2; exit 1; }
+[ "$ok" = 1 ] || { echo "FAIL: the backlog does not show the earlier messages in their rows" >&2; exit 1; }
 
 # A click on the first message's row plays its voice again.
 xdotool mousemove --window "$wid" 600 $((79 + 33 * 9 + 16))
@@ -82,7 +79,7 @@ echo "replayed first line at $level" >&2
 # The hovered voiced row has the name plate's one-row highlight around it,
 # its gold edge at x 148 from y 371.
 full "$WORK/hovered.png"
-IFS=, read -r r g b <<< "$(pixel "$WORK/hovered.png" 148 390)"
+read -r r g b <<< "$(pixel "$WORK/hovered.png" 148 390)"
 [ "$r" -gt 200 ] && [ "$g" -gt 160 ] && [ "$b" -lt 160 ] \
   || { echo "FAIL: the hovered row has no highlight ($r,$g,$b)" >&2; exit 1; }
 
@@ -92,10 +89,10 @@ wait_closed() {
   for _ in $(seq 100); do
     alive
     full "$WORK/closed.png"
-    IFS=, read -r r _ <<< "$(pixel "$WORK/closed.png" 160 34)"
+    read -r r _ <<< "$(pixel "$WORK/closed.png" 160 34)"
     if [ "$r" -lt 110 ]; then
       shoot "$WORK/window.png"
-      [ "$(dark "$WORK/window.png")" -gt 100 ] && return 0
+      [ "$(text_ink "$WORK/window.png")" -gt 100 ] && return 0
     fi
     sleep 0.1
   done

@@ -21,20 +21,6 @@ red() {
     \( mpr:a -channel GB -separate +channel -evaluate-sequence max -threshold 47% -negate \) \
     -compose multiply -composite -format '%[fx:round(mean*w*h)]' info:
 }
-# Two rows of a choice: 924x99 at x 178, tops 173 and 278.
-ROW1=900x80+190+183
-ROW2=900x80+190+288
-rows_shown() { choice_rows_shown "$1"; }
-# Waits up to $1 tenths of a second for the choice's rows.
-wait_rows() {
-  for _ in $(seq "$1"); do
-    alive
-    full "$WORK/choice.png"
-    rows_shown "$WORK/choice.png" && return 0
-    sleep 0.1
-  done
-  return 1
-}
 # Waits up to 30 s for a message in the window whose text passes the
 # test ($1 blue count, $2 red count).
 wait_message() {
@@ -55,35 +41,18 @@ settle "$WORK/m1.png"
 # Ctrl held runs through the messages up to the first choice, where the
 # skip stops.
 xdotool mousemove --window "$wid" 640 100
-xdotool keydown --window "$wid" Control_L
-ok=0
-wait_rows 300 && ok=1
-xdotool keyup --window "$wid" Control_L
-[ "$ok" = 1 ] || { echo "FAIL: the first choice did not show" >&2; exit 1; }
+skip_to_choice "the first choice"
 
-# The pointer goes to the second row (the first move may end the glide
-# towards the first row), until that row shows its hovered frame.
-ok=0
-for i in $(seq 100); do
-  xdotool mousemove --window "$wid" $((620 + i % 2 * 20)) 327
-  sleep 0.2
-  full "$WORK/hover.png"
-  if [ "$(bright "$WORK/hover.png" "$ROW2")" -gt "$(bright "$WORK/hover.png" "$ROW1")" ]; then ok=1; break; fi
-done
-[ "$ok" = 1 ] || { echo "FAIL: the second row was not hovered" >&2; exit 1; }
-# A click while the side panel still slides in is not taken: the click is
-# given again while the rows stay.
-take() {
-  for _ in $(seq 30); do
-    "$@"
-    sleep 0.5
-    alive
-    full "$WORK/after.png"
-    rows_shown "$WORK/after.png" || return 0
-  done
-  return 1
-}
-take xdotool click 1 || { echo "FAIL: the click did not take the row" >&2; exit 1; }
+# The choice glides the pointer onto the first row, once the engine sees
+# the mouse in use again: the pointer is moved there, and the first row
+# lights once the glide is over (it ends on that row).
+wait_for 'xdotool mousemove --window "$wid" 470 222; row_lit 1' 30 \
+  || { echo "FAIL: the first row was not hovered after the glide" >&2; exit 1; }
+# Then the pointer goes to the second row until that row shows its
+# hovered frame; nothing moves the pointer after that.
+wait_for 'xdotool mousemove --window "$wid" 640 327; row_lit 2' 30 \
+  || { echo "FAIL: the second row was not hovered" >&2; exit 1; }
+pick_row xdotool click 1 || { echo "FAIL: the click did not take the row" >&2; exit 1; }
 
 # The blue door's branch: its first message has the blue word, not the red.
 wait_message '[ "$b" -gt 40 ] && [ "$r" -lt 10 ]' || { echo "FAIL: the click did not take the blue branch" >&2; exit 1; }
@@ -101,12 +70,11 @@ click_until() {
   return 1
 }
 # The bell's message, then the second choice.
-click_until 'full "$WORK/choice.png"; rows_shown "$WORK/choice.png"' \
-  || { echo "FAIL: the second choice did not show" >&2; exit 1; }
+click_until rows_shown || { echo "FAIL: the second choice did not show" >&2; exit 1; }
 
 # The second choice with the keys: Up highlights the first row, Enter takes it.
-xdotool key --window "$wid" Up
-take xdotool key --window "$wid" Return || { echo "FAIL: Enter did not take the row" >&2; exit 1; }
+wait_for 'xdotool key --window "$wid" Up; row_lit 1' 20 || { echo "FAIL: Up did not light the first row" >&2; exit 1; }
+pick_row xdotool key --window "$wid" Return || { echo "FAIL: Enter did not take the row" >&2; exit 1; }
 # The scene after the choices reads the first one back: the blue corridor.
 blue_read_back() {
   shoot "$WORK/msg.png"

@@ -13,6 +13,38 @@ start_engine() {
 
 alive() { kill -0 "$pid" || { echo "FAIL: the engine ended" >&2; exit 1; }; }
 
+# Waits up to $2 seconds until the command $1 succeeds (a bound in time,
+# however long each look takes on a loaded machine).
+wait_for() {
+  local end=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$end" ]; do
+    alive
+    eval "$1" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+# Gives the input "$2"... (a key or a click) until the command $1 succeeds:
+# again only while it still fails 5 s after the input, up to 30 s in all.
+# An input can be lost to a transition or a slide that is still running,
+# and a second one given too soon would act on what the first led to.
+give_until() {
+  local test=$1 end=$((SECONDS + 30)) given
+  shift
+  while [ "$SECONDS" -lt "$end" ]; do
+    "$@"
+    given=$SECONDS
+    while [ $((SECONDS - given)) -lt 5 ]; do
+      eval "$test" && return 0
+      # An engine that has ended fails the check, unless its end was what
+      # the input was given for.
+      kill -0 "$pid" 2>/dev/null || eval "$test" || alive
+      sleep 0.2
+    done
+  done
+  return 1
+}
+
 # Clicks button $3 at a point of the 1280x720 picture, the pointer moved
 # there first.
 click_at() {

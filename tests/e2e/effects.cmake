@@ -13,5 +13,8 @@ if(TARGET demo)
       # Alone, so that its screenshots do not slow the other checks that time theirs.
       set_tests_properties(e2e_effects_${name} PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)
     endforeach()
+    # The effects tour is reached through four choices and then a message
+    # at a time, which takes a loaded machine a few minutes.
+    set_tests_properties(e2e_effects_overlays PROPERTIES TIMEOUT 300)
   endif()
 endif()

@@ -1,20 +1,19 @@
 # The end of the demo's effects tour, reached through the story with a held
-# Ctrl: the inset panel shows, once its pan has ended, the bottom-right
-# quarter of the demo's own map picture at its place in the upper right
-# (320x180 at (900, 40)); the gold seal has glided to (40, 40); the next
+# Ctrl up to the town map's choice and then a message at a time: the inset
+# panel shows, once its pan has ended, the bottom-right quarter of the
+# demo's own map picture at its place in the upper right (320x180 at
+# (900, 40)); the gold seal has glided to (40, 40); the next
 # message shows the green crosshair of a marker through the clock tower at
 # (640, 250); and once the window's auto button is clicked the auto
 # indicator shows above the window's right end.
 source "$(dirname "$0")/lib.sh"
 install_game
-"$TOOL" extract "$DEMO/CHIP.ARC" tour_inset.vip "$WORK/inset.vip" >/dev/null
-"$TOOL" decode-image "$WORK/inset.vip" "$WORK/inset.png" >/dev/null
+demo_picture CHIP.ARC tour_inset.vip inset.png
 convert "$WORK/inset.png" -crop 320x180+320+180 +repage "$WORK/inset_end.png"
-for scene in tour_day tour_night; do
-  "$TOOL" extract "$DEMO/CHIP.ARC" "$scene.vip" "$WORK/$scene.vip" >/dev/null
-  "$TOOL" decode-image "$WORK/$scene.vip" "$WORK/$scene.png" >/dev/null
-done
+demo_picture CHIP.ARC tour_day.vip tour_day.png
+demo_picture CHIP.ARC tour_night.vip tour_night.png
 convert "$WORK/tour_day.png" -crop 320x180+900+40 +repage "$WORK/day_inset.png"
+convert "$WORK/tour_day.png" -crop 880x280+0+230 +repage "$WORK/day_beside.png"
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
@@ -30,7 +29,13 @@ inset_differs() {
   convert "$WORK/shot.png" -crop "$INSET" +repage "$WORK/place.png"
   differ "$WORK/place.png" "$1" 6%
 }
-inset_shown() { [ "$(inset_differs "$WORK/day_inset.png")" -gt 40000 ]; }
+# The panel is up: its place differs from the day while the day shows
+# beside it (left of it, below the seal's path and above the window).
+inset_shown() {
+  [ "$(inset_differs "$WORK/day_inset.png")" -gt 40000 ] || return 1
+  convert "$WORK/shot.png" -crop 880x280+0+230 +repage "$WORK/beside.png"
+  [ "$(differ "$WORK/beside.png" "$WORK/day_beside.png" 5%)" -lt 6400 ]
+}
 inset_panned() { [ "$(inset_differs "$WORK/inset_end.png")" -lt 600 ]; }
 # Pixels of a region of the latest picture near a colour.
 near() {
@@ -50,26 +55,20 @@ auto_icon() { full "$WORK/shot.png"; [ "$(near 60x16+1010+497 '#3C78C8' 8%)" -gt
 enter_tour
 # The transition tour runs by itself under a held Ctrl up to the town map's
 # choice; its second row goes on.
-wait_for '! rows_shown' 10 || { echo "FAIL: the tour's choice stayed shown" >&2; exit 1; }
-xdotool keydown --window "$wid" Control_L
-ok=0
-wait_for rows_shown 120 && ok=1
-xdotool keyup --window "$wid" Control_L
-[ "$ok" = 1 ] || { echo "FAIL: the town map's choice did not show" >&2; exit 1; }
-second_row_lit() {
-  full "$WORK/rows.png"
-  [ "$(bright "$WORK/rows.png" 900x80+190+288)" -gt "$(bright "$WORK/rows.png" 900x80+190+183)" ]
-}
-wait_for 'xdotool key --window "$wid" Down; second_row_lit' 10 || { echo "FAIL: Down did not light the second row" >&2; exit 1; }
-xdotool key --window "$wid" Return
+skip_to_choice "the town map's choice" 120
+wait_for 'xdotool key --window "$wid" Down; row_lit 2' 20 || { echo "FAIL: Down did not light the second row" >&2; exit 1; }
+pick_row xdotool key --window "$wid" Return || { echo "FAIL: Return did not take the town map's choice" >&2; exit 1; }
 
-# Through the effects tour with Ctrl held until the inset panel shows; it
-# pans for three seconds, and its message then waits for a click.
-wait_for '! rows_shown' 10 || { echo "FAIL: the town map's choice stayed shown" >&2; exit 1; }
-xdotool keydown --window "$wid" Control_L
+# The glossary chapter and the effects tour, a message at a time (a held
+# Ctrl would not stop at the panel's message), until the inset panel shows;
+# it pans for three seconds, and its message then waits for a click.
+settle "$WORK/m.png"
 ok=0
-wait_for inset_shown 120 && ok=1
-xdotool keyup --window "$wid" Control_L
+for _ in $(seq 10); do
+  inset_shown && { ok=1; break; }
+  next_message "$WORK/m.png" "$WORK/next.png"
+  mv "$WORK/next.png" "$WORK/m.png"
+done
 [ "$ok" = 1 ] || { echo "FAIL: no inset panel in the upper right" >&2; exit 1; }
 wait_for inset_panned 30 || { echo "FAIL: the inset panel does not show the map's last quarter ($(inset_differs "$WORK/inset_end.png") pixels differ)" >&2; exit 1; }
 wait_for seal_arrived 10 || { echo "FAIL: the seal did not glide to the upper left" >&2; exit 1; }
@@ -87,7 +86,7 @@ auto_icon && { echo "FAIL: the auto indicator showed before auto-advance was on"
 xdotool mousemove --window "$wid" 861 684
 sleep 0.5
 xdotool click 1
-wait_for auto_icon 10 || { echo "FAIL: no auto indicator once the auto button was clicked" >&2; exit 1; }
+wait_for auto_icon 20 || { echo "FAIL: no auto indicator once the auto button was clicked" >&2; exit 1; }
 kill -TERM "$pid"
 wait "$pid"
 INNER

@@ -10,11 +10,6 @@ set -euo pipefail
 start_engine
 source "$E2E_DIR/message_window_lib.sh"
 
-# The whole 1280x720 picture of the client.
-whole() {
-  import -window root "$WORK/root.png"
-  convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize '1280x720!' "$1"
-}
 # Pixels of a region WxH+X+Y that differ between two pictures.
 differ() {
   local n
@@ -32,16 +27,14 @@ white() {
 # The first message settles and a click brings the second; once that is
 # typed out the snow must move above the window and the window's text area
 # stay the same.
-settle "$WORK/window.png"
-xdotool mousemove --window "$wid" 640 300 click 1
-sleep 1
-settle "$WORK/window.png"
+settle "$WORK/first.png"
+next_message "$WORK/first.png" "$WORK/window.png"
 ok=0
-whole "$WORK/a.png"
+full "$WORK/a.png"
 for _ in $(seq 20); do
   sleep 0.5
   alive
-  whole "$WORK/b.png"
+  full "$WORK/b.png"
   moved=$(differ "$WORK/a.png" "$WORK/b.png" 1280x480+0+0)
   flakes=$(white "$WORK/b.png" 1280x480+0+0)
   shoot "$WORK/window2.png"

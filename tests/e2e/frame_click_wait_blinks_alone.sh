@@ -14,11 +14,6 @@ start_engine
 MSG_Y=545
 source "$E2E_DIR/message_window_lib.sh"
 
-# The whole 1280x720 picture.
-picture() {
-  import -window root "$WORK/root.png"
-  convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize '1280x720!' "$1"
-}
 # The pixels of two pictures that differ beyond the noise; over the message
 # window of two whole pictures without the icon's cell (in the
 # window at (713, 87), a pixel of slack for the scaling).
@@ -39,12 +34,12 @@ differs_outside_icon() {
 settle "$WORK/typed.png"
 # The wait has begun once the window has come to rest: five pictures in a
 # row agree outside the icon (up to 30 s).
-picture "$WORK/first.png"
+full "$WORK/first.png"
 still=0
 for _ in $(seq 100); do
   alive
   sleep 0.2
-  picture "$WORK/now.png"
+  full "$WORK/now.png"
   if [ "$(differs_outside_icon "$WORK/first.png" "$WORK/now.png")" = 0 ]; then
     still=$((still + 1))
   else
@@ -58,7 +53,7 @@ done
 blinked=0
 for i in $(seq 15); do
   alive
-  picture "$WORK/now.png"
+  full "$WORK/now.png"
   out=$(differs_outside_icon "$WORK/first.png" "$WORK/now.png")
   convert "$WORK/first.png" -crop 912x175+184+545 +repage "$WORK/a-win.png"
   convert "$WORK/now.png" -crop 912x175+184+545 +repage "$WORK/b-win.png"

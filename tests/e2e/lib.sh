@@ -20,11 +20,12 @@ export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=dummy
 ENGINE=(env LANG=ja_JP.UTF-8 LC_ALL= LC_MESSAGES= "$BREVALON")
 
 # Runs $WORK/run.sh in a new virtual display, with the engine command, the
-# exported variables and the helpers of display_lib.sh.
+# exported variables and the helpers of display_lib.sh and sound_lib.sh.
 run_in_display() {
   export BREVALON WORK CLOSE ENGINE_DEF="$(declare -p ENGINE)"
   SDL_VIDEODRIVER=x11 xvfb-run -a -s "-screen 0 1920x1080x24" \
-    bash -c 'eval "$ENGINE_DEF"; source "$E2E_DIR/display_lib.sh"; source "$0"' "$WORK/run.sh"
+    bash -c 'eval "$ENGINE_DEF"; source "$E2E_DIR/display_lib.sh"; source "$E2E_DIR/sound_lib.sh"; source "$0"' \
+    "$WORK/run.sh"
 }
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -41,6 +42,14 @@ install_demo_with_start() {
   "$TOOL" assemble "$WORK/START.vss" "$WORK/game/START.vsc" >/dev/null
 }
 
+# A picture of the demo as a PNG: member $2 of archive $1, decoded to
+# $WORK/$3 (an 8-bit mask with --indices as $4, its index bytes as grey
+# levels).
+demo_picture() {
+  "$TOOL" extract "$DEMO/$1" "$2" "$WORK/$2" >/dev/null
+  "$TOOL" decode-image ${4:-} "$WORK/$2" "$WORK/$3" >/dev/null
+}
+
 # Puts the message window of the installed game at the bottom centre of the
 # picture: (184, 545), 912x175.
 place_message_window() {
@@ -54,3 +63,6 @@ wait_for_file() {
   for _ in $(seq 100); do [ -e "$1" ] && return 0; sleep 0.1; done
   return 1
 }
+
+# The sound checks' helpers (use_disk_audio and the measures of the output).
+source "$E2E_DIR/sound_lib.sh"

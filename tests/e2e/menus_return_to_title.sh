@@ -55,31 +55,20 @@ first_row_shown() {
     -fuzz 0 -fill black +opaque white -colorspace Gray -format '%[fx:round(mean*w*h)]' info:)
   [ "$n" -gt 1800 ]
 }
-# Waits up to $2 seconds for the test $1.
-wait_for() {
-  local end=$((SECONDS + $2))
-  while [ "$SECONDS" -lt "$end" ]; do
-    alive
-    $1 && return 0
-    sleep 0.2
-  done
-  echo "FAIL: waited in vain for $1" >&2
-  exit 1
-}
+# Gives the input "$2"... until the test $1 passes (an input can be lost to
+# a screen's opening transition or slide: it is given again after 5 s).
+until_shown() { give_until "$@" || { echo "FAIL: waited in vain for $1" >&2; exit 1; }; }
 
 settle "$WORK/first.png"
 
-xdotool key --window "$wid" F12
-wait_for shortcut_shown 20
-click_at 640 60 3
-wait_for shortcut_gone 20
+until_shown shortcut_shown xdotool key --window "$wid" F12
+until_shown shortcut_gone click_at 640 60 3
 
-click_at 640 300 3
-wait_for menu_shown 20
-click_at 1064 560 1
-wait_for dialog_shown 20
+until_shown menu_shown click_at 640 300 3
+until_shown dialog_shown click_at 1064 560 1
+# One click on yes: given again, it could land on the title's choices.
 click_at 728 356 1
-wait_for title_shown 30
+wait_for title_shown 30 || { echo "FAIL: yes did not return to the title" >&2; exit 1; }
 
 # Clicks at (x, y) while the test $3 passes, one click a second, up to 40 s:
 # each click is given again until what it leads to shows, so that a loaded

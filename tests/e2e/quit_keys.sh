@@ -14,14 +14,10 @@ start_engine
 sleep 2
 
 ask_to_quit
-xdotool key --window "$wid" space
-sleep 2
-alive
-dialog_gone || { echo "FAIL: Space did not take the question away" >&2; exit 1; }
+give_until dialog_gone xdotool key --window "$wid" space || { echo "FAIL: Space did not take the question away" >&2; exit 1; }
 
 ask_to_quit
-xdotool key --window "$wid" Left
-sleep 0.5
+wait_for 'xdotool key --window "$wid" Left; yes_chosen' 20 || { echo "FAIL: Left did not choose yes" >&2; exit 1; }
 xdotool key --window "$wid" Return
 ends_cleanly
 INNER

@@ -7,34 +7,51 @@ shoot() {
   convert "$WORK/root.png" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage -resize '1280x720!' "$1"
 }
 
-# The face of the plain "no" button (48, 64, 112) inside its frame: the
-# question is on screen.
+# The face of a button inside its frame at (x $1, y 342) in the latest
+# picture is near "r g b" $2 (by 18 in each channel).
+face_is() {
+  local r g b want
+  read -r r g b <<<"$(convert "$WORK/dialog.png" -crop "8x8+$1+342" +repage -resize '1x1!' \
+    -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:)"
+  read -r -a want <<<"$2"
+  [ $((r - want[0])) -gt -18 ] && [ $((r - want[0])) -lt 18 ] && [ $((g - want[1])) -gt -18 ] &&
+    [ $((g - want[1])) -lt 18 ] && [ $((b - want[2])) -gt -18 ] && [ $((b - want[2])) -lt 18 ]
+}
+# The face of the plain "no" button (48, 64, 112): the question is on
+# screen.
 dialog_shown() {
   shoot "$WORK/dialog.png"
-  local rgb
-  rgb=$(convert "$WORK/dialog.png" -crop 8x8+860+342 +repage -resize '1x1!' -format '%[fx:round(255*r)] %[fx:round(255*g)] %[fx:round(255*b)]' info:)
-  read -r r g b <<<"$rgb"
-  [ $((r > 30 && r < 66 && g > 46 && g < 82 && b > 94 && b < 130)) -eq 1 ]
+  face_is 860 "48 64 112"
 }
 dialog_gone() { ! dialog_shown; }
+# The yes button is the answer: its face is the highlighted one (96, 128,
+# 200), and the question shows its plain "no".
+yes_chosen() {
+  dialog_shown && face_is 660 "96 128 200"
+}
 
-# Sends the close box's request and waits for the question.
+# Sends the close box's request and waits (up to 20 s) for the question.
 ask_to_quit() {
   "$CLOSE" "$wid"
-  for _ in $(seq 30); do
-    sleep 0.2
-    alive
-    dialog_shown && return 0
-  done
-  echo "FAIL: the close box did not ask the quit question" >&2
-  exit 1
+  wait_for dialog_shown 20 || { echo "FAIL: the close box did not ask the quit question" >&2; exit 1; }
 }
 
 
-# The engine ends by itself with status 0 (after the answer yes, or after
-# what $1 names).
+# The engine has ended.
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+# The answer yes by a click on its button, given again while the engine
+# runs on (a click during the dialog's opening transition is not taken);
+# then the engine ends cleanly.
+click_yes() {
+  give_until ended click_at 728 356 1 || true
+  ends_cleanly
+}
+
+# The engine ends by itself (within 30 s) with status 0 (after the answer
+# yes, or after what $1 names).
 ends_cleanly() {
-  for _ in $(seq 100); do
+  local end=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$end" ]; do
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
   done

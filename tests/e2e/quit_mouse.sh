@@ -15,14 +15,10 @@ start_engine
 sleep 2
 
 ask_to_quit
-click_at 300 100 3
-sleep 2
-alive
-dialog_gone || { echo "FAIL: the right button did not take the question away" >&2; exit 1; }
+give_until dialog_gone click_at 300 100 3 || { echo "FAIL: the right button did not take the question away" >&2; exit 1; }
 
 ask_to_quit
-xdotool key --window "$wid" Down
-sleep 0.5
+give_until yes_chosen xdotool key --window "$wid" Down || { echo "FAIL: Down did not choose yes" >&2; exit 1; }
 xdotool key --window "$wid" Return
 ends_cleanly
 INNER

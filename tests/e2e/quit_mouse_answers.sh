@@ -15,16 +15,12 @@ start_engine
 xdotool mousemove --window "$wid" 40 40
 
 ask_to_quit
-click_at 928 356 1
-for _ in $(seq 20); do dialog_gone && break; sleep 0.2; done
-alive
-dialog_gone || { echo "FAIL: a click on no did not take the question away" >&2; exit 1; }
+give_until dialog_gone click_at 928 356 1 || { echo "FAIL: a click on no did not take the question away" >&2; exit 1; }
 
 # Away from "no", whose highlight would hide the question from dialog_shown.
 xdotool mousemove --window "$wid" 40 40
 ask_to_quit
-click_at 728 356 1
-ends_cleanly
+click_yes
 INNER
 run_in_display \
   || fail "the player could not answer the quit question by mouse"

@@ -60,7 +60,8 @@ wait_save3() {
   for _ in $(seq 100); do
     alive
     [ -z "$FOLDER" ] && FOLDER=$(find "$XDG_DATA_HOME" -mindepth 2 -maxdepth 2 -type d | head -1)
-    local f; f=$(ls "$FOLDER"/save003.* 2>/dev/null | head -1 || true)
+    # The save itself, not the temporary file it is written to first.
+    local f; f=$(ls "$FOLDER"/save003.* 2>/dev/null | grep -v '\.tmp$' | head -1 || true)
     if [ -n "$f" ] && [ ! -e "$f.tmp" ] && [ "$(md5sum < "$f")" != "$1" ]; then echo "$f"; return 0; fi
     sleep 0.1
   done

@@ -16,19 +16,7 @@ source "$E2E_DIR/save_screen_lib.sh"
 # Picture coordinates to the window's.
 at() { echo "$(($1 * WIDTH / 1280)) $(($2 * HEIGHT / 720))"; }
 click_at() { xdotool mousemove --window "$wid" $(at "$1" "$2") click "${3:-1}"; }
-# Advances to the next message: clicks (one every 3 s) until the window's
-# text differs from picture $1, then waits for it to settle into $2.
-next_message() {
-  for i in $(seq 60); do
-    alive
-    [ $((i % 15)) = 1 ] && click_at 640 300
-    sleep 0.2
-    shoot "$WORK/msg.png"
-    [ "$(changed "$1" "$WORK/msg.png")" -gt 500 ] && { settle "$2"; return 0; }
-  done
-  echo "FAIL: the story did not go on" >&2
-  exit 1
-}
+
 settle "$WORK/m1.png"
 xdotool key --window "$wid" F2
 wait_picture '[ "$(form "$WORK/now.png")" = save ]' || { echo "FAIL: F2 did not open the save screen" >&2; exit 1; }

@@ -9,17 +9,11 @@
 source "$(dirname "$0")/lib.sh"
 install_game
 
-# A picture of the demo as a PNG: member $2 of archive $1, decoded to $3
-# (an 8-bit mask with --indices as $4, its index bytes as grey levels).
-picture() {
-  "$TOOL" extract "$DEMO/$1" "$2" "$WORK/$2" >/dev/null
-  "$TOOL" decode-image ${4:-} "$WORK/$2" "$WORK/$3" >/dev/null
-}
-picture CHIP.ARC bgtown.vip town.png
-picture Chip_c.arc chara.vip a.png
-picture Chip_c.arc chara.msk am.png --indices
-picture Chip_c.arc charb.vip b.png
-picture Chip_c.arc charb.msk bm.png --indices
+demo_picture CHIP.ARC bgtown.vip town.png
+demo_picture Chip_c.arc chara.vip a.png
+demo_picture Chip_c.arc chara.msk am.png --indices
+demo_picture Chip_c.arc charb.vip b.png
+demo_picture Chip_c.arc charb.msk bm.png --indices
 
 # The street lamp's place: 80x160 at (600, 150).
 LAMP="600,150 679,309"

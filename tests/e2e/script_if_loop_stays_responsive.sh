@@ -20,13 +20,7 @@ start_engine
 # failed check.
 trap 'kill -KILL "$pid" 2>/dev/null || true' EXIT
 ask_to_quit
-xdotool key --window "$wid" space
-for _ in $(seq 30); do
-  sleep 0.2
-  alive
-  dialog_gone && break
-done
-dialog_gone || { echo "FAIL: Space did not take the question away" >&2; exit 1; }
+give_until dialog_gone xdotool key --window "$wid" space || { echo "FAIL: Space did not take the question away" >&2; exit 1; }
 kill -TERM "$pid"
 ends_cleanly SIGTERM
 INNER

@@ -116,8 +116,7 @@ echo "next message: ink $first when it showed, $later later, $paper light pixels
 
 xdotool mousemove --window "$wid" 40 40
 ask_to_quit
-click_at 728 356 1
-ends_cleanly
+click_yes
 INNER
 run_in_display || fail "the settings screen's changes did not take effect"
 
@@ -171,11 +170,9 @@ done
 [ "$ok" = 1 ] || { echo "FAIL: the settings screen did not show the kept speed" >&2; exit 1; }
 sleep 0.5
 click_at 865 50 1
-for _ in $(seq 50); do dialog_shown && break; sleep 0.1; done
-dialog_shown || { echo "FAIL: the quit button did not ask the quit question" >&2; exit 1; }
+wait_for dialog_shown 20 || { echo "FAIL: the quit button did not ask the quit question" >&2; exit 1; }
 xdotool mousemove --window "$wid" 40 40
-click_at 728 356 1
-ends_cleanly
+click_yes
 INNER
 run_in_display || fail "the settings were not kept over a restart"
 echo "ok"

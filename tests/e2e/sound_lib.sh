@@ -3,7 +3,9 @@
 # a file, and sound_tone_level measures one pitch in it: in its latest
 # part, or at its loudest since a mark (the file's size noted earlier, so
 # a short sound is caught however late the look comes).
-# Source after lib.sh; needs TONE_LEVEL (the sound_tone_level program).
+# lib.sh sources this file, and run_in_display gives it to the scripts run
+# in the display; the measures need TONE_LEVEL (the sound_tone_level
+# program).
 
 # Output goes to $SOUND_OUT instead of the dummy driver.
 use_disk_audio() {

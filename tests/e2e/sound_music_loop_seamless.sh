@@ -4,14 +4,12 @@
 # sample step in the output up to then stands out from the music's own
 # (a badly joined loop jumps by thousands), and the music still sounds.
 source "$(dirname "$0")/lib.sh"
-source "$E2E_DIR/sound_lib.sh"
 install_game
 use_disk_audio
 export LARGEST_STEP=$4
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
-source "$E2E_DIR/sound_lib.sh"
 start_engine
 # Waits (up to 40 s) until the output holds 20 s.
 for _ in $(seq 400); do

@@ -3,7 +3,6 @@
 # music cross-fades to its twin (147 Hz) over three seconds; after the next
 # click it fades out and the tower is silent.
 source "$(dirname "$0")/lib.sh"
-source "$E2E_DIR/sound_lib.sh"
 install_game
 use_disk_audio
 

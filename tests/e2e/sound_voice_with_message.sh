@@ -3,20 +3,13 @@
 # sprite stands; a click brings the second message with her second line
 # (270 Hz), and the first line has faded out.
 source "$(dirname "$0")/lib.sh"
-source "$E2E_DIR/sound_lib.sh"
 install_game
 use_disk_audio
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
-source "$E2E_DIR/sound_lib.sh"
 start_engine
 source "$E2E_DIR/message_window_lib.sh"
-# Ink of the message text in a window picture.
-dark() {
-  convert "$1" -crop 800x80+70+62 +repage -channel RGB -separate -evaluate-sequence max -threshold 43% -negate \
-    -format '%[fx:round(mean*w*h)]' info:
-}
 
 level=$(wait_for_peak 0 250 1000 10) || { echo "FAIL: the first line is not heard ($level)" >&2; exit 1; }
 # The line lasts three seconds: the message shows within them, and the
@@ -28,7 +21,7 @@ end=$((SECONDS + 5))
 while :; do
   mark=$(sound_mark)
   shoot "$WORK/first.png"
-  ink=$(dark "$WORK/first.png")
+  ink=$(text_ink "$WORK/first.png")
   [ "$ink" -gt 100 ] && break
   [ "$SECONDS" -lt "$end" ] || break
   sleep 0.1

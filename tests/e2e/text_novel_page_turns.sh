@@ -16,9 +16,15 @@ source "$E2E_DIR/tour_lib.sh"
 # dark brown (red over green over blue); the dark-blue page, the scene's
 # grey and red shapes under it, the gold frame of the page and the gold
 # dots of the click-wait icon do not pass (the icon leaves a few pixels).
+# A pixel passes when r - g and g - b exceed 0.047 and r lies between 0.2
+# and 0.55: the colour matrix puts r - g, g - b and r into the three
+# channels, and each bound is a threshold (far quicker than the same test
+# pixel by pixel, which takes seconds on a loaded machine).
 row_counts() {
-  convert "$WORK/page.png" -crop 620x495+90+36 +repage \
-    -fx '(r - g > 0.047 && g - b > 0.047 && r > 0.2 && r < 0.55) ? 1 : 0' -colorspace Gray \
+  convert "$WORK/page.png" -crop 620x495+90+36 +repage -color-matrix '1 -1 0  0 1 -1  1 0 0' -write mpr:m +delete \
+    \( mpr:m -channel R -separate +channel -threshold 4.7% \) \( mpr:m -channel G -separate +channel -threshold 4.7% \) \
+    -compose multiply -composite \( mpr:m -channel B -separate +channel -threshold 20% \) -compose multiply -composite \
+    \( mpr:m -channel B -separate +channel -threshold 55% -negate \) -compose multiply -composite \
     -crop 620x33 +repage -format '%[fx:round(mean*w*h)] ' info:
 }
 # Rows $1..$2 of the counts $4.. pass the test $3 ("-gt 100": they hold
