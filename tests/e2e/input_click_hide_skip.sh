@@ -53,16 +53,7 @@ shoot "$WORK/still.png"
 
 # Ctrl held skips the read text without a click: it is held until the text
 # changes (up to 15 s, a loaded machine may take its time), then released.
-xdotool keydown --window "$wid" Control_L
-skipped=0
-for _ in $(seq 75); do
-  sleep 0.2
-  alive
-  shoot "$WORK/skipping.png"
-  if [ "$(changed "$WORK/round2.png" "$WORK/skipping.png")" -gt 1000 ]; then skipped=1; break; fi
-done
-xdotool keyup --window "$wid" Control_L
-[ "$skipped" = 1 ] || { echo "FAIL: Ctrl did not skip" >&2; exit 1; }
+skip_held "$WORK/round2.png" || { echo "FAIL: Ctrl did not skip" >&2; exit 1; }
 # Where the skip stops is not known: it may go round the whole demo and end
 # on the message it left. The engine settles on a message and runs on.
 settle "$WORK/skipped.png"

@@ -22,16 +22,7 @@ shoot "$WORK/f7.png"
 # A held Ctrl goes through unread text: while it is held, the window
 # leaves the first message (looked at while the key is down, since the
 # skip soon goes round the whole demo and comes back to it).
-xdotool keydown --window "$wid" Control_L
-skipped=0
-for _ in $(seq 30); do
-  sleep 0.1
-  alive
-  shoot "$WORK/ctrl.png"
-  if [ "$(changed "$WORK/m1.png" "$WORK/ctrl.png")" -gt 1000 ]; then skipped=1; break; fi
-done
-xdotool keyup --window "$wid" Control_L
-[ "$skipped" = 1 ] || { echo "FAIL: a held Ctrl did not skip" >&2; exit 1; }
+skip_held "$WORK/m1.png" || { echo "FAIL: a held Ctrl did not skip" >&2; exit 1; }
 
 kill -TERM "$pid"
 wait "$pid"

@@ -44,6 +44,16 @@ settle() {
   echo "FAIL: the text did not settle" >&2
   exit 1
 }
+# A held Ctrl skips: the key is held until the window's text differs from
+# picture $1 (looked at while the key is down, up to 15 s), then released;
+# fails when the text stayed.
+skip_held() {
+  local before=$1 ok=0
+  xdotool keydown --window "$wid" Control_L
+  wait_for 'shoot "$WORK/skipping.png"; [ "$(changed "$before" "$WORK/skipping.png")" -gt 1000 ]' 15 && ok=1
+  xdotool keyup --window "$wid" Control_L
+  [ "$ok" = 1 ]
+}
 # The story's next message: a click above the window, then a wait (up to
 # 40 s) until the window's text differs from picture $1 and has settled
 # into $2. The click is given again only when nothing has changed 8 s after
