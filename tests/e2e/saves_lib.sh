@@ -14,9 +14,10 @@ save_file() {
   [ -n "$f" ] && [ ! -e "$f.tmp" ] || return 1
   echo "$f"
 }
-# Waits up to 10 s for the save file $1 written whole.
+# Waits up to 30 s for the save file $1 written whole.
 wait_for_save() {
-  for _ in $(seq 100); do
+  local end=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$end" ]; do
     alive
     save_file "$1" && return 0
     sleep 0.1

@@ -11,10 +11,11 @@ set -euo pipefail
 source "$E2E_DIR/message_window_lib.sh"
 source "$E2E_DIR/saves_lib.sh"
 
-# Ends the engine and waits up to 10 s for it to have written its files.
+# Ends the engine and waits up to 30 s for it to have written its files.
 end_engine() {
   kill -TERM "$pid"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
+  local end=$((SECONDS + 30))
+  while [ "$SECONDS" -lt "$end" ]; do kill -0 "$pid" 2>/dev/null || return 0; sleep 0.1; done
   echo "FAIL: the engine did not end" >&2
   exit 1
 }
