@@ -64,7 +64,7 @@ pick_row xdotool key --window "$wid" Return || { echo "FAIL: Return did not take
 # it pans for three seconds, and its message then waits for a click.
 settle "$WORK/m.png"
 ok=0
-for _ in $(seq 10); do
+for _ in $(seq 16); do
   inset_shown && { ok=1; break; }
   next_message "$WORK/m.png" "$WORK/next.png"
   mv "$WORK/next.png" "$WORK/m.png"
