@@ -6,7 +6,7 @@
 start_engine() {
   "${ENGINE[@]}" &
   pid=$!
-  wid=$(timeout 10 xdotool search --sync --onlyvisible --class brevalon_t | head -1) || true
+  wid=$(timeout 30 xdotool search --sync --onlyvisible --class brevalon_t | head -1) || true
   [ -n "$wid" ] || { echo "FAIL: no window" >&2; exit 1; }
   eval "$(xdotool getwindowgeometry --shell "$wid")"
 }

@@ -58,6 +58,21 @@ place_message_window() {
   printf '"MsgPos"=hex:b8,00,00,00,21,02,00,00\r\n' >> "$reg"
 }
 
+# Waits (up to 30 s) until the engine $1 runs: it holds the lock of its
+# save folder, which it takes at start-up once it catches the termination
+# signals and holds the one-copy lock.
+wait_until_running() {
+  local end=$((SECONDS + 30)) lock
+  while [ "$SECONDS" -lt "$end" ]; do
+    kill -0 "$1" 2>/dev/null || return 1
+    for lock in "$XDG_DATA_HOME"/Tandrell/*/.lock; do
+      [ -e "$lock" ] && ! flock -n "$lock" true && return 0
+    done
+    sleep 0.1
+  done
+  return 1
+}
+
 # Waits until the file exists (up to 10 s).
 wait_for_file() {
   for _ in $(seq 100); do [ -e "$1" ] && return 0; sleep 0.1; done

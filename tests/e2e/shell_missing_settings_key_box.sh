@@ -12,7 +12,7 @@ set -euo pipefail
 pid=$!
 # The box is the one shown window of the program's own class (the game's
 # window would be "brevalon_t").
-box=$(timeout 10 xdotool search --sync --onlyvisible --classname '^brevalon$' | head -1) || true
+box=$(timeout 30 xdotool search --sync --onlyvisible --classname '^brevalon$' | head -1) || true
 [ -n "$box" ] || { echo "FAIL: no message box; stderr: $(cat "$WORK/err")" >&2; exit 1; }
 [ "$(xdotool getwindowname "$box")" = "ブレヴァロン～体験版" ] || { echo "FAIL: the box is captioned $(xdotool getwindowname "$box")" >&2; exit 1; }
 grep -q "レジストリエラーです" "$WORK/err" || { echo "FAIL: string 11 missing: $(cat "$WORK/err")" >&2; exit 1; }

@@ -4,8 +4,7 @@ source "$(dirname "$0")/lib.sh"
 install_game
 "${ENGINE[@]}" &
 first=$!
-sleep 1.5
-kill -0 "$first" || fail "the first copy did not keep running"
+wait_until_running "$first" || fail "the first copy did not keep running"
 start=$(date +%s)
 set +e
 timeout 10 "${ENGINE[@]}"

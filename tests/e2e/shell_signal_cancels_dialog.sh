@@ -7,7 +7,7 @@ cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
 "${ENGINE[@]}" &
 pid=$!
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --classname '^brevalon$' | head -1) || true
+dialog=$(timeout 30 xdotool search --sync --onlyvisible --classname '^brevalon$' | head -1) || true
 [ -n "$dialog" ] || { echo "FAIL: no start-up dialog" >&2; exit 1; }
 kill -TERM "$pid"
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

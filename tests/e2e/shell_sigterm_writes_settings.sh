@@ -9,8 +9,7 @@ for sig in TERM HUP; do
   grep -v '"SkipIcon"' "$key" > "$WORK/key" && cp "$WORK/key" "$key"
   "${ENGINE[@]}" &
   pid=$!
-  sleep 1.5
-  kill -0 "$pid" || fail "the engine did not start"
+  wait_until_running "$pid" || fail "the engine did not start"
   kill -"$sig" "$pid"
   set +e
   wait "$pid"
