@@ -14,10 +14,8 @@ start:
     TEXT-SPEAKER 40, 0, 0, 0, "ミナ", "「昼に戻ったね」%K"
     JUMP start
 SRC
-for scene in tour_day tour_night; do
-  "$TOOL" extract "$DEMO/CHIP.ARC" "$scene.vip" "$WORK/$scene.vip" >/dev/null
-  "$TOOL" decode-image "$WORK/$scene.vip" "$WORK/$scene.png" >/dev/null
-done
+demo_picture CHIP.ARC tour_day.vip tour_day.png
+demo_picture CHIP.ARC tour_night.vip tour_night.png
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
