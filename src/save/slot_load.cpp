@@ -362,10 +362,14 @@ void SettleWindowAndTimers() {
   t.AutoMode = t.autoArmed = t.autoTextLength = 0;
   t.autoStart = 0;
   gAutosaveState.requested = gAutosaveState.deferred = 0;
-  const bool shown = gMessageState.messageActive != 0;
+  // The window is open over a message, and over a choice once the backlog
+  // holds what led to it; otherwise it is closed, and the next message opens
+  // it. The reader's hiding of the window does not carry over a load.
+  const bool message = gMessageState.messageActive != 0;
+  const bool shown = message || (gScreenModeFlags.ChoiceActive && BacklogEntryCount() > 0);
   gMessageWindowAnimation.shown = shown ? 1 : 0;
   gMessageWindowAnimation.animating = 0;
-  gMessageState.windowHidden = shown ? 0 : 1;
+  gMessageState.windowHidden = 0;
   gSlotSaveState.quickSaveIndicator = 0;
 }
 

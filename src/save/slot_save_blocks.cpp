@@ -1,6 +1,7 @@
 #include "save/slot_save_blocks.h"
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "core/screen_mode_flags.h"
@@ -67,7 +68,19 @@ void CallStack(SaveSync& s, BodyContext&) {
 
 void NovelAtShow(SaveSync& s, BodyContext&) { s.I32(gMessageWindowAnimation.novelAtShow); }
 void Message(SaveSync& s, BodyContext&) { SyncMessageState(s, gMessageState); }
-void Choices(SaveSync& s, BodyContext&) { SyncChoiceBlock(s, gChoiceBlock); }
+// The block's first field says a choice is shown: the engine keeps that in
+// the screen-mode flags (the block's own copy stays set after a row is
+// chosen), so it is written from the flags and read back into them.
+void Choices(SaveSync& s, BodyContext&) {
+  if (s.Writing()) {
+    auto copy = std::make_unique<ChoiceBlock>(gChoiceBlock);
+    copy->active = gScreenModeFlags.ChoiceActive;
+    SyncChoiceBlock(s, *copy);
+    return;
+  }
+  SyncChoiceBlock(s, gChoiceBlock);
+  gScreenModeFlags.ChoiceActive = gChoiceBlock.active;
+}
 
 void Bgm(SaveSync& s, BodyContext&) {
   s.I32(gBgmState.playing);

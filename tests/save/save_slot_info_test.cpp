@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/save_folder.h"
+#include "core/screen_mode_flags.h"
 #include "save/save_finding.h"
 #include "save/slot_save.h"
 #include "save/slot_save_blocks.h"
@@ -120,7 +121,7 @@ TEST_F(SaveSlotTextsTest, SummaryOfAMessageOrAChoiceAndTheCaption) {
   EXPECT_EQ(info.kind, 0);
   EXPECT_EQ(SaveSlotInfoLines(info), (std::vector<std::string>{"hello", "there"}));
 
-  gChoiceBlock.active = 1;
+  gChoiceBlock.active = gScreenModeFlags.ChoiceActive = 1;  // a choice is shown
   gChoiceBlock.rowCount = 2;
   gChoiceBlock.rows[0].shown = 1;
   std::strcpy(gChoiceBlock.rows[0].text, "left");
@@ -133,6 +134,7 @@ TEST_F(SaveSlotTextsTest, SummaryOfAMessageOrAChoiceAndTheCaption) {
   EXPECT_EQ(SaveSlotInfoLines(info), (std::vector<std::string>{"1.left", "2.right"}));
 
   gChoiceBlock = {};
+  gScreenModeFlags.ChoiceActive = 0;  // the choice is over
   gMessageState.messageActive = 0;
   ASSERT_EQ(SaveGame(3, 0), 1);
   ASSERT_TRUE(ReadSaveSlotTexts(3, 0, &info, caption));
@@ -153,7 +155,7 @@ TEST_F(SaveSlotTextsTest, TextsOfACorruptFileAreEndedAndCapped) {
   EXPECT_EQ(std::string(caption), std::string(kSlotCaptionBytes, 'c'));
   EXPECT_EQ(strnlen(info.text, sizeof info.text), sizeof info.text - 1);
 
-  gChoiceBlock.active = 1;
+  gChoiceBlock.active = gScreenModeFlags.ChoiceActive = 1;  // a choice is shown
   ASSERT_EQ(SaveGame(5, 0), 1);
   const size_t rows = kSavedChoiceBlockOffset + offsetof(ChoiceBlock, rows);
   Patch(5, kSavedChoiceBlockOffset + offsetof(ChoiceBlock, rowCount), std::string("\x40\x00\x00\x00", 4));

@@ -318,6 +318,52 @@ TEST_F(SlotLoadTest, TheFairysParticlesAreNotSavedAndGoWithTheLoad) {
   EXPECT_TRUE(f.particles.empty());
 }
 
+TEST_F(SlotLoadTest, TheChoiceAndTheWindowComeBackAsTheSaveHadThem) {
+  const char* kChoice[] = {"CHOICE", "OPTION 1, \"a\", 0, 1, VAR 1, 10, 0, 1", "OPTION 2, \"b\", 0, 1, VAR 1, 10, 0, 2",
+                           "YIELD"};
+  // At a choice with nothing in the backlog yet: the choice, the window
+  // closed until the story shows a message.
+  Start("c", {kChoice[0], kChoice[1], kChoice[2], kChoice[3]});
+  Step();
+  ASSERT_EQ(gScreenModeFlags.ChoiceActive, 1);
+  ASSERT_EQ(SaveGame(1, 0), 1);
+  // With an entry in the backlog the window is open over the choice.
+  std::snprintf(gMessageState.text, sizeof gMessageState.text, "%s", "which one?");
+  RecordBacklog(kBacklogCommitMessage, nullptr, 0, 0, 0);
+  ASSERT_EQ(SaveGame(2, 0), 1);
+  // No message and no choice.
+  Start("none", {"YIELD", "YIELD"});
+  gChoiceBlock = ChoiceBlock{};
+  gScreenModeFlags.ChoiceActive = 0;
+  Step();
+  ASSERT_EQ(SaveGame(3, 0), 1);
+  SaveAScene(4);  // a message was shown
+  gMessageState.messageActive = 1;
+  ASSERT_EQ(SaveGame(4, 0), 1);
+  // After a row was chosen: the choice is over.
+  Start("c", {kChoice[0], kChoice[1], kChoice[2], kChoice[3]});
+  Step();
+  gScreenModeFlags.ChoiceActive = 0;
+  gMessageState.messageActive = 0;
+  ASSERT_EQ(SaveGame(5, 0), 1);
+
+  struct Row {
+    int32_t slot, choice, shown;
+  } rows[] = {{1, 1, 0}, {2, 1, 1}, {3, 0, 0}, {4, 0, 1}, {5, 0, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.slot);
+    // The game that runs has the other state, and the reader hid its window.
+    gScreenModeFlags.ChoiceActive = 1 - row.choice;
+    gMessageWindowAnimation.shown = 1 - row.shown;
+    gMessageState.windowHidden = 1;
+    ASSERT_EQ(LoadGame(row.slot, 0), 1);
+    EXPECT_EQ(gScreenModeFlags.ChoiceActive, row.choice);
+    EXPECT_EQ(gChoiceBlock.active, row.choice);
+    EXPECT_EQ(gMessageWindowAnimation.shown, row.shown);
+    EXPECT_EQ(gMessageState.windowHidden, 0);
+  }
+}
+
 TEST_F(SlotLoadTest, ASelectionMapComesBackWithItsFocus) {
   SelectMapTable table;
   table.value = 7;
