@@ -2,7 +2,8 @@
 # started again from that save; a save and a load through the save/load
 # screen with clicks; a refused load and a switch to full screen with the
 # load screen open; the autosaves and the quick save on the screen's last
-# page, one of them loaded.
+# page, one of them loaded; the load screen restricted when opened from the
+# title's settings.
 if(TARGET demo)
   find_program(BREVALON_XDOTOOL xdotool)
   find_program(BREVALON_CONVERT convert)
@@ -24,5 +25,9 @@ if(TARGET demo)
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/saves_autosaves_page_nine.sh
         $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
     set_tests_properties(e2e_saves_autosaves_page_nine PROPERTIES TIMEOUT 300)
+    add_test(NAME e2e_saves_screen_restricted_from_title
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/saves_screen_restricted_from_title.sh
+        $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
+    set_tests_properties(e2e_saves_screen_restricted_from_title PROPERTIES TIMEOUT 180)
   endif()
 endif()
