@@ -252,8 +252,15 @@ void DrawPlacement(const Placement& p, int32_t depth, const ClipArea& area, int3
     cell.x += area.viewX;
     cell.y += area.viewY;
   }
-  if (!BlitParticle(&cell, area.bits, area.width, area.height, area.stride, sheet.work->data, mask.data, mask.width,
-                    depth, area.screen, area.viewX, area.viewY)) {
+  // The front depth without clip bits goes in front of everything: its
+  // working mask would be a plain copy of the sheet mask's cell, so unless
+  // the transition fade dims it the blend reads the sheet mask itself.
+  const uint8_t* blendMask = sheet.work->data;
+  if (!area.bits && depth == 0 && fade < 0) {
+    if (!ClipParticleCell(&cell, area.width, area.height)) return;
+    blendMask = mask.data;
+  } else if (!BlitParticle(&cell, area.bits, area.width, area.height, area.stride, sheet.work->data, mask.data,
+                           mask.width, depth, area.screen, area.viewX, area.viewY)) {
     return;
   }
   uint32_t flags = p.additive ? kBlendMask | kBlendAdditive : kBlendMask;
@@ -270,7 +277,7 @@ void DrawPlacement(const Placement& p, int32_t depth, const ClipArea& area, int3
     y -= area.viewY;
   }
   BlendSurfaceRect(FrameSlot, FrameSlot, sheet.slot, x, y, x, y, cell.cellX, cell.cellY, cell.width, cell.height,
-                   255, sheet.work->data, flags);
+                   255, blendMask, flags);
 }
 
 // ---- Spawning ----

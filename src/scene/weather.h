@@ -94,7 +94,10 @@ struct ParticleCell {
   int32_t cellX, cellY;
   int32_t width, height;
 };
-// Clips the cell to the clip area (0..clipWidth, 0..clipHeight) and fills
+// Clips the cell to the clip area (0..clipWidth, 0..clipHeight); 0 when
+// nothing of it is left.
+int32_t ClipParticleCell(ParticleCell* cell, int32_t clipWidth, int32_t clipHeight);
+// Clips the cell as ClipParticleCell does and fills
 // the working mask (shaped like the sheet mask) over it: 0 where a clip bit
 // is set, else the sheet mask's value, then cut by the sprites, scene
 // pictures and the inset panel in front (without clip bits only for depths

@@ -118,9 +118,7 @@ void CutBySprites(const MaskWindow& w) {
 
 }  // namespace
 
-int32_t BlitParticle(ParticleCell* cell, const uint8_t* clipBits, int32_t clipWidth, int32_t clipHeight,
-                     int32_t clipStride, uint8_t* workMask, const uint8_t* sheetMask, int32_t sheetMaskWidth,
-                     int32_t depth, int32_t screenCoordinates, int32_t viewX, int32_t viewY) {
+int32_t ClipParticleCell(ParticleCell* cell, int32_t clipWidth, int32_t clipHeight) {
   ParticleCell& c = *cell;
   if (c.x < 0) {
     c.cellX -= c.x;
@@ -134,8 +132,14 @@ int32_t BlitParticle(ParticleCell* cell, const uint8_t* clipBits, int32_t clipWi
   }
   c.width = std::min(c.width, clipWidth - c.x);
   c.height = std::min(c.height, clipHeight - c.y);
-  if (c.width <= 0 || c.height <= 0) return 0;
+  return c.width > 0 && c.height > 0 ? 1 : 0;
+}
 
+int32_t BlitParticle(ParticleCell* cell, const uint8_t* clipBits, int32_t clipWidth, int32_t clipHeight,
+                     int32_t clipStride, uint8_t* workMask, const uint8_t* sheetMask, int32_t sheetMaskWidth,
+                     int32_t depth, int32_t screenCoordinates, int32_t viewX, int32_t viewY) {
+  if (!ClipParticleCell(cell, clipWidth, clipHeight)) return 0;
+  const ParticleCell& c = *cell;
   for (int32_t j = 0; j < c.height; ++j) {
     const size_t row = size_t(c.cellY + j) * sheetMaskWidth + c.cellX;
     uint8_t* out = workMask + row;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "platform/clock.h"
 #include "platform/random.h"
 #include "render/surface_slots.h"
+#include "render/transition_state.h"
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
 #include "tests/render/render_fixture.h"
@@ -313,6 +315,56 @@ TEST_F(WeatherDraw, FlakeIsAddedWhereItFallsAndTheControlVariableHidesIt) {
     EXPECT_EQ(render_test::GetPixel(FrameSlot, 641 - 1, 103) & 0xFFFFFF, 0u);
     EXPECT_EQ(render_test::GetPixel(FrameSlot, 641 + 14, 103) & 0xFFFFFF, 0u);
   }
+}
+
+TEST_F(WeatherDraw, EveryDepthAddsItsCellThroughTheMaskAndOnlyTheBackDepthsGoBehindSprites) {
+  // A snow mask of varied values (every fifth one 0) over a white sheet on a
+  // black frame, and an opaque sprite at x 100..199 that the cells straddle.
+  PlaceSprite();
+  for (size_t i = 0; i < snowMask_.size(); ++i) snowMask_[i] = i % 5 == 0 ? 0 : uint8_t(i * 29 + 3);
+  const std::vector<uint8_t> sheetBefore = snowMask_;
+  testing_support::ManualClock clock;
+  const struct {
+    int32_t depth;
+    bool fading;  // a transition runs with variable 987 at 1, at its end
+  } rows[] = {{0, false}, {1, false}, {2, false}, {0, true}, {1, true}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "depth " << row.depth << (row.fading ? " fading" : ""));
+    FillSurfaceSlot(FrameSlot, 0x000000);
+    std::fill(snowWork_.begin(), snowWork_.end(), uint8_t{0x5A});
+    StartWeather(1, 0, 0);
+    for (uint32_t& t : gWeatherState.lastSpawn) t = platform::TimeGetTime();
+    for (auto& depth : gWeatherState.particles)
+      for (WeatherParticle& q : depth) q = WeatherParticle{};
+    WeatherParticle& p = gWeatherState.particles[row.depth][0];
+    p.active = 1;
+    p.x = 190;
+    p.y = 100;
+    gScreenModeFlags.TransitionActive = row.fading ? 1 : 0;
+    gTransitionState.type = -1;  // no steps: the transition counts as done
+    SetVariable(kVarWeatherControl, static_cast<int16_t>(row.fading ? 1 : 0));
+    ASSERT_EQ(DrawWeatherEffect(0), 1);
+    const int32_t sway = WeatherSway(row.depth, 100);
+    const int32_t cellX = (sway & 1) ? 56 + 14 * row.depth : 14 * row.depth;
+    const int32_t left = 190 + sway / 2;
+    for (int32_t y = 99; y <= 114; ++y)
+      for (int32_t x = left - 1; x <= left + 14; ++x) {
+        uint32_t want = 0;
+        const bool inCell = x >= left && x < left + 14 && y >= 100 && y < 114;
+        const bool behind = row.depth > 0 && x >= 100 && x < 200;
+        if (inCell && !behind) {
+          int32_t m = snowMask_[(y - 100) * 172 + cellX + (x - left)];
+          if (row.fading) m = (255 * m) >> 8;
+          const int32_t a = m > 0 ? m + 1 : 0;
+          const uint32_t c = uint32_t((255 * a) >> 8);
+          want = c | c << 8 | c << 16;
+        }
+        ASSERT_EQ(render_test::GetPixel(FrameSlot, x, y) & 0xFFFFFF, want) << x << "," << y;
+      }
+    // The fade dims the working mask, never the sheet's own.
+    ASSERT_EQ(snowMask_, sheetBefore);
+  }
+  TearDownSprite();
 }
 
 TEST_F(WeatherDraw, ASheetWhoseMaskDiffersInSizeIsNotDrawn) {
