@@ -41,45 +41,90 @@ __attribute__((target("avx2"))) inline __m256i Blend8Avx2(const Avx2Consts& c, _
   }
 }
 
+struct Avx2Row {
+  Avx2Consts c;
+  __m256i key, constA, constNA;
+};
+
+// Eight blended pixels from their "from" and "to" pixels and, under a mask,
+// their eight mask values (the first in the low byte).
+template <bool kMasked, bool kAdditive, bool kKeyed>
+__attribute__((target("avx2"))) inline __m256i Step8Avx2(const Avx2Row& k, __m256i F, __m256i T, uint64_t m8) {
+  __m256i r;
+  if constexpr (kMasked) {
+    // m + 1 where m > 0, in both 16-bit lanes of each pixel.
+    __m256i a = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128(static_cast<long long>(m8)));
+    a = _mm256_sub_epi32(a, _mm256_cmpgt_epi32(a, _mm256_setzero_si256()));
+    a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
+    r = Blend8Avx2<kAdditive>(k.c, F, T, a, _mm256_sub_epi16(k.c.c256, a));
+  } else {
+    r = Blend8Avx2<kAdditive>(k.c, F, T, k.constA, k.constNA);
+  }
+  if constexpr (kKeyed) {
+    const __m256i hit = _mm256_cmpeq_epi32(_mm256_and_si256(T, k.c.low24), k.key);
+    r = _mm256_blendv_epi8(r, F, hit);
+  }
+  return r;
+}
+
+// Blends the whole row from x on: steps of eight, then the last one to seven
+// pixels through masked loads and stores, which touch nothing past the row.
+// Under a mask a step of eight zeros gives the "from" pixels with the
+// fourth byte cleared: on its own row (d == f) that is a store only where
+// some fourth byte is set, and the "to" pixels are not read.
 template <bool kMasked, bool kAdditive, bool kKeyed>
 __attribute__((target("avx2"))) int32_t BlendRow32Avx2Of(uint8_t* d, const uint8_t* f, const uint8_t* t,
                                                           const uint8_t* m, int32_t x, int32_t width,
                                                           const BlendRowParams& p) {
-  Avx2Consts c;
-  c.evenBytes = _mm256_set1_epi16(0x00FF);
-  c.greenByte = _mm256_set1_epi32(0x0000FF00);
-  c.low24 = _mm256_set1_epi32(0xFFFFFF);
-  c.c256 = _mm256_set1_epi16(256);
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i key = _mm256_set1_epi32(static_cast<int>(p.key));
-  const __m256i constA = _mm256_set1_epi16(static_cast<int16_t>(p.alpha));
-  const __m256i constNA = _mm256_set1_epi16(static_cast<int16_t>(256 - p.alpha));
+  Avx2Row k;
+  k.c.evenBytes = _mm256_set1_epi16(0x00FF);
+  k.c.greenByte = _mm256_set1_epi32(0x0000FF00);
+  k.c.low24 = _mm256_set1_epi32(0xFFFFFF);
+  k.c.c256 = _mm256_set1_epi16(256);
+  k.key = _mm256_set1_epi32(static_cast<int>(p.key));
+  k.constA = _mm256_set1_epi16(static_cast<int16_t>(p.alpha));
+  k.constNA = _mm256_set1_epi16(static_cast<int16_t>(256 - p.alpha));
+  const __m256i fourthByte = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+  const bool inPlace = d == f;
   for (; x + 8 <= width; x += 8) {
+    uint64_t m8 = 0;
+    if constexpr (kMasked) {
+      std::memcpy(&m8, m + x, 8);
+      if (!kKeyed && m8 == 0) {
+        const __m256i F = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + x * 4));
+        if (!inPlace || !_mm256_testz_si256(F, fourthByte))
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), _mm256_and_si256(F, k.c.low24));
+        continue;
+      }
+      if (!kAdditive && !kKeyed && m8 == ~uint64_t{0}) {
+        const __m256i T = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + x * 4));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), _mm256_and_si256(T, k.c.low24));
+        continue;
+      }
+    }
     const __m256i F = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(f + x * 4));
     const __m256i T = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t + x * 4));
-    __m256i r;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), Step8Avx2<kMasked, kAdditive, kKeyed>(k, F, T, m8));
+  }
+  const int32_t rest = width - x;
+  if (rest > 0) {
+    const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(rest), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+    const __m256i F = _mm256_maskload_epi32(reinterpret_cast<const int*>(f + x * 4), lanes);
+    const __m256i T = _mm256_maskload_epi32(reinterpret_cast<const int*>(t + x * 4), lanes);
+    uint64_t m8 = 0;
     if constexpr (kMasked) {
-      uint64_t m8;
-      std::memcpy(&m8, m + x, 8);
-      if (m8 == 0) {
-        r = _mm256_and_si256(F, c.low24);
-      } else if (!kAdditive && m8 == ~uint64_t{0}) {
-        r = _mm256_and_si256(T, c.low24);
+      // The eight mask values that end the row, shifted down to the first
+      // one left: one plain load, inside the row.
+      if (width >= 8) {
+        std::memcpy(&m8, m + width - 8, 8);
+        m8 >>= 8 * (8 - rest);
       } else {
-        // m + 1 where m > 0, in both 16-bit lanes of each pixel.
-        __m256i a = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(m + x)));
-        a = _mm256_sub_epi32(a, _mm256_cmpgt_epi32(a, zero));
-        a = _mm256_or_si256(a, _mm256_slli_epi32(a, 16));
-        r = Blend8Avx2<kAdditive>(c, F, T, a, _mm256_sub_epi16(c.c256, a));
+        for (int32_t i = rest - 1; i >= 0; --i) m8 = (m8 << 8) | m[x + i];
       }
-    } else {
-      r = Blend8Avx2<kAdditive>(c, F, T, constA, constNA);
     }
-    if constexpr (kKeyed) {
-      const __m256i hit = _mm256_cmpeq_epi32(_mm256_and_si256(T, c.low24), key);
-      r = _mm256_blendv_epi8(r, F, hit);
-    }
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), r);
+    const __m256i r = Step8Avx2<kMasked, kAdditive, kKeyed>(k, F, T, m8);
+    _mm256_maskstore_epi32(reinterpret_cast<int*>(d + x * 4), lanes, r);
+    x = width;
   }
   return x;
 }

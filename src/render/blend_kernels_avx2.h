@@ -18,7 +18,8 @@ bool CpuHasAvx2();
 bool BlendUsesAvx2();
 void SetBlendAvx2Allowed(bool allowed);
 
-// Blends pixels from x onward in steps of eight while whole steps fit the
-// row; returns the first pixel not done. `m` is the mask row or null.
+// Blends the pixels from x to the end of the row (the last one to seven
+// through masked loads and stores) and returns the width. `m` is the mask
+// row or null.
 int32_t BlendRow32Avx2(uint8_t* d, const uint8_t* f, const uint8_t* t, const uint8_t* m, int32_t x, int32_t width,
                        const BlendRowParams& p);

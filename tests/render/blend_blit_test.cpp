@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "render/blend_blit.h"
@@ -199,6 +200,82 @@ TEST_P(BlendVariantsAgree, OnRandomPictures) {
           ASSERT_EQ(Split(GetPixel(kDest, x, y)), Split(GetPixel(kDest + 1, x, y)))
               << "width " << width << " flags " << flags << " at " << x << "," << y;
       render_test::TearDownDevice();
+    }
+  }
+}
+
+// Every byte of the 32-bit vector blend, row by row from the formula: the
+// fourth byte is 0 except where the key shows the "from" pixel whole.
+// Masks with long zero runs (aligned and not), full runs and values, "from"
+// pixels with and without a fourth byte, in place and into another slot,
+// at every width to 40 so each row ends in every possible remainder; with
+// the AVX2 step (where the processor has it) and with the SSE2 step alone.
+TEST(BlendRows32, MatchTheFormulaInEveryByte) {
+  std::mt19937 rng(77);
+  const uint32_t key = 0x203040;
+  for (bool avx2 : {true, false}) {
+    for (int32_t width = 1; width <= 40; ++width) {
+      for (uint32_t flags : {uint32_t{kBlendMask}, kBlendMask | kBlendAdditive, kBlendMask | kBlendColourKey,
+                             kBlendMask | kBlendAdditive | kBlendColourKey, 0u, uint32_t{kBlendAdditive}}) {
+        for (bool inPlace : {true, false}) {
+          SCOPED_TRACE(testing::Message() << "width " << width << " flags " << flags << (inPlace ? " in place" : "")
+                                          << (avx2 ? "" : " without AVX2"));
+          SetBlendAvx2Allowed(avx2);
+          render_test::SetUpDevice(32);
+          gRendererState.HasMmx = 1;
+          const int32_t h = 6;
+          ASSERT_EQ(CreateSurfaceSlot(kFrom, width, h), 1);
+          ASSERT_EQ(CreateSurfaceSlot(kTo, width, h), 1);
+          ASSERT_EQ(CreateSurfaceSlot(kDest, width, h), 1);
+          SlotSurface(kTo)->colorKey = key;
+          std::vector<uint8_t> mask(static_cast<size_t>(width) * h);
+          std::vector<uint32_t> from(mask.size()), to(mask.size());
+          for (int32_t y = 0; y < h; ++y) {
+            // Row 0 all zeros, row 1 zeros with a fourth byte set in one pixel,
+            // row 2 all full, rows 3..5 runs of zeros, of 255 and of values.
+            const int32_t zeroFrom = static_cast<int32_t>(rng() % 9);
+            const int32_t zeroTo = zeroFrom + 8 + static_cast<int32_t>(rng() % 12);
+            for (int32_t x = 0; x < width; ++x) {
+              const size_t i = static_cast<size_t>(y) * width + x;
+              uint8_t m = static_cast<uint8_t>(rng());
+              if (y == 0 || y == 1) m = 0;
+              else if (y == 2) m = 255;
+              else if (x >= zeroFrom && x < zeroTo) m = 0;
+              else if (rng() % 3 == 0) m = 255;
+              mask[i] = m;
+              uint32_t fourth = (y == 1 && x == width / 2) || (y >= 3 && rng() % 4 == 0) ? (rng() | 1) << 24 : 0;
+              if (y == 0) fourth = 0;
+              from[i] = (rng() & 0xFFFFFF) | fourth;
+              to[i] = (rng() % 5 == 0 ? key : rng() & 0xFFFFFF) | (rng() << 24);
+              SetPixel(kFrom, x, y, from[i]);
+              SetPixel(kTo, x, y, to[i]);
+            }
+          }
+          const int32_t dest = inPlace ? kFrom : kDest;
+          const uint8_t* m = (flags & kBlendMask) ? mask.data() : nullptr;
+          const int32_t alpha = 100;
+          ASSERT_EQ(BlendSurfaceRect(dest, kFrom, kTo, 0, 0, 0, 0, 0, 0, width, h, alpha, m, flags), 1);
+          for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+              const size_t i = static_cast<size_t>(y) * width + x;
+              const int32_t a = m ? (mask[i] > 0 ? mask[i] + 1 : 0) : alpha;
+              uint32_t want = 0;
+              if ((flags & kBlendColourKey) && (to[i] & 0xFFFFFF) == key) {
+                want = from[i];
+              } else {
+                for (int32_t shift : {0, 8, 16}) {
+                  const int32_t F = (from[i] >> shift) & 0xFF, T = (to[i] >> shift) & 0xFF;
+                  const int32_t c = (flags & kBlendAdditive) ? std::min(F + ((T * a) >> 8), 255)
+                                                             : (F * 256 + (T - F) * a) >> 8;
+                  want |= static_cast<uint32_t>(c) << shift;
+                }
+              }
+              ASSERT_EQ(GetPixel(dest, x, y), want) << "at " << x << "," << y;
+            }
+          render_test::TearDownDevice();
+          SetBlendAvx2Allowed(true);
+        }
+      }
     }
   }
 }
