@@ -5,6 +5,7 @@
 // adds; the goal is under 2 ms. "weather_vs_frame" is the ratio of the two.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -49,6 +50,23 @@ void MakeSheet(const Sheet& s, std::mt19937* rng) {
   AllocateAlignedBuffer(s.work, uint32_t(s.width * s.height), true);
   s.work->width = s.width;
   s.work->height = s.height;
+}
+
+// The slanted rain's mask drawn the way the demo draws it: per cell row four
+// one-pixel streaks leaning right (upper cells) or left (lower cells),
+// fading in from the top; everything else is 0.
+void DrawDemoRainMask(AlignedBuffer* mask) {
+  std::fill(mask->data, mask->data + size_t(mask->width) * mask->height, uint8_t{0});
+  for (int32_t d = 0; d < 3; ++d) {
+    for (int32_t y = 0; y < 259; ++y) {
+      const int32_t lean = y * 60 / 259;
+      const auto alpha = uint8_t(200 * y / 259);
+      for (int32_t line = 0; line < 4; ++line) {
+        mask->data[size_t(y) * mask->width + 150 * d + 20 + 30 * line + lean] = alpha;
+        mask->data[size_t(259 + y) * mask->width + 150 * d + 130 - 30 * line - lean] = alpha;
+      }
+    }
+  }
 }
 
 std::vector<std::vector<uint8_t>> gSpriteMasks;
@@ -105,6 +123,7 @@ void FillParticles(int32_t type) {
 void BM_WeatherFrame(benchmark::State& state) {
   const int32_t type = static_cast<int32_t>(state.range(0));
   SetUp();
+  if (state.range(1) != 0) DrawDemoRainMask(&gStartupMasks.rain3);
   gNow = 100000;
   double tWeather = 0, tFrame = 0;
   for (auto _ : state) {
@@ -125,8 +144,17 @@ void BM_WeatherFrame(benchmark::State& state) {
   state.counters["weather_vs_frame"] = tWeather / tFrame;
   TearDown();
 }
-// Snow, large flakes, slanted rain and the large petals.
-BENCHMARK(BM_WeatherFrame)->ArgName("type")->Args({1})->Args({3})->Args({12})->Args({14})->Unit(benchmark::kMillisecond);
+// Snow, large flakes, slanted rain and the large petals over sheets of
+// random masks (the worst case: no zero runs to skip), and the slanted rain
+// over the demo's kind of sheet (demo_sheet 1).
+BENCHMARK(BM_WeatherFrame)
+    ->ArgNames({"type", "demo_sheet"})
+    ->Args({1, 0})
+    ->Args({3, 0})
+    ->Args({12, 0})
+    ->Args({14, 0})
+    ->Args({12, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
