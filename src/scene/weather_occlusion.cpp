@@ -4,6 +4,7 @@
 
 #include "core/screen_mode_flags.h"
 #include "platform/clock.h"
+#include "render/blend_kernels_avx2.h"
 #include "render/surface_slots.h"
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
@@ -23,8 +24,9 @@ struct MaskWindow {
 // One row of the cut: v becomes (255 - m) v / 256 where the mask value m
 // is not 0, m first scaled to m * opacity / 256 when opacity is below 256.
 // Written as selects over 16-bit products so that the compiler vectorises
-// it.
-void CutRow(uint8_t* v, const uint8_t* mask, int32_t count, int32_t opacity) {
+// it; the body is compiled twice, for every processor and for AVX2.
+__attribute__((always_inline)) inline void CutRowOf(uint8_t* v, const uint8_t* mask, int32_t count,
+                                                    int32_t opacity) {
   if (opacity >= 256) {
     for (int32_t i = 0; i < count; ++i) {
       const uint16_t m = mask[i];
@@ -41,6 +43,22 @@ void CutRow(uint8_t* v, const uint8_t* mask, int32_t count, int32_t opacity) {
     v[i] = static_cast<uint8_t>(m != 0 ? cut : v[i]);
   }
 }
+
+void CutRowPlain(uint8_t* v, const uint8_t* mask, int32_t count, int32_t opacity) {
+  CutRowOf(v, mask, count, opacity);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) void CutRowAvx2(uint8_t* v, const uint8_t* mask, int32_t count, int32_t opacity) {
+  CutRowOf(v, mask, count, opacity);
+}
+#else
+void CutRowAvx2(uint8_t* v, const uint8_t* mask, int32_t count, int32_t opacity) {
+  CutRowOf(v, mask, count, opacity);
+}
+#endif
+
+using CutRowFn = void (*)(uint8_t*, const uint8_t*, int32_t, int32_t);
 
 // v becomes (255 - m) v / 256 under every opaque value m of a picture's
 // mask laid at `place`; the mask is `maskWidth` x `maskHeight`, sampled
@@ -61,6 +79,7 @@ void CutBy(const MaskWindow& w, const Rect32& place, const uint8_t* mask, int32_
   }
   if (left >= right || top >= bottom) return;
   const int32_t count = static_cast<int32_t>(right - left);
+  const CutRowFn cutRow = BlendUsesAvx2() ? CutRowAvx2 : CutRowPlain;
   // Without a mask every value is 255, the same cut for the whole place.
   const int32_t solid = opacity < 256 ? 255 * std::max(opacity, 0) / 256 : 255;
   for (int64_t y = top; y < bottom; ++y) {
@@ -69,7 +88,7 @@ void CutBy(const MaskWindow& w, const Rect32& place, const uint8_t* mask, int32_
       for (int32_t i = 0; i < count; ++i) out[i] = uint8_t((255 - solid) * out[i] / 256);
       continue;
     }
-    CutRow(out, mask + size_t(y - originY) * maskWidth + size_t(left - originX), count, opacity);
+    cutRow(out, mask + size_t(y - originY) * maskWidth + size_t(left - originX), count, opacity);
   }
 }
 

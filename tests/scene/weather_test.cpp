@@ -17,6 +17,7 @@
 #include "core/work_buffers.h"
 #include "platform/clock.h"
 #include "platform/random.h"
+#include "render/blend_kernels_avx2.h"
 #include "render/surface_slots.h"
 #include "render/transition_state.h"
 #include "scene/layer_motion.h"
@@ -239,28 +240,64 @@ TEST_F(WeatherCut, SpriteMaskValuesCutByTheFormulaOnlyWhereTheMaskReaches) {
     bool fading;
     int32_t opacity;
   } rows[] = {{90, 10, false, 256}, {120, 40, false, 256}, {90, 10, true, 128}, {120, 40, true, 128}};
-  for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << row.x << "," << row.y << (row.fading ? " fading" : ""));
-    gScreenModeFlags.LayerMotionWait = row.fading ? 1 : 0;
-    layers[1].moveActive = row.fading ? 1 : 0;
-    layers[1].moveEndAction = -1;
-    layers[1].moveFadeDuration = 1000;
-    layers[1].moveDelay = 0;
-    MoveTrackClock.startTime = clock.Now() - 500;
-    ParticleCell cell{row.x, row.y, 0, 0, 28, 14};
-    ASSERT_EQ(BlitParticle(&cell, nullptr, 1280, 720, 0, work_.data(), sheetMask_.data(), 28, 1, 0, 0, 0), 1);
-    for (int32_t j = 0; j < 14; ++j)
-      for (int32_t i = 0; i < 28; ++i) {
-        const int32_t x = row.x + i, y = row.y + j;
-        const int32_t mx = x - 100 + 5, my = y - 20 + 3;
-        int32_t want = sheetMask_[j * 28 + i];
-        if (x >= 100 && y >= 20 && mx < 40 && my < 30 && spriteMask_[my * 40 + mx] != 0) {
-          const int32_t m = spriteMask_[my * 40 + mx] * row.opacity / 256;
-          want = (255 - m) * want / 256;
+  // With the AVX2 step of the cut (where the processor has it) and without.
+  for (bool avx2 : {true, false}) {
+    SetBlendAvx2Allowed(avx2);
+    for (const auto& row : rows) {
+      SCOPED_TRACE(testing::Message() << row.x << "," << row.y << (row.fading ? " fading" : "")
+                                    << (avx2 ? "" : " without AVX2"));
+      gScreenModeFlags.LayerMotionWait = row.fading ? 1 : 0;
+      layers[1].moveActive = row.fading ? 1 : 0;
+      layers[1].moveEndAction = -1;
+      layers[1].moveFadeDuration = 1000;
+      layers[1].moveDelay = 0;
+      MoveTrackClock.startTime = clock.Now() - 500;
+      ParticleCell cell{row.x, row.y, 0, 0, 28, 14};
+      ASSERT_EQ(BlitParticle(&cell, nullptr, 1280, 720, 0, work_.data(), sheetMask_.data(), 28, 1, 0, 0, 0), 1);
+      for (int32_t j = 0; j < 14; ++j)
+        for (int32_t i = 0; i < 28; ++i) {
+          const int32_t x = row.x + i, y = row.y + j;
+          const int32_t mx = x - 100 + 5, my = y - 20 + 3;
+          int32_t want = sheetMask_[j * 28 + i];
+          if (x >= 100 && y >= 20 && mx < 40 && my < 30 && spriteMask_[my * 40 + mx] != 0) {
+            const int32_t m = spriteMask_[my * 40 + mx] * row.opacity / 256;
+            want = (255 - m) * want / 256;
+          }
+          ASSERT_EQ(work_[j * 28 + i], want) << i << "," << j;
         }
-        ASSERT_EQ(work_[j * 28 + i], want) << i << "," << j;
+    }
+  }
+  SetBlendAvx2Allowed(true);
+  TearDownSprite();
+}
+
+TEST_F(WeatherCut, WideCellsAreCutByTheFormulaInEveryColumn) {
+  // A 150-wide cell (the slanted rain's) under a 200x40 sprite of varied
+  // values at (60, 20): whole vector steps and the ends of each row.
+  ASSERT_EQ(CreateSurfaceSlot(LayerBaseSlot(1), 200, 40), 1);
+  spriteMask_.resize(200 * 40);
+  for (size_t i = 0; i < spriteMask_.size(); ++i) spriteMask_[i] = i % 11 == 0 ? 0 : uint8_t(i * 53 + 7);
+  gLayerMasks[1].mask = spriteMask_.data();
+  layers[1].visible = 1;
+  layers[1].src = {0, 0, 200, 40};
+  layers[1].dst = {60, 20, 260, 60};
+  std::vector<uint8_t> sheet(151 * 6), work(151 * 6);
+  for (size_t i = 0; i < sheet.size(); ++i) sheet[i] = uint8_t(i * 29 + 1);
+  for (bool avx2 : {true, false}) {
+    SCOPED_TRACE(avx2 ? "with AVX2" : "without AVX2");
+    SetBlendAvx2Allowed(avx2);
+    ParticleCell cell{47, 17, 1, 0, 150, 6};
+    ASSERT_EQ(BlitParticle(&cell, nullptr, 1280, 720, 0, work.data(), sheet.data(), 151, 2, 0, 0, 0), 1);
+    for (int32_t j = 0; j < 6; ++j)
+      for (int32_t i = 0; i < 150; ++i) {
+        const int32_t x = 47 + i, y = 17 + j, at = j * 151 + 1 + i;
+        int32_t want = sheet[at];
+        if (x >= 60 && y >= 20 && spriteMask_[(y - 20) * 200 + (x - 60)] != 0)
+          want = (255 - spriteMask_[(y - 20) * 200 + (x - 60)]) * want / 256;
+        ASSERT_EQ(work[at], want) << i << "," << j;
       }
   }
+  SetBlendAvx2Allowed(true);
   TearDownSprite();
 }
 
