@@ -14,7 +14,8 @@ bool CpuHasAvx2();
 
 // Whether the blend takes the AVX2 step: the processor has AVX2 and it has
 // not been turned off. Tests and benchmarks turn it off to check and time
-// the SSE2 step, which processors without AVX2 take, on their own.
+// the SSE2 step, which processors without AVX2 take, on their own. The
+// weather's cut of its working masks follows the same switch.
 bool BlendUsesAvx2();
 void SetBlendAvx2Allowed(bool allowed);
 
