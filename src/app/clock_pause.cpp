@@ -3,6 +3,7 @@
 #include "input/skip_key.h"
 #include "movie/movie_player.h"
 #include "platform/clock.h"
+#include "scene/mat_animation.h"
 #include "script/script_links.h"
 #include "text/message_state.h"
 #include "script/tick_timers.h"
@@ -19,6 +20,7 @@ void SetClockShiftObserver(ClockShiftObserver observer) { gShiftObserver = obser
 void PauseClocks() {
   if (ClocksPaused) return;
   if (MovieMode == 3 || MovieMode == 4) PauseMovie();
+  gMatAnimManager.frozen = 1;
   ClockPauseStart = platform::TimeGetTime();
   ClocksPaused = 1;
 }
@@ -26,7 +28,12 @@ void PauseClocks() {
 void ResumeClocks(uint32_t extraMs) {
   if (!ClocksPaused) return;
   if (MovieMode == 3 || MovieMode == 4) ResumeMovie();
-  ShiftRunningClocks(platform::TimeGetTime() - ClockPauseStart, extraMs);
+  const uint32_t pausedMs = platform::TimeGetTime() - ClockPauseStart;
+  ShiftRunningClocks(pausedMs, extraMs);
+  // The frame animations stood still the whole pause (the shift above
+  // passes them over while paused): they go on where they stood.
+  ShiftMatAnimTimes(pausedMs + extraMs);
+  gMatAnimManager.frozen = 0;
   ClocksPaused = 0;
 }
 
@@ -34,6 +41,7 @@ void ShiftRunningClocks(uint32_t intervalMs, uint32_t extraMs) {
   // Each timed record of the scene, the script timers and the transitions
   // moves its start time here while it runs.
   ShiftTickTimers(intervalMs + extraMs);
+  if (!ClocksPaused) ShiftMatAnimTimes(intervalMs + extraMs);
   if (gShiftObserver) gShiftObserver(intervalMs, extraMs);
 }
 

@@ -33,6 +33,7 @@
 #include "save/save_load_screen.h"
 #include "scene/fairy.h"
 #include "scene/fog.h"
+#include "scene/mat_animation.h"
 #include "screens/system_menu.h"
 #include "screens/system_requests.h"
 #include "screens/tips_table.h"
@@ -219,6 +220,7 @@ int InitializeEngine(platform::Window*, const char* startName, int startFromSave
   ChooseStartUpSaveLoadPage();
   platform::SeedRandomFromClock();
 
+  InitMatAnimManager();
   if (!GlyphCache) GlyphCache = new GlyphCacheNode{};
   AddGlyphCacheFont(GetMessageFace(0));
   LoadPanTable(&gPanTable);
@@ -262,6 +264,7 @@ int ShutdownEngine() {
   FreeEngineChipManager();
   DestroyFogEffect();
   DestroyFairyEffect();
+  FreeMatAnimSets();
   ResetPanTable();
   if (GlyphCache) {
     FreeGlyphCache(GlyphCache);

@@ -36,7 +36,9 @@ constexpr int32_t SkipIndicatorSlot = 1059;
 constexpr int32_t AutoIndicatorSlot = 1060;
 constexpr int32_t LayerCopyFirstSlot = 1125;      // + layer
 constexpr int32_t LayerTransformFirstSlot = 1132; // + layer
-constexpr int32_t MatAnimFirstSlot = 1139;        // ..1168
+// Frame animations: set n's 30 frames in 1139 + 30 n onward, so the range
+// runs to 1228 (not to 1168, which would hold set 0 alone).
+constexpr int32_t MatAnimFirstSlot = 1139;        // ..1228
 constexpr int32_t NoisePictureSlot = 1981;
 constexpr int32_t ChatWindowPictureSlot = 1982;
 constexpr int32_t PetalLargeSlot = 1996;

@@ -26,12 +26,14 @@
 #include "resources/image_container.h"
 #include "save/ambient_effect_save.h"
 #include "save/autosave.h"
+#include "save/mat_anim_save.h"
 #include "save/slot_save.h"
 #include "save/slot_save_file.h"
 #include "scene/fairy.h"
 #include "scene/layer_animation.h"
 #include "scene/layer_pictures.h"
 #include "scene/layer_records.h"
+#include "scene/mat_animation.h"
 #include "scene/overlays.h"
 #include "scene/scene_composition.h"
 #include "scene/screen_effects.h"
@@ -181,6 +183,7 @@ const char* FindBodyFault(const uint8_t* b) {
   }
   if (!TickerBlockValid(b + kSavedTickerOffset)) return "ticker";
   if (!FogBlockValid(b + kSavedFogOffset)) return "fog";
+  if (const char* fault = FindMatAnimStateFault(b + kSavedMatAnimOffset)) return fault;
   return nullptr;
 }
 
@@ -394,6 +397,7 @@ bool RebuildScene(uint32_t now, const ImageInfo (&sizes)[kLayerCount][kAnimation
   SetScreenFrame(GetVariable(kVarScreenFrame));
   if (!ReloadWeatherClip()) return false;
   RearmScreenTint();
+  ReloadMatAnimSets();
   RestartSavedMusic();
   // A full-screen movie is not reopened: the load must never wait on it.
   if (MovieMode == 1 || MovieMode == 2) MovieMode = 0;

@@ -9,6 +9,7 @@
 #include "movie/movie_player.h"
 #include "render/transition_state.h"
 #include "save/ambient_effect_save.h"
+#include "save/mat_anim_save.h"
 #include "save/slot_save_records.h"
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
@@ -97,8 +98,6 @@ void Layers(SaveSync& s, BodyContext&) {
     SyncLayerAnimation(s, layerAnimations[i]);
   }
 }
-
-void Held(SaveSync& s, void* bytes, size_t size) { s.Bytes(bytes, size); }
 
 void Inset(SaveSync& s, BodyContext&) { SyncInsetPanel(s, gInsetPanel); }
 
@@ -194,9 +193,7 @@ void ZoomClock(SaveSync& s, BodyContext& c) {
 void ScenePictures(SaveSync& s, BodyContext&) {
   for (ScenePicture& p : gScenePictures) SyncScenePicture(s, p);
 }
-void MatAnimation(SaveSync& s, BodyContext&) {
-  Held(s, gSlotSaveHeldBlocks.matAnimation, sizeof gSlotSaveHeldBlocks.matAnimation);
-}
+void MatAnimation(SaveSync& s, BodyContext& c) { SyncMatAnimState(s, c.now); }
 void Ticker(SaveSync& s, BodyContext&) { SyncTickerState(s); }
 void Fog(SaveSync& s, BodyContext&) { SyncFogState(s); }
 void MenuRestricted(SaveSync& s, BodyContext&) { s.I32(SystemMenuRestricted); }
@@ -259,7 +256,7 @@ constexpr BodyBlock kBodyBlocks[] = {
     {2047706, 24, MoveClock},
     {2047730, 24, ZoomClock},
     {2047754, 264, ScenePictures},
-    {2048018, 1011, MatAnimation},
+    {kSavedMatAnimOffset, kMatAnimStateSize, MatAnimation},
     {kSavedTickerOffset, kSavedTickerSize, Ticker},
     {kSavedFogOffset, kSavedFogSize, Fog},
     {2049361, 4, MenuRestricted},

@@ -38,15 +38,14 @@ constexpr size_t kSavedMovieModeOffset = 2047545;
 constexpr size_t kSavedMovieNameOffset = 2047557;
 constexpr size_t kSavedMaskedPictureOffset = 2047570;
 constexpr size_t kSavedScenePicturesOffset = 2047754;
+constexpr size_t kSavedMatAnimOffset = 2048018;
 constexpr size_t kSavedTickerOffset = 2049029;
 constexpr size_t kSavedFogOffset = 2049325;
 
-// The blocks whose owners keep no record of their own yet: their bytes
-// are held here as the file gave them, so that a game loaded and saved
-// again keeps them. ResetEngineRecords clears them.
+// What the body holds that no engine record keeps (the rule mask's loaded
+// flag). ResetEngineRecords clears it.
 struct SlotSaveHeldBlocks {
   uint32_t ruleMaskLoaded;
-  uint8_t matAnimation[1011];
 };
 extern SlotSaveHeldBlocks gSlotSaveHeldBlocks;
 void ResetSlotSaveHeldBlocks();

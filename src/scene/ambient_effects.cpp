@@ -5,6 +5,7 @@
 #include "scene/scene_composition.h"
 #include "scene/fairy.h"
 #include "scene/fog.h"
+#include "scene/mat_animation.h"
 #include "scene/scene_draw_hooks.h"
 #include "scene/ticker.h"
 #include "script/frame_driver.h"
@@ -27,6 +28,10 @@ void RedrawFairy() { DrawFairyEffect(0); }
 void MarkEffectPicturesStale() {
   gTicker.renderPending = 1;
   gFogEffect.colorPending = 1;
+}
+
+void RedrawMatAnimations(const Rect32& window, const Rect32& face, const Rect32& region) {
+  DrawMatAnimations(&window, &face, &region, false);
 }
 
 void RedrawTicker(const Rect32& window, const Rect32& face, const Rect32& region) {
@@ -55,7 +60,7 @@ void StepEffectsBeforeWeather(const FramePass& pass) {
 void StepEffectsAfterWeather(const FramePass& pass) {
   const Rect32 window = gNovelPageState.novelMode ? Rect32{0, 0, kSceneWidth, kSceneHeight} : MessageWindowRect();
   const Rect32 face = FaceAreaRect(window);
-  int32_t covered = 0;
+  int32_t covered = DrawMatAnimations(&window, &face, nullptr);
   AdvanceTicker(pass.cappedFrames);
   covered |= DrawTicker(&window, &face, nullptr);
   RedrawCoveredAreas(covered);
@@ -63,6 +68,7 @@ void StepEffectsAfterWeather(const FramePass& pass) {
 
 void InstallAmbientEffects() {
   SceneDrawHooks& h = gSceneDrawHooks;
+  h.drawMatAnimations = RedrawMatAnimations;
   h.drawTicker = RedrawTicker;
   h.fogRunning = FogChangesScene;
   h.drawFog = DrawFogEffect;
@@ -71,6 +77,7 @@ void InstallAmbientEffects() {
 }
 
 void ResetAmbientEffectRecords() {
+  ResetMatAnimManager();
   ResetTicker();
   DestroyFogEffect();
   ResetFogEffect();

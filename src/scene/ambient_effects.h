@@ -1,5 +1,6 @@
-// The ticker's, the fog's and the fairy's share of the frame update and of
-// the whole-frame composition, and the reset of their records.
+// The ticker's, the fog's, the fairy's and the frame animations' share of
+// the frame update and of the whole-frame composition, and the reset of
+// their records.
 #pragma once
 
 #include <cstdint>

@@ -14,6 +14,7 @@
 #include "scene/layer_animation.h"
 #include "scene/layer_motion.h"
 #include "scene/layer_records.h"
+#include "scene/mat_animation.h"
 #include "scene/overlays.h"
 #include "scene/point_markers.h"
 #include "scene/scene_composition.h"
@@ -84,6 +85,7 @@ void ClearScene() {
   StopTicker();
   StopFogEffect();
   ClearFairyParticles();
+  for (int32_t set = 0; set < kMatSetCount; ++set) UnloadMatAnimSet(set);
   ResetPointMarkers();
   ResetCallStack();
   ResetScreenEffects();

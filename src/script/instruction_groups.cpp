@@ -5,6 +5,7 @@
 #include "save/save_instructions.h"
 #include "scene/ambient_effect_instructions.h"
 #include "scene/effect_instructions.h"
+#include "scene/mat_animation_instructions.h"
 #include "scene/overlay_instructions.h"
 #include "scene/scene_instructions.h"
 #include "screens/backlog_screen_instructions.h"
@@ -39,6 +40,7 @@ constexpr InstructionGroup kInstructionGroups[] = {
     RegisterOverlayInstructions,
     RegisterMovieInstructions,
     RegisterAmbientEffectInstructions,
+    RegisterMatAnimationInstructions,
     RegisterSystemMenuInstructions,
 };
 
