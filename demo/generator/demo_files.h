@@ -21,6 +21,8 @@ bool AddSystemPictures(std::vector<DemoFile>* files, std::string* error);
 bool AddEffectPictures(std::vector<DemoFile>* files, std::string* error);
 // The fairy's sparkles, for "effect.arc".
 bool AddFairyPictures(std::vector<DemoFile>* files, std::string* error);
+// The effects tour's frame animation, for "effect.arc".
+bool AddMatAnimations(std::vector<DemoFile>* files, std::string* error);
 // The scenes' backgrounds and sprites.
 bool AddScenePictures(std::vector<DemoFile>* files, std::string* error);
 // The transition tour's scenes and rule masks.

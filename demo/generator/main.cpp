@@ -76,6 +76,7 @@ int main(int argc, char** argv) {
   if (!AddDialogChipPictures(&chips, &error)) return Fail(error);
   std::vector<DemoFile> effectFiles;
   if (!AddFairyPictures(&effectFiles, &error)) return Fail(error);
+  if (!AddMatAnimations(&effectFiles, &error)) return Fail(error);
 
   std::map<std::string, std::vector<ArchiveInputMember>> archives;
   for (DemoFile& f : pictures) archives[ResolveImageArchive(f.name.c_str())].push_back({f.name, std::move(f.data)});

@@ -6,7 +6,7 @@ if(TARGET demo)
   find_program(BREVALON_CONVERT convert)
   find_program(BREVALON_COMPARE compare)
   if(BREVALON_XDOTOOL AND BREVALON_CONVERT AND BREVALON_COMPARE)
-    foreach(name snow_falls overlays fog_ticker_fairy)
+    foreach(name snow_falls overlays fog_ticker_fairy mat_plays)
       add_test(NAME e2e_effects_${name}
         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/effects_${name}.sh
           $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
