@@ -16,6 +16,7 @@
 #include "render/surface_slots.h"
 #include "scene/layer_records.h"
 #include "scene/overlays.h"
+#include "scene/mat_animation.h"
 #include "scene/point_markers.h"
 #include "scene/ticker.h"
 #include "screens/backlog_ring.h"
@@ -24,6 +25,7 @@
 #include "script/call_stack.h"
 #include "script/script_state.h"
 #include "script/tick_timers.h"
+#include "tests/scene/mat_fixture.h"
 #include "tests/scene/scene_script_fixture.h"
 #include "text/message_state.h"
 #include "text/message_window.h"
@@ -140,6 +142,21 @@ TEST_F(ReturnToTitleTest, TheFairysParticlesGo) {
   EXPECT_EQ(f.active, 0);
   EXPECT_EQ(f.count, 0);
   EXPECT_TRUE(f.particles.empty());
+}
+
+TEST_F(ReturnToTitleTest, TheFrameAnimationSetsAreUnloaded) {
+  mat_testing::SetFiles set;
+  set.file = mat_testing::Steps({100});
+  mat_testing::WriteEffectArchive(dir_.path(), {{"spark", set}});
+  WriteScript("title", {"YIELD"});
+  Start("story", {"MAT-LOAD 2, \"spark\"", "MAT-START 5, 2, 0, 0, 0, 0", "YIELD"});
+  Step();
+  ASSERT_NE(LoadedMatAnimSet(2), nullptr);
+  ASSERT_EQ(ReturnToTitle(0), 1);
+
+  EXPECT_EQ(LoadedMatAnimSet(2), nullptr);
+  EXPECT_EQ(gMatAnimManager.instances[5].active, 0);
+  EXPECT_EQ(Width(MatAnimFirstSlot + 60), -1);  // released
 }
 
 TEST_F(ReturnToTitleTest, TheWindowClosesAnimatedUnlessAScreenWasOpen) {
