@@ -9,10 +9,14 @@
 #include <string>
 
 #include "app/clock_pause.h"
+#include "core/settings_block.h"
 #include "core/surface_roles.h"
 #include "mat_fixture.h"
 #include "render/surface_slots.h"
+#include "scene/scene_effects.h"
 #include "scene_script_fixture.h"
+#include "script/frame_driver.h"
+#include "text/message_state.h"
 #include "tests/support/test_support.h"
 
 namespace {
@@ -254,6 +258,30 @@ TEST_F(MatAnimationTest, RedrawingForTheWholeFrameAdvancesNothing) {
   DrawMatAnimations(nullptr, nullptr, nullptr, false);
   EXPECT_EQ(GetPixel(FrameSlot, kX + 1, kY + 1) & 0xFF, (FrameBlue(0) * 255u) >> 8);
   EXPECT_EQ(Instance().step, 0);
+}
+
+TEST_F(MatAnimationTest, TheFrameUpdateDrawsThemAndRedrawsTheMessageTextTheyCover) {
+  InstallSceneEffects();
+  gSettingsBlock.msgPos[0] = 184;
+  gSettingsBlock.msgPos[1] = 545;  // the window: (184, 545) to (1096, 720)
+  SetFiles set;
+  set.file = Steps({1000});
+  Write(set);
+  ASSERT_EQ(LoadMatAnimSet(0, "spark"), 1);
+  struct Row {
+    int32_t y;
+    int32_t redrawn;
+  } rows[] = {{100, 0}, {540, 1}};  // 6 rows high: the second reaches into the window
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.y);
+    StartMatAnimation(0, 0, kX, row.y, 0, 0);
+    gMessageState.messageActive = 1;
+    gMessageState.windowDirty = 0;
+    FillSurfaceSlot(FrameSlot, 0);
+    DrawSceneEffects(FramePass{});
+    EXPECT_EQ(GetPixel(FrameSlot, kX + 1, row.y + 1) & 0xFF, (FrameBlue(0) * 255u) >> 8);
+    EXPECT_EQ(gMessageState.windowDirty, row.redrawn);
+  }
 }
 
 TEST_F(MatAnimationTest, SetsThatCannotPlayAreRefusedAndLeaveTheirNumberEmpty) {
