@@ -184,12 +184,14 @@ TEST_F(MatAnimSaveTest, ALoadOfACorruptBlockIsRefusedAndTheGameGoesOn) {
   const size_t at = file.size() - kSlotSaveBodySize + kSavedMatAnimOffset + kInstancesAt + 2 * kInstanceSize;
   file[at] = 9;  // instance 2 of set 9
   testing_support::WriteFile(SlotSavePath(4, 0), file);
-  UnloadMatAnimSet(1);
+  StopMatAnimation(7, 0, 0);
   testing_support::MessageCapture capture;
   EXPECT_EQ(LoadGame(4, 0), 0);
   EXPECT_EQ(capture.messages().size(), 1u);
-  EXPECT_EQ(Instance(2).active, 0);
-  EXPECT_EQ(LoadedMatAnimSet(1), nullptr);
+  // The running animations are as they were.
+  EXPECT_NE(LoadedMatAnimSet(1), nullptr);
+  EXPECT_EQ(Instance(2).active, 1);
+  EXPECT_EQ(Instance(7).active, 0);
 }
 
 }  // namespace
