@@ -2,6 +2,8 @@
 #include <vector>
 
 #include "screens/confirm_dialog.h"
+#include "script/control_instructions.h"
+#include "script/instruction_groups.h"
 #include "script/instruction_pass_over.h"
 #include "script/instruction_table.h"
 #include "scene/layer_records.h"
@@ -219,6 +221,14 @@ TEST_F(StepTest, MouseModeIsReadAtTheStartOfTheStep) {
 }
 
 TEST_F(StepTest, InstructionsOfOtherGroupsArePassedOverByTheirLength) {
+  // Every instruction has its group's handler now: the pass-over handler
+  // goes back under all but the control group's, so that each of the
+  // others is passed over by its length; the groups come back afterwards.
+  struct GroupsBack {
+    ~GroupsBack() { RegisterInstructionGroups(); }
+  } groupsBack;
+  RegisterPassOverInstructions();
+  RegisterControlInstructions();
   MessageCapture capture;
   std::string source;
   int passed = 0;
