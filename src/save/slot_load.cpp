@@ -52,6 +52,8 @@
 #include "text/message_state.h"
 #include "text/message_typing.h"
 #include "text/message_window.h"
+#include "text/novel_page.h"
+#include "text/novel_page_state.h"
 #include "text/text_fade_queue.h"
 
 namespace {
@@ -344,7 +346,10 @@ void RestoreMessageState() {
   m.finishTyping = 0;
   m.textFadeOut = m.textFadeQueued = m.textFadeStarted = m.fadeRequested = 0;
   m.windowDirty = 1;
-  RedrawMessageText(0);
+  // The novel page is drawn again whole, with or without a message on it.
+  const bool novel = gNovelPageState.novelMode != 0;
+  RestoreNovelPageDrawing();
+  RedrawMessageText(novel ? 1 : 0);
 }
 
 void RestartAnimations(uint32_t now, const ImageInfo (&sizes)[kLayerCount][kAnimationImageCount]) {

@@ -506,6 +506,22 @@ void RedrawNovelPage() {
   if (m.messageActive) DrawCurrentRows(0, std::clamp(m.revealedBytes, 0, TextLength()), false, 1);
 }
 
+void RestoreNovelPageDrawing() {
+  const MessageState& m = gMessageState;
+  gNovelPageDrawing = NovelPageDrawing{};
+  if (!gNovelPageState.novelMode) return;
+  // The name row of a message still typing is on the page once a character
+  // shows. Before that the backlog tells: a committed message's entry keeps
+  // the row it started on, and the name row lies below it.
+  if (m.messageActive && m.hasSpeakerName && !m.typingDone) {
+    int32_t skip = 0;
+    EarlierEntries(&skip);
+    gNovelPageDrawing.nameRowTaken =
+        m.revealedBytes > 0 || (skip == 1 && gNovelPageState.pageRows > EntryBack(0).pageLineCount) ? 1 : 0;
+  }
+  RedrawNovelPage();
+}
+
 void InstallNovelPage() {
   gTextEntryPoints.redrawNovelPage = RedrawNovelPage;
   gTextEntryPoints.novelPageHeight = ComputeNovelPageHeight;

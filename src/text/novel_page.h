@@ -51,6 +51,11 @@ void DrawNovelPage(int32_t frames, int32_t redrawAll, uint32_t elapsedMs);
 // from the backlog, then the part of the current message revealed so far.
 void RedrawNovelPage();
 
+// After a game is loaded: what the page's drawing keeps between frames is
+// set again from the restored records, and in novel mode the whole page is
+// drawn again, so that it stands as it stood when the game was saved.
+void RestoreNovelPageDrawing();
+
 // Fills the novel page's entries of the text table and the frame's step.
 void InstallNovelPage();
 

@@ -10,16 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "app/save_folder.h"
+#include "core/screen_mode_flags.h"
 #include "core/surface_roles.h"
 #include "core/work_buffers.h"
 #include "fake_glyph_source.h"
 #include "render/renderer_state.h"
 #include "render/surface_slots.h"
+#include "save/slot_load.h"
+#include "save/slot_save.h"
 #include "screens/backlog_ring.h"
 #include "script/script_links.h"
 #include "tests/render/render_fixture.h"
 #include "tests/script/script_fixture.h"
 #include "text/message_state.h"
+#include "text/message_typing.h"
 #include "text/message_window.h"
 #include "text/novel_page_state.h"
 #include "text/text_entry_points.h"
@@ -231,6 +236,131 @@ TEST_F(NovelPageTest, BackgroundIsTheSceneOrTheSceneThroughTheBackdrop) {
     EXPECT_EQ(At(NovelBackgroundSlot, 1, 0), c.atSecond);
   }
   FreeAlignedBuffer(&mask);
+}
+
+}  // namespace
+
+namespace {
+
+// The page's text coverage, as saved and as a load draws it again.
+class NovelPageLoadTest : public NovelPageTest {
+ protected:
+  void SetUp() override {
+    NovelPageTest::SetUp();
+    CreateSaveFolder();
+    ASSERT_TRUE(gSaveFolderPath.usable);
+  }
+  static std::vector<uint8_t> Coverage() {
+    const uint8_t* c = GetNovelPageCoverage();
+    return std::vector<uint8_t>(c, c + static_cast<size_t>(kNovelPageWidth) * kNovelPageHeight);
+  }
+  // Which of the page's rows hold text, '#' a row with text.
+  static std::string Rows() {
+    std::string rows;
+    for (int32_t r = 0; r < kNovelPageRows; ++r) rows += RowHasText(36 + 33 * r) ? '#' : '.';
+    return rows;
+  }
+  // A message typed in the message window, clicked away.
+  void TypeOutInWindow() {
+    for (int32_t i = 0; i < 400 && !gMessageState.typingDone; ++i) {
+      clock_.Advance(15);
+      DrawMessageWindowText(4, 0, 15);
+    }
+    ASSERT_EQ(gMessageState.typingDone, 1);
+    Click();
+  }
+  // Plays the story's last `count` messages on the page, a click on each
+  // once it is typed out; the page's rows at each of them.
+  std::vector<std::string> PlayOn(size_t count) {
+    std::vector<std::string> pages;
+    for (int32_t i = 0; i < 8 && pages.size() < count; ++i) {
+      if (!gMessageState.messageActive) Step();
+      if (!gMessageState.messageActive) continue;
+      TypeOut();
+      pages.push_back(Rows());
+      Click();
+    }
+    return pages;
+  }
+  testing_support::ScopedEnv data_{"XDG_DATA_HOME", dir_.path().c_str()};
+};
+
+// A story told in the window, then on the page: Ann's message of a name
+// and three rows, a message without a speaker, Bob's name and two rows.
+constexpr const char* kStory = R"(
+    TEXT-SPEAKER 9, 0, 2, 0, "Zed", "ZZZ%K"
+    NOVEL-MODE 1
+    TEXT-SPEAKER 1, 0, 2, 0, "Ann", "AAA\\nBBB\\nAAA%K"
+    TEXT 2, 0, 0, "BBB%K"
+    TEXT-SPEAKER 3, 0, 2, 0, "Bob", "AAA\\nBBBBBBBB%K"
+    END
+  )";
+
+TEST_F(NovelPageLoadTest, ALoadDrawsThePageAsItStoodAndPlaysOnAsTheGameDid) {
+  struct Case {
+    const char* name;
+    int32_t messagesDone;  // page messages typed out and clicked away
+    int32_t reach;         // 0 none, 1 the next message typed out, 2 half typed, 3 its name drawn only
+  } cases[] = {
+      {"between the mode and the first message", 0, 0},
+      {"the first message typed out", 0, 1},
+      {"between two messages of a page", 1, 0},
+      {"the speaker's message typing", 2, 2},
+      {"the speaker's name drawn, no text yet", 2, 3},
+      {"the last message typed out", 2, 1},
+  };
+  // Plays from the start to the case's point.
+  auto reach = [this](const Case& c) {
+    Start("t", kStory);
+    ShowWindow();
+    Step();
+    TypeOutInWindow();
+    Step();  // the mode
+    for (int32_t k = 0; k < c.messagesDone; ++k) {
+      Step();
+      TypeOut();
+      Click();
+    }
+    if (c.reach == 0) return;
+    Step();
+    if (c.reach == 1) {
+      TypeOut();
+    } else {
+      clock_.Advance(15);
+      DrawNovelPage(c.reach == 2 ? 1 : 0, 0, c.reach == 2 ? 15 : 0);
+    }
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    reach(c);
+    if (c.reach >= 2) {
+      ASSERT_EQ(gNovelPageDrawing.nameRowTaken, 1);
+      ASSERT_EQ(gMessageState.revealedBytes > 0, c.reach == 2);
+    }
+    const std::string rows = Rows();
+    const std::vector<uint8_t> coverage = Coverage();
+    const NovelPageState state = gNovelPageState;
+    ASSERT_EQ(SaveGame(1, 0), 1);
+    const size_t left = static_cast<size_t>(3 - c.messagesDone);
+    const std::vector<std::string> live = PlayOn(left);
+    ASSERT_EQ(live.size(), left);
+
+    // Loaded into a game that stands elsewhere on the page: with the name
+    // of a message still typing on it, or, for a save made while one was
+    // typing, with none.
+    reach(Case{"", 2, c.reach >= 2 ? 1 : 2});
+    ASSERT_EQ(LoadGame(1, 0), 1);
+    gScreenModeFlags.TransitionActive = 0;
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_TRUE(Coverage() == coverage);
+    for (int32_t i = 0; i < 3; ++i) {
+      clock_.Advance(15);
+      DrawNovelPage(0, 0, 0);
+    }
+    EXPECT_EQ(gNovelPageState.pageRows, state.pageRows);
+    EXPECT_EQ(gNovelPageState.pageMessages, state.pageMessages);
+    EXPECT_EQ(PlayOn(left), live);
+  }
 }
 
 }  // namespace
