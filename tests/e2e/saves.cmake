@@ -29,5 +29,9 @@ if(TARGET demo)
       COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/saves_screen_restricted_from_title.sh
         $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
     set_tests_properties(e2e_saves_screen_restricted_from_title PROPERTIES TIMEOUT 180)
+    add_test(NAME e2e_saves_novel_page_load
+      COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/saves_novel_page_load.sh
+        $<TARGET_FILE:brevalon> $<TARGET_FILE:brevalon-tool> ${PROJECT_BINARY_DIR}/demo)
+    set_tests_properties(e2e_saves_novel_page_load PROPERTIES TIMEOUT 300)
   endif()
 endif()

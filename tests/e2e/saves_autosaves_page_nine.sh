@@ -1,12 +1,14 @@
 # The demo's autosaves on the load screen's last page. The story is played
 # past its first choices: the scene tour and the chapter of the choices
-# start with an autosave, and a quick save follows the choices, so the save
-# folder holds "asave1", "asave2" and "save101". F3 and a click on the last
-# page's tab show the two autosaves (newest first) in the left column and
+# start with an autosave, a quick save follows the choices, and the chapter
+# on the whole screen starts with an autosave, so the save folder holds
+# "asave1", "asave2", "save101" and "asave3". F3 and a click on the last
+# page's tab show the three autosaves (newest first) in the left column and
 # the quick save at the top of the right column, each a picture where the
-# positions without a file show their empty box. A click on the newest
-# autosave and yes bring the game back to the message it was made at, the
-# question of the first choice, and the game goes on to that choice.
+# positions without a file show their empty box. A click on the autosave
+# before the choices and yes bring the game back to the message it was
+# made at, the question of the first choice, and the game goes on to that
+# choice.
 source "$(dirname "$0")/lib.sh"
 install_game
 
@@ -39,26 +41,27 @@ take_next_choice 1
 cp "$WORK/asked.png" "$WORK/question.png"
 take_next_choice 2
 # On through the last messages of the choices, a click every 3 s, until
-# the quick save after them has been written.
+# the quick save after them and the autosave of the next chapter have been
+# written.
 for i in $(seq 300); do
   alive
-  save_file save101 >/dev/null && break
+  save_file save101 >/dev/null && save_file asave3 >/dev/null && break
   [ $((i % 15)) = 1 ] && click_at 640 300 1
   sleep 0.2
 done
-for name in asave1 asave2 save101; do
+for name in asave1 asave2 save101 asave3; do
   save_file "$name" >/dev/null || fail "no $name in the save folder"
 done
-save_file asave3 >/dev/null && fail "a third autosave before its chapter"
+save_file asave4 >/dev/null && fail "a fourth autosave before its chapter"
 
 xdotool key --window "$wid" F3
 wait_picture '[ "$(form "$WORK/now.png")" = load ]' || fail "F3 did not open the load screen"
 click_at 124 644 1
-# Autosaves 2 and 1 at positions 0 and 1, the quick save at 5; positions 4
-# (autosave 3) and 9 (quick save 102) have no file.
+# Autosaves 3, 2 and 1 at positions 0 to 2, the quick save at 5; positions
+# 4 (autosave 4) and 9 (quick save 102) have no file.
 filled() {
   local p
-  for p in 0 1 5; do
+  for p in 0 1 2 5; do
     [ "$(differ "$WORK/now.png" "$WORK/now.png" "$(thumb "$p")" "$(thumb $((p < 5 ? 4 : 9)))")" -gt 3000 ] || return 1
     [ "$(spread "$WORK/now.png" "$(thumb "$p")")" -gt 20 ] || return 1
   done
@@ -66,8 +69,8 @@ filled() {
 wait_picture '[ "$(form "$WORK/now.png")" = load ] && filled' || fail "page 9 does not show the autosaves and the quick save"
 cp "$WORK/now.png" "$WORK/page9.png"
 
-# The newest autosave, loaded.
-click_at 460 130 1
+# The autosave before the choices, loaded.
+click_at 460 250 1
 answer_yes "$WORK/page9.png"
 wait_for 'full "$WORK/now.png"; [ "$(form "$WORK/now.png")" = none ]' 20 || fail "the load screen stayed open"
 # The window's name and text above its buttons (the quick load button is
