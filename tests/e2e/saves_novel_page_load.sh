@@ -1,8 +1,7 @@
 # A game loaded on the whole-screen page. The demo's chapter in novel mode
 # starts with an autosave ("asave3"), made once the page is switched on and
-# before its first message. The message is played and typed out, its name
-# on the page's first row and its three rows of text below; then F3, the
-# load screen's last page and its newest autosave, and yes: the loaded game
+# before its first message. F3 while that message types, the load screen's
+# last page and its newest autosave, and yes: the loaded game
 # sets the same message on the page again (now as read text), its name on
 # the first row and its text on the three rows below, with nothing over
 # the name.
@@ -44,8 +43,7 @@ for i in $(seq 300); do
 done
 [ "$ok" = 1 ] || fail "the novel page did not show"
 wait_for_save asave3 >/dev/null
-wait_for "first_message row_counts" 30 || fail "the chapter's first message is not on the page's first four rows: $counts"
-
+# F3 while the message types: the page holds its name row.
 xdotool key --window "$wid" F3
 wait_picture '[ "$(form "$WORK/now.png")" = load ]' || fail "F3 did not open the load screen"
 click_at 124 644 1
