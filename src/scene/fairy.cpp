@@ -107,7 +107,9 @@ int32_t StartFairyEffect(int32_t cell, uint32_t durationMs, uint32_t intervalMs,
                          int32_t mirrored) {
   FairyEffect& f = gFairyEffect;
   if (f.status != 0) return 0;
-  if (cell < 0 || (cell + 1) * kFairyCellSize > PictureWidth()) return 0;
+  // Compared by division: a cell number from a script variable can be large
+  // enough for (cell + 1) * 8 to overflow.
+  if (cell < 0 || cell >= PictureWidth() / kFairyCellSize) return 0;
   ClearFairyParticles();
   f.cell = cell;
   f.life = kFairyLife;

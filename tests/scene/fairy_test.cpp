@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -186,7 +187,7 @@ TEST_F(FairyTest, TheCellIsDrawnThroughTheDimmedMaskAndMirrored) {
 TEST_F(FairyTest, ACellPastThePictureOrAMissingFileIsRefused) {
   WriteFairy(255);
   CreateFairyEffect();
-  for (int32_t cell : {4, -1, 127}) {
+  for (int32_t cell : {4, -1, 127, INT32_MAX}) {
     SCOPED_TRACE(cell);
     EXPECT_EQ(StartFairyEffect(cell, 1000, 100, kPath, 0), 0);
     EXPECT_EQ(gFairyEffect.active, 0);
