@@ -69,3 +69,24 @@ page_settled() {
 }
 counts=""
 click_page() { xdotool mousemove --window "$wid" 640 600 click 1; }
+# From the first message through both choices until the novel page shows:
+# $scene gets the strip's light while the story window shows, then the
+# messages after the choices are clicked on every 3 s. The check fails
+# when the page has not shown within 60 s.
+reach_novel_page() {
+  settle "$WORK/m1.png"
+  xdotool mousemove --window "$wid" 640 100
+  take_next_choice 1
+  take_next_choice 2
+  full "$WORK/scene.png"
+  scene=$(bright "$WORK/scene.png" "$STRIP")
+  local i
+  for i in $(seq 300); do
+    alive
+    page_shown && return 0
+    [ $((i % 15)) = 0 ] && click_page
+    sleep 0.2
+  done
+  echo "FAIL: the novel page did not show over the darkened scene ($(bright "$WORK/page.png" "$STRIP") against $scene)" >&2
+  exit 1
+}

@@ -27,21 +27,7 @@ first_message() {
   page_settled "$1" && rows_full 0 3 $counts && rows_empty 4 14 $counts
 }
 
-settle "$WORK/m1.png"
-xdotool mousemove --window "$wid" 640 100
-take_next_choice 1
-take_next_choice 2
-full "$WORK/scene.png"
-scene=$(bright "$WORK/scene.png" "$STRIP")
-# The messages after the choices, a click every 3 s, until the page shows.
-ok=0
-for i in $(seq 300); do
-  alive
-  page_shown && { ok=1; break; }
-  [ $((i % 15)) = 0 ] && click_page
-  sleep 0.2
-done
-[ "$ok" = 1 ] || fail "the novel page did not show"
+reach_novel_page
 wait_for_save asave3 >/dev/null
 # F3 while the message types: the page holds its name row.
 xdotool key --window "$wid" F3

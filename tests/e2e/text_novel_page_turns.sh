@@ -12,23 +12,7 @@ source "$E2E_DIR/message_window_lib.sh"
 source "$E2E_DIR/tour_lib.sh"
 source "$E2E_DIR/novel_page_lib.sh"
 
-settle "$WORK/m1.png"
-xdotool mousemove --window "$wid" 640 100
-take_next_choice 1
-take_next_choice 2
-# The scene's light in the strip while the story window shows.
-full "$WORK/scene.png"
-scene=$(bright "$WORK/scene.png" "$STRIP")
-
-# The messages after the choices, a click every 3 s, until the page shows.
-ok=0
-for i in $(seq 300); do
-  alive
-  page_shown && { ok=1; break; }
-  [ $((i % 15)) = 0 ] && click_page
-  sleep 0.2
-done
-[ "$ok" = 1 ] || { echo "FAIL: the novel page did not show over the darkened scene ($(bright "$WORK/page.png" "$STRIP") against $scene)" >&2; exit 1; }
+reach_novel_page
 
 # Clicks, each once the page has settled, until the third message stands
 # typed out in rows 8 to 11 with nothing below.
