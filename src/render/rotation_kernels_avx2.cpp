@@ -176,7 +176,7 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
   const __m256i vcx = _mm256_set1_epi32(cx), vcy = _mm256_set1_epi32(cy);
   const __m256i w = _mm256_set1_epi32(width), h = _mm256_set1_epi32(height);
   const __m256i rowPixels = _mm256_set1_epi32(srcPitch / 4);
-  const __m256i A = _mm256_set1_epi16(static_cast<int16_t>(alpha));
+  const __m256i A = _mm256_set1_epi16(static_cast<int16_t>(alpha << 8));
   const __m256i evenBytes = _mm256_set1_epi16(0x00FF);
   const __m256i greenByte = _mm256_set1_epi32(0x0000FF00);
   Walk walks[kMaxBlurPasses];
@@ -209,9 +209,11 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
           // The frame's pixels stay split into their even and odd bytes
           // (16-bit lanes) over all the passes. Each pass is the blend
           // kernels' cross-fade, per channel (F * (256 - a) + T * a) >> 8,
-          // written as F + (((T - F) * a) >> 8) with an arithmetic shift
-          // (the same value: 256 F divides by 256); the fourth byte is
-          // cleared at the end.
+          // written as F + floor((T - F) * a / 256) (the same value: 256 F
+          // divides by 256). The floor is the high half of the signed
+          // product of T - F and 256 a, which fits 16 bits for a < 128:
+          // one multiply instead of a multiply and a shift. The fourth
+          // byte is cleared at the end.
           const __m256i F = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 4));
           __m256i Fe = _mm256_and_si256(F, evenBytes), Fo = _mm256_srli_epi16(F, 8);
           for (int32_t k = 0; k < count; ++k) {
@@ -251,8 +253,8 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
               T = Gather(src, SampleAt(wk.u, wk.v, vcx, vcy, w, h, rowPixels, true));
             }
             const __m256i Te = _mm256_and_si256(T, evenBytes), To = _mm256_srli_epi16(T, 8);
-            Fe = _mm256_add_epi16(Fe, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(Te, Fe), A), 8));
-            Fo = _mm256_add_epi16(Fo, _mm256_srai_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(To, Fo), A), 8));
+            Fe = _mm256_add_epi16(Fe, _mm256_mulhi_epi16(_mm256_sub_epi16(Te, Fe), A));
+            Fo = _mm256_add_epi16(Fo, _mm256_mulhi_epi16(_mm256_sub_epi16(To, Fo), A));
             wk.u = _mm256_add_epi32(wk.u, wk.du);
             wk.v = _mm256_add_epi32(wk.v, wk.dv);
           }
@@ -275,7 +277,7 @@ bool RotatePicture32Avx2(uint8_t* dest, int32_t destPitch, const uint8_t* src, i
 
 bool RotatingBlur32Avx2(uint8_t* frame, int32_t framePitch, const uint8_t* src, int32_t srcPitch, int32_t width,
                         int32_t height, const int32_t* c, const int32_t* n, int32_t count, int32_t alpha) {
-  if (!BlendUsesAvx2() || width % 8 != 0 || srcPitch % 4 != 0 || count > kMaxBlurPasses || alpha < 0 || alpha > 128)
+  if (!BlendUsesAvx2() || width % 8 != 0 || srcPitch % 4 != 0 || count > kMaxBlurPasses || alpha < 0 || alpha > 127)
     return false;
   BlurAvx2(frame, framePitch, src, srcPitch, width, height, c, n, count, alpha);
   return true;

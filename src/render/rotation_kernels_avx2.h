@@ -16,6 +16,6 @@ bool RotatePicture32Avx2(uint8_t* dest, int32_t destPitch, const uint8_t* src, i
 // times in order (cross-fade, alpha `alpha`) towards the wrapped turn of
 // `src` by the angles of c[k], n[k], as `count` rotations into a work
 // picture and blends of the frame towards it would make it. False (nothing
-// drawn) without AVX2 or for an alpha outside 0..128.
+// drawn) without AVX2 or for an alpha outside 0..127.
 bool RotatingBlur32Avx2(uint8_t* frame, int32_t framePitch, const uint8_t* src, int32_t srcPitch, int32_t width,
                         int32_t height, const int32_t* c, const int32_t* n, int32_t count, int32_t alpha);
