@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "core/surface_roles.h"
+#include "platform/soft_surface.h"
 #include "render/blend_blit.h"
+#include "render/colour_blend.h"
 #include "render/image_to_slot.h"
+#include "render/renderer_state.h"
 #include "render/surface_slots.h"
 #include "scene/layer_records.h"
 
@@ -33,6 +36,24 @@ int32_t Swing(const Tween& tween, int32_t from, int32_t to) {
 }
 
 int32_t Wrap(int32_t v, int32_t size) { return ((v % size) + size) % size; }
+
+bool HasFourBytesPerPixel(int32_t slot) {
+  const platform::SoftSurface* s = SlotSurface(slot);
+  return s && s->bytesPerPixel == 4;
+}
+
+// The colour the fog surface is filled with, as one of its pixels; false
+// unless it is a 32-bit surface that could be read.
+bool FogPixel(uint32_t* pixel) {
+  platform::SoftSurface* s = SlotSurface(FogSlot);
+  if (!s || s->bytesPerPixel != 4) return false;
+  int32_t pitch = 0;
+  const uint8_t* base = platform::LockSoftSurfaceToRead(s, &pitch);
+  if (!base) return false;
+  std::memcpy(pixel, base, 4);
+  platform::UnlockSoftSurface(s);
+  return true;
+}
 
 }  // namespace
 
@@ -62,6 +83,7 @@ void CreateFogEffect() {
 void DestroyFogEffect() {
   ReleaseSurfaceSlot(FogSlot);
   gFogEffect.mask = std::vector<uint8_t>();
+  gFogEffect.scaled = std::vector<uint8_t>();
 }
 
 void StartFogEffect(int32_t alphaFrom, int32_t alphaTo, int32_t alphaCycle, int32_t red, int32_t green, int32_t blue,
@@ -128,14 +150,23 @@ void DrawFogEffect(int32_t target) {
   const int32_t alpha = FogAlpha();
   int32_t ox = 0, oy = 0;
   FogOffsets(&ox, &oy);
-  // The mask scaled once by alpha / 256 serves every tile.
-  std::vector<uint8_t> scaled(f.mask.size());
-  for (size_t i = 0; i < scaled.size(); ++i) scaled[i] = static_cast<uint8_t>(f.mask[i] * alpha / 256);
+  // At 32 bits the tiles are blended straight towards the fog's colour (the
+  // surface holds nothing else) through the mask scaled on the fly. Other
+  // depths take the general blend through a copy of the mask scaled once
+  // for every tile; the copy is kept from frame to frame.
+  uint32_t pixel = 0;
+  const bool direct = HasFourBytesPerPixel(target) && FogPixel(&pixel);
+  if (!direct) {
+    f.scaled.resize(f.mask.size());
+    for (size_t i = 0; i < f.scaled.size(); ++i) f.scaled[i] = static_cast<uint8_t>(f.mask[i] * alpha / 256);
+  }
   for (int32_t y = 0, sy = oy; y < kSceneHeight; sy = 0) {
     const int32_t h = std::min(kSceneHeight - y, kFogHeight - sy);
     for (int32_t x = 0, sx = ox; x < kSceneWidth; sx = 0) {
       const int32_t w = std::min(kSceneWidth - x, kFogWidth - sx);
-      BlendSurfaceRect(target, target, FogSlot, x, y, x, y, sx, sy, w, h, 255, scaled.data(), kBlendMask);
+      const size_t at = static_cast<size_t>(sy) * kFogWidth + sx;
+      if (direct) BlendColourThroughScaledMask(target, x, y, w, h, pixel, f.mask.data() + at, kFogWidth, alpha);
+      else BlendSurfaceRect(target, target, FogSlot, x, y, x, y, sx, sy, w, h, 255, f.scaled.data(), kBlendMask);
       x += w;
     }
     y += h;

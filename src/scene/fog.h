@@ -26,7 +26,8 @@ struct FogEffect {
   int32_t yTravel;
   int32_t xCycle;
   Tween yTween;
-  std::vector<uint8_t> mask;  // kFogWidth x kFogHeight, empty when "fog.msk" did not load
+  std::vector<uint8_t> mask;    // kFogWidth x kFogHeight, empty when "fog.msk" did not load
+  std::vector<uint8_t> scaled;  // the mask scaled by the strength, for the blend below 32 bits
 };
 
 extern FogEffect gFogEffect;
