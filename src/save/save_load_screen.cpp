@@ -29,7 +29,6 @@ namespace {
 constexpr int32_t kScreenWidth = 1280;
 constexpr int32_t kScreenHeight = 720;
 constexpr int32_t kAutosaveRotation = 5;
-constexpr int32_t kLastSlotOfNewest = kLastQuickSaveSlot + 1;
 
 bool FromTitle() { return GetVariable(kVarScreensAsFromTitle) != 0; }
 

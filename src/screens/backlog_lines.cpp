@@ -28,8 +28,11 @@ BacklogLine Header(const char* name, int32_t specialFont) {
   BacklogLine line = Blank();
   char cut[kBacklogNameBytes];
   std::snprintf(cut, sizeof cut, "%s", name);
-  CutAtCharBoundary(cut, kBacklogLineBytes - 4);
-  std::snprintf(line.text, sizeof line.text, "%s%s%s", kHeaderOpen, cut, kHeaderClose);
+  const size_t n = CutAtCharBoundary(cut, kBacklogLineBytes - 4);
+  char* p = line.text;
+  std::memcpy(p, kHeaderOpen, 2);
+  std::memcpy(p + 2, cut, n);
+  std::memcpy(p + 2 + n, kHeaderClose, sizeof kHeaderClose);
   line.specialFont = specialFont;
   return line;
 }
@@ -68,8 +71,12 @@ void AddChoice(std::vector<BacklogLine>* out, const BacklogEntry& e) {
     const char* option = e.text + kBacklogOptionBytes * i;
     if (e.optionIds[i] == 0 && option[0] == '\0') continue;
     BacklogLine line = Blank();
-    std::snprintf(line.text, sizeof line.text, "%d.%.*s", i + 1, kBacklogOptionBytes - 1, option);
-    CutAtCharBoundary(line.text, kBacklogLineBytes);
+    // Numbered in a buffer that holds the whole option, then cut where a
+    // character ends: cut in the line itself, a double-byte character
+    // could lose its second byte.
+    char numbered[kBacklogOptionBytes + 16];
+    std::snprintf(numbered, sizeof numbered, "%d.%.*s", i + 1, kBacklogOptionBytes - 1, option);
+    std::memcpy(line.text, numbered, CutAtCharBoundary(numbered, kBacklogLineBytes) + 1);
     line.colour = i == e.chosenIndex ? kBacklogChosenColour : kBacklogPlainColour;
     out->push_back(line);
   }

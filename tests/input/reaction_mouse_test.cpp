@@ -76,7 +76,9 @@ TEST_F(MouseReactions, HoverOrderAndFallThroughDuringTransitions) {
     HoveredWindowButton = 9;
     c.setUp();
     HandleMouseHover(250, 10, 0);
-    if (std::string(c.name).rfind("glossary", 0) == 0) EXPECT_EQ(gSystemScreen.focus.id, 0) << c.name;
+    if (std::string(c.name).rfind("glossary", 0) == 0) {
+      EXPECT_EQ(gSystemScreen.focus.id, 0) << c.name;
+    }
     if (c.expected == std::vector<std::string>{"dialog"}) {
       EXPECT_EQ(gConfirmDialogState.answer, kConfirmNoAnswer) << c.name;  // no answer under the point
       EXPECT_EQ(HoveredWindowButton, 0) << c.name;
@@ -367,7 +369,9 @@ TEST_F(MouseReactions, WindowButtons) {
     // The quick load raises the load request of its slot.
     if (c.button == 2) {
       EXPECT_EQ(gSystemRequestFlags.loadRequest, c.expected.empty() ? 0 : 1) << c.name;
-      if (!c.expected.empty()) EXPECT_EQ(gSystemRequestFlags.loadSlot, 1004);
+      if (!c.expected.empty()) {
+        EXPECT_EQ(gSystemRequestFlags.loadSlot, 1004);
+      }
     }
     if (c.button == 10 && c.expected.size()) {
       EXPECT_EQ(M().windowHidden, 1);

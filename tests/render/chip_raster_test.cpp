@@ -265,7 +265,9 @@ TEST(ChipRasterTest, TextureCoordinatesFarOutsideOrNotNumbersStayInsideTheTriang
     out.Triangles(t, {V(0, 0, far, 0), V(16, 0, 0, far), V(0, 16, far, far)});
     for (int y = 0; y < 16; ++y)
       for (int x = 0; x < 16; ++x)
-        if (x + y >= 16) EXPECT_EQ(out.At(x, y), 0u) << x << "," << y;
+        if (x + y >= 16) {
+          EXPECT_EQ(out.At(x, y), 0u) << x << "," << y;
+        }
   }
 }
 

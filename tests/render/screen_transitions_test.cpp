@@ -114,7 +114,9 @@ TEST_F(ScreenTransitions, EveryTypeEndsWithTheSlotsExchanged) {
     EXPECT_EQ(At(FrameSlot, 0, 0), kWhite);
     EXPECT_EQ(At(FrameSlot, 1279, 719), kWhite);
     const bool keepsWorkSlot = type == 32 || type == 33;
-    if (!keepsWorkSlot) EXPECT_EQ(SlotSurface(TransitionWorkSlot), nullptr);
+    if (!keepsWorkSlot) {
+      EXPECT_EQ(SlotSurface(TransitionWorkSlot), nullptr);
+    }
     EXPECT_EQ(SlotSurface(SceneWorkSlot), nullptr);
     ReleaseSurfaceSlot(TransitionWorkSlot);
   }

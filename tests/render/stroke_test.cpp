@@ -75,8 +75,12 @@ TEST_P(StrokeTest, CircleOutlineLiesAtItsRadiusAndIsCut) {
       const double d = std::hypot(x - 35, y - 15);
       const bool on = GetPixel(kSlot, x, y) == GreenPixel();
       coloured += on;
-      if (on) EXPECT_TRUE(d >= 9.0 && d < 11.0) << x << "," << y;
-      if (d >= 9.4 && d <= 10.6) EXPECT_TRUE(on) << x << "," << y;
+      if (on) {
+        EXPECT_TRUE(d >= 9.0 && d < 11.0) << x << "," << y;
+      }
+      if (d >= 9.4 && d <= 10.6) {
+        EXPECT_TRUE(on) << x << "," << y;
+      }
     }
   }
   EXPECT_GT(coloured, 20);

@@ -84,7 +84,11 @@ TEST(BacklogLinesTest, EntriesTakeTheirLines) {
 TEST(BacklogLinesTest, LongLinesAndChoicesAreShownAsTheyWereCut) {
   Add(std::string(60, 'a'));
   BacklogEntry& choice = AddChoice(3, 1);
-  (void)choice;
+  // One single-byte character, then double-byte ones past the line's end:
+  // the line stops before the character that would not fit.
+  std::string long3 = "x";
+  for (int i = 0; i < 26; ++i) long3 += "\x82\xa0";
+  std::snprintf(choice.text + kBacklogOptionBytes * 2, kBacklogOptionBytes, "%s", long3.c_str());
   for (int i = 0; i < 2; ++i) Add("filler");
   const std::vector<BacklogLine> lines = BuildBacklogLines(gBacklogRing);
   ASSERT_EQ(lines.size(), 19u);
@@ -98,6 +102,7 @@ TEST(BacklogLinesTest, LongLinesAndChoicesAreShownAsTheyWereCut) {
   EXPECT_EQ(Text(lines[7]), "2.opt1");
   EXPECT_EQ(lines[7].colour, kBacklogChosenColour);
   EXPECT_EQ(lines[7].entry, -1);
+  EXPECT_EQ(Text(lines[8]), "3." + long3.substr(0, 49));
 }
 
 TEST(BacklogLinesTest, AFullRingShows255EntriesWithoutThePendingOne) {

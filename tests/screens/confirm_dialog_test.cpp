@@ -253,7 +253,9 @@ TEST_F(DialogTest, UnderThe3DEffectTheDialogIsTheOverlay) {
     AnswerConfirmDialog();
     EXPECT_EQ(gScreenModeFlags.ConfirmDialogOpen, 0);
     EXPECT_EQ(d.answered, 1);
-    if (!effectSkip) EXPECT_EQ(gChipManager->overlayDirection, -1);
+    if (!effectSkip) {
+      EXPECT_EQ(gChipManager->overlayDirection, -1);
+    }
     FreeEngineChipManager();
   }
 }

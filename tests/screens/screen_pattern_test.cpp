@@ -127,7 +127,9 @@ TEST_F(ScreenPattern, OpeningComposesThePartsOverTheBaseAndBlendsIn) {
   // over to another does not.
   for (int32_t handsOver : {1, 0}) {
     SCOPED_TRACE(handsOver);
-    if (handsOver == 0) ASSERT_EQ(OpenSystemScreen(screen_), 1);
+    if (handsOver == 0) {
+      ASSERT_EQ(OpenSystemScreen(screen_), 1);
+    }
     gScreenModeFlags.returnToSceneTransition = 0;
     CloseSystemScreen(handsOver);
     EXPECT_EQ(gScreenModeFlags.BacklogOpen, 0);

@@ -119,7 +119,9 @@ TEST_F(SettingsControls, ButtonsRaiseTheRequestsOrClose) {
     ApplySettingsControl(c.id, 0, nullptr);
     EXPECT_EQ(c.raised(), 1);
     EXPECT_EQ(gScreenModeFlags.SettingsScreenOpen, c.open);
-    if (!c.open) EXPECT_EQ(ClocksPaused, 1);  // until the return transition ends
+    if (!c.open) {  // until the return transition ends
+      EXPECT_EQ(ClocksPaused, 1);
+    }
   }
 }
 

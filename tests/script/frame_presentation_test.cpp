@@ -282,7 +282,9 @@ TEST_F(FramePresentationTest, AKeptFrameShowsWhatTheShownScreenAndThePassDrawing
     if (row.between) row.between();
     const uint64_t generation = SlotSurface(FrameSlot)->generation;
     RunPass(row.second);
-    if (row.writesNothing) EXPECT_EQ(SlotSurface(FrameSlot)->generation, generation);
+    if (row.writesNothing) {
+      EXPECT_EQ(SlotSurface(FrameSlot)->generation, generation);
+    }
     Reference(row.second);
     EXPECT_EQ(render_test::FirstDifferingRow(FrameSlot, kReferenceSlot, 1280, 720), -1);
   }

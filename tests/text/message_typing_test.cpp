@@ -447,7 +447,9 @@ TEST_F(MessageTypingTest, RubyOfABaseSplitByALineBreakIsDrawnWhereTheBaseEnds) {
     Frames(1);
     EXPECT_NE(Coverage(c.readingX, 97 - 8), 0);
     for (int32_t x = 0; x < kMessageTextPitch; ++x)
-      if (x != c.readingX) EXPECT_EQ(Coverage(x, 97 - 8), 0) << x;
+      if (x != c.readingX) {
+        EXPECT_EQ(Coverage(x, 97 - 8), 0) << x;
+      }
   }
 }
 

@@ -95,7 +95,9 @@ TEST_F(WindowFrameListTest, TheFrameIsTheShownScreenWithThePassListDrawnOnIt) {
     if (row.sourceChanges) FillSurfaceSlot(kSource, 0x00F08000);
     const uint64_t generation = SlotSurface(FrameSlot)->generation;
     Pass(row.second);
-    if (row.writesNothing) EXPECT_EQ(SlotSurface(FrameSlot)->generation, generation);
+    if (row.writesNothing) {
+      EXPECT_EQ(SlotSurface(FrameSlot)->generation, generation);
+    }
     CopySlotRect(kReference, 0, 0, ScreenSlotA, Rect32{0, 0, 1280, 720}, false);
     for (const Drawing& d : row.second) DrawInto(kReference, d);
     EXPECT_EQ(render_test::FirstDifferingRow(FrameSlot, kReference, 1280, 720), -1);
