@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "render/draw_list.h"
 #include "render/renderer_device.h"
+#include "render/rotation_kernels_avx2.h"
 #include "render/screen_transitions.h"
 #include "render/surface_slots.h"
 #include "render/transition_state.h"
@@ -90,6 +91,15 @@ BENCHMARK(BM_TransitionStep)
     ->Args({27})->Args({28})->Args({32})->Args({33})->Args({34})->Args({36})->Args({37})->Args({38})->Args({39})->Args({40})->Args({42})
     ->Args({43})->Args({46})->Args({144})
     ->Unit(benchmark::kMillisecond);
+
+// The rotating blurs again with the AVX-512 build of their kernel turned
+// off: the AVX2 build that processors without AVX-512 take.
+void BM_TransitionStepWithoutAvx512(benchmark::State& state) {
+  SetRotationAvx512Allowed(false);
+  BM_TransitionStep(state);
+  SetRotationAvx512Allowed(true);
+}
+BENCHMARK(BM_TransitionStepWithoutAvx512)->ArgName("type")->Args({32})->Args({33})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,13 @@
 
 #include "render/blend_kernels_avx2.h"
 
+namespace {
+bool gAvx512Allowed = true;
+}  // namespace
+
+bool RotationUsesAvx512() { return gAvx512Allowed && CpuHasAvx512(); }
+void SetRotationAvx512Allowed(bool allowed) { gAvx512Allowed = allowed; }
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 
@@ -169,6 +176,41 @@ __attribute__((target("avx2"))) inline __m256i NearSamples(const uint8_t* row0, 
   return _mm256_blendv_epi8(t, r2, _mm256_cmpeq_epi32(rows, _mm256_set1_epi32(2)));
 }
 
+// How the near reads of a pass with sine n step over the source rows: the
+// direction of its rows, whether eight samples span only two rows
+// (7 |n| < 1024), and where they prefetch: the new row that the same pixels
+// three destination rows further down read. The processor's own prefetcher
+// does not follow reads that step down the rows along a destination row
+// (turns with n > 0), which left those turns waiting on memory for a third
+// of their time.
+struct NearRows {
+  ptrdiff_t rowStep;
+  ptrdiff_t ahead;
+  bool twoRows;
+};
+
+inline NearRows NearRowsOf(int32_t n, int32_t srcPitch) {
+  return {n >= 0 ? 1 : -1, (n >= 0 ? 5 : 3) * static_cast<ptrdiff_t>(srcPitch), 7 * (n < 0 ? -n : n) < 1024};
+}
+
+// One pass of the blur over eight pixels held as their even and odd bytes
+// in 16-bit lanes: the blend kernels' cross-fade, per channel
+// (F * (256 - a) + T * a) >> 8, written as F + floor((T - F) * a / 256)
+// (the same value: 256 F divides by 256). The floor is the high half of the
+// signed product of T - F and `a256` = 256 a, which fits 16 bits for
+// a < 128: one multiply instead of a multiply and a shift.
+__attribute__((target("avx2"))) inline void BlendPass(__m256i& Fe, __m256i& Fo, __m256i T, __m256i a256) {
+  const __m256i Te = _mm256_and_si256(T, _mm256_set1_epi16(0x00FF)), To = _mm256_srli_epi16(T, 8);
+  Fe = _mm256_add_epi16(Fe, _mm256_mulhi_epi16(_mm256_sub_epi16(Te, Fe), a256));
+  Fo = _mm256_add_epi16(Fo, _mm256_mulhi_epi16(_mm256_sub_epi16(To, Fo), a256));
+}
+
+// The frame's eight pixels back from their even and odd bytes, the fourth
+// byte cleared.
+__attribute__((target("avx2"))) inline __m256i JoinBytes(__m256i Fe, __m256i Fo) {
+  return _mm256_or_si256(Fe, _mm256_and_si256(_mm256_slli_epi16(Fo, 8), _mm256_set1_epi32(0x0000FF00)));
+}
+
 __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch, const uint8_t* src,
                                               int32_t srcPitch, int32_t width, int32_t height, const int32_t* c,
                                               const int32_t* n, int32_t count, int32_t alpha) {
@@ -178,21 +220,9 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
   const __m256i rowPixels = _mm256_set1_epi32(srcPitch / 4);
   const __m256i A = _mm256_set1_epi16(static_cast<int16_t>(alpha << 8));
   const __m256i evenBytes = _mm256_set1_epi16(0x00FF);
-  const __m256i greenByte = _mm256_set1_epi32(0x0000FF00);
   Walk walks[kMaxBlurPasses];
-  // Per pass: the direction of its rows, whether eight samples span only
-  // two rows (7 |n| < 1024), and where the near reads prefetch: the new
-  // row that the same pixels three destination rows further down read. The
-  // processor's own prefetcher does not follow reads that step down the
-  // rows along a destination row (turns with n > 0), which left those
-  // turns waiting on memory for a third of their time.
-  ptrdiff_t rowStep[kMaxBlurPasses], ahead[kMaxBlurPasses];
-  bool twoRows[kMaxBlurPasses];
-  for (int32_t k = 0; k < count; ++k) {
-    rowStep[k] = n[k] >= 0 ? 1 : -1;
-    ahead[k] = (n[k] >= 0 ? 5 : 3) * static_cast<ptrdiff_t>(srcPitch);
-    twoRows[k] = 7 * (n[k] < 0 ? -n[k] : n[k]) < 1024;
-  }
+  NearRows passRows[kMaxBlurPasses];
+  for (int32_t k = 0; k < count; ++k) passRows[k] = NearRowsOf(n[k], srcPitch);
   // Tiles keep the source rows that the turned reads of one tile touch few
   // (a turn reads a new row every few pixels of a destination row).
   constexpr int32_t kTileW = 64, kTileH = 8;
@@ -207,13 +237,7 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
         uint8_t* d = frame + static_cast<size_t>(y) * framePitch;
         for (int32_t x = tx; x < xEnd; x += 8) {
           // The frame's pixels stay split into their even and odd bytes
-          // (16-bit lanes) over all the passes. Each pass is the blend
-          // kernels' cross-fade, per channel (F * (256 - a) + T * a) >> 8,
-          // written as F + floor((T - F) * a / 256) (the same value: 256 F
-          // divides by 256). The floor is the high half of the signed
-          // product of T - F and 256 a, which fits 16 bits for a < 128:
-          // one multiply instead of a multiply and a shift. The fourth
-          // byte is cleared at the end.
+          // (16-bit lanes) over all the passes.
           const __m256i F = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + x * 4));
           __m256i Fe = _mm256_and_si256(F, evenBytes), Fo = _mm256_srli_epi16(F, 8);
           for (int32_t k = 0; k < count; ++k) {
@@ -230,19 +254,19 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
               const __m256i rows =
                   _mm256_abs_epi32(_mm256_sub_epi32(_mm256_srai_epi32(wk.v, 10), _mm256_set1_epi32(v0)));
               const int32_t sx0 = cx + u0, sy0 = cy + v0;
-              const ptrdiff_t step = rowStep[k];
+              const ptrdiff_t step = passRows[k].rowStep;
               if (read == TileRead::kNear) {
                 const uint8_t* p = src + static_cast<ptrdiff_t>(sy0) * srcPitch + static_cast<ptrdiff_t>(sx0) * 4;
                 const ptrdiff_t next = step * srcPitch;
                 // (A prefetch past the picture's last row does no harm.)
-                _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + ahead[k]), _MM_HINT_T0);
-                T = NearSamples(p, p + next, p + 2 * next, column, rows, twoRows[k]);
+                _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + passRows[k].ahead), _MM_HINT_T0);
+                T = NearSamples(p, p + next, p + 2 * next, column, rows, passRows[k].twoRows);
               } else {
                 const uint8_t* p = src + static_cast<ptrdiff_t>(sx0 + plan[k].shiftX) * 4;
                 T = NearSamples(p + static_cast<ptrdiff_t>(WrapRow(sy0, height)) * srcPitch,
                                 p + static_cast<ptrdiff_t>(WrapRow(sy0 + static_cast<int32_t>(step), height)) * srcPitch,
                                 p + static_cast<ptrdiff_t>(WrapRow(sy0 + 2 * static_cast<int32_t>(step), height)) * srcPitch,
-                                column, rows, twoRows[k]);
+                                column, rows, passRows[k].twoRows);
               }
             } else if (read == TileRead::kInside) {
               const __m256i sx = _mm256_add_epi32(vcx, _mm256_srai_epi32(wk.u, 10));
@@ -252,15 +276,166 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
             } else {
               T = Gather(src, SampleAt(wk.u, wk.v, vcx, vcy, w, h, rowPixels, true));
             }
-            const __m256i Te = _mm256_and_si256(T, evenBytes), To = _mm256_srli_epi16(T, 8);
-            Fe = _mm256_add_epi16(Fe, _mm256_mulhi_epi16(_mm256_sub_epi16(Te, Fe), A));
-            Fo = _mm256_add_epi16(Fo, _mm256_mulhi_epi16(_mm256_sub_epi16(To, Fo), A));
+            BlendPass(Fe, Fo, T, A);
             wk.u = _mm256_add_epi32(wk.u, wk.du);
             wk.v = _mm256_add_epi32(wk.v, wk.dv);
           }
-          const __m256i out = _mm256_or_si256(Fe, _mm256_and_si256(_mm256_slli_epi16(Fo, 8), greenByte));
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), count > 0 ? out : F);
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + x * 4), count > 0 ? JoinBytes(Fe, Fo) : F);
         }
+      }
+    }
+  }
+}
+
+// The same blur for processors with AVX-512 (F, BW, VL), still on eight
+// pixels a vector: its two-table permute picks the eight samples of a near
+// read from two rows in one instruction and a third row's by a masked
+// permute, and its 32 vector registers hold a tile's whole row of frame
+// pixels over all the passes, so that each pass runs along the row as one
+// loop of its own kind of read.
+#define BLUR_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
+
+constexpr int32_t kWideTileW = 64, kWideVectors = kWideTileW / 8;
+
+// A tile row's frame pixels as their even and odd bytes.
+struct TileRow {
+  __m256i even[kWideVectors], odd[kWideVectors];
+};
+
+// The eight samples of a near read from `row0`, `row1` and `row2` by
+// `pick` = column + 8 × row step.
+BLUR_AVX512 inline __m256i PickNear(const uint8_t* row0, const uint8_t* row1, const uint8_t* row2, __m256i pick,
+                                    bool twoRows) {
+  const __m256i t = _mm256_permutex2var_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0)), pick,
+                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1)));
+  if (twoRows) return t;
+  const __mmask8 third = _mm256_cmpge_epu32_mask(pick, _mm256_set1_epi32(16));
+  return _mm256_mask_permutexvar_epi32(t, third, pick,
+                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row2)));
+}
+
+// One pass of near reads along a tile row from column tx of row y. The
+// turn's coordinates before the shift are walked in scalars for the first
+// lane (its source row and column) and in vectors for the lanes' steps
+// from it; the rows are walked with their bits inverted for turns going
+// up (floor((-v - 1) / 1024) = -floor(v / 1024) - 1), so that the row step
+// is always a count up.
+template <bool kWrapped, bool kTwoRows>
+BLUR_AVX512 inline void NearPass(TileRow& f, const uint8_t* src, int32_t srcPitch, int32_t width, int32_t height,
+                                 int32_t c, int32_t n, int32_t tx, int32_t y, int32_t shiftX, const NearRows& rows,
+                                 __m256i a256) {
+  const int32_t cx = width / 2, cy = height / 2;
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  int32_t u = c * (tx - cx) - n * (y - cy), v = n * (tx - cx) + c * (y - cy);
+  __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(c)));
+  __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(n)));
+  __m256i dV = _mm256_set1_epi32(8 * n);
+  if (n < 0) {
+    V = _mm256_xor_si256(V, _mm256_set1_epi32(-1));
+    dV = _mm256_set1_epi32(-8 * n);
+  }
+  const __m256i dU = _mm256_set1_epi32(8 * c);
+  const ptrdiff_t next = rows.rowStep * srcPitch;
+  const int32_t step = static_cast<int32_t>(rows.rowStep);
+#pragma GCC unroll 8
+  for (int32_t j = 0; j < kWideVectors; ++j) {
+    const __m256i w = _mm256_add_epi32(_mm256_srai_epi32(U, 10), _mm256_slli_epi32(_mm256_srai_epi32(V, 10), 3));
+    const __m256i pick = _mm256_sub_epi32(w, _mm256_broadcastd_epi32(_mm256_castsi256_si128(w)));
+    const int32_t sx0 = cx + (u >> 10), sy0 = cy + (v >> 10);
+    __m256i T;
+    if (!kWrapped) {
+      const uint8_t* p = src + static_cast<ptrdiff_t>(sy0) * srcPitch + static_cast<ptrdiff_t>(sx0) * 4;
+      _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + rows.ahead), _MM_HINT_T0);
+      T = PickNear(p, p + next, p + 2 * next, pick, kTwoRows);
+    } else {
+      const uint8_t* p = src + static_cast<ptrdiff_t>(sx0 + shiftX) * 4;
+      T = PickNear(p + static_cast<ptrdiff_t>(WrapRow(sy0, height)) * srcPitch,
+                   p + static_cast<ptrdiff_t>(WrapRow(sy0 + step, height)) * srcPitch,
+                   p + static_cast<ptrdiff_t>(WrapRow(sy0 + 2 * step, height)) * srcPitch, pick, kTwoRows);
+    }
+    BlendPass(f.even[j], f.odd[j], T, a256);
+    U = _mm256_add_epi32(U, dU);
+    V = _mm256_add_epi32(V, dV);
+    u += 8 * c;
+    v += 8 * n;
+  }
+}
+
+// One pass of any other read along a tile row: the pixels in place, one
+// gather where every sample lies inside, each sample wrapped otherwise.
+BLUR_AVX512 inline void OtherPass(TileRow& f, const uint8_t* src, int32_t srcPitch, int32_t width, int32_t height,
+                                  int32_t c, int32_t n, int32_t tx, int32_t y, TileRead read, __m256i a256) {
+  const int32_t cx = width / 2, cy = height / 2;
+  const __m256i vcx = _mm256_set1_epi32(cx), vcy = _mm256_set1_epi32(cy);
+  const __m256i w = _mm256_set1_epi32(width), h = _mm256_set1_epi32(height);
+  const __m256i rowPixels = _mm256_set1_epi32(srcPitch / 4);
+  Walk k = StartWalk(c, n, tx, y - cy, cx);
+#pragma GCC unroll 8
+  for (int32_t j = 0; j < kWideVectors; ++j) {
+    __m256i T;
+    if (read == TileRead::kInPlace) {
+      T = _mm256_loadu_si256(
+          reinterpret_cast<const __m256i*>(src + static_cast<size_t>(y) * srcPitch + (tx + 8 * j) * 4));
+    } else if (read == TileRead::kInside) {
+      const __m256i sx = _mm256_add_epi32(vcx, _mm256_srai_epi32(k.u, 10));
+      const __m256i sy = _mm256_add_epi32(vcy, _mm256_srai_epi32(k.v, 10));
+      T = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src),
+                                 _mm256_add_epi32(_mm256_mullo_epi32(sy, rowPixels), sx), 4);
+    } else {
+      T = Gather(src, SampleAt(k.u, k.v, vcx, vcy, w, h, rowPixels, true));
+    }
+    BlendPass(f.even[j], f.odd[j], T, a256);
+    k.u = _mm256_add_epi32(k.u, k.du);
+    k.v = _mm256_add_epi32(k.v, k.dv);
+  }
+}
+
+// `width` a multiple of 64, `count` at least 1.
+BLUR_AVX512 void BlurAvx512(uint8_t* frame, int32_t framePitch, const uint8_t* src, int32_t srcPitch, int32_t width,
+                            int32_t height, const int32_t* c, const int32_t* n, int32_t count, int32_t alpha) {
+  const __m256i a256 = _mm256_set1_epi16(static_cast<int16_t>(alpha << 8));
+  const __m256i evenBytes = _mm256_set1_epi16(0x00FF);
+  NearRows passRows[kMaxBlurPasses];
+  for (int32_t k = 0; k < count; ++k) passRows[k] = NearRowsOf(n[k], srcPitch);
+  constexpr int32_t kTileH = 8;
+  for (int32_t ty = 0; ty < height; ty += kTileH) {
+    const int32_t yEnd = ty + kTileH < height ? ty + kTileH : height;
+    for (int32_t tx = 0; tx < width; tx += kWideTileW) {
+      TilePlan plan[kMaxBlurPasses];
+      for (int32_t k = 0; k < count; ++k)
+        plan[k] = ChooseTileRead(c[k], n[k], tx, ty, tx + kWideTileW - 1, yEnd - 1, width, height);
+      for (int32_t y = ty; y < yEnd; ++y) {
+        uint8_t* d = frame + static_cast<size_t>(y) * framePitch + static_cast<size_t>(tx) * 4;
+        // The same row of the next tile, which the processor's prefetcher
+        // does not see coming after this tile's eight short rows.
+        for (int32_t line = 0; line < kWideTileW * 4; line += 64)
+          _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(d) + kWideTileW * 4 + line),
+                       _MM_HINT_T0);
+        TileRow f;
+#pragma GCC unroll 8
+        for (int32_t j = 0; j < kWideVectors; ++j) {
+          const __m256i F = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 32 * j));
+          f.even[j] = _mm256_and_si256(F, evenBytes);
+          f.odd[j] = _mm256_srli_epi16(F, 8);
+        }
+        for (int32_t k = 0; k < count; ++k) {
+          const TileRead read = plan[k].read;
+          const bool two = passRows[k].twoRows;
+          const int32_t shift = plan[k].shiftX;
+          if (read == TileRead::kNear && two)
+            NearPass<false, true>(f, src, srcPitch, width, height, c[k], n[k], tx, y, 0, passRows[k], a256);
+          else if (read == TileRead::kNear)
+            NearPass<false, false>(f, src, srcPitch, width, height, c[k], n[k], tx, y, 0, passRows[k], a256);
+          else if (read == TileRead::kNearWrapped && two)
+            NearPass<true, true>(f, src, srcPitch, width, height, c[k], n[k], tx, y, shift, passRows[k], a256);
+          else if (read == TileRead::kNearWrapped)
+            NearPass<true, false>(f, src, srcPitch, width, height, c[k], n[k], tx, y, shift, passRows[k], a256);
+          else
+            OtherPass(f, src, srcPitch, width, height, c[k], n[k], tx, y, read, a256);
+        }
+#pragma GCC unroll 8
+        for (int32_t j = 0; j < kWideVectors; ++j)
+          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32 * j), JoinBytes(f.even[j], f.odd[j]));
       }
     }
   }
@@ -275,16 +450,26 @@ bool RotatePicture32Avx2(uint8_t* dest, int32_t destPitch, const uint8_t* src, i
   return true;
 }
 
+bool CpuHasAvx512() {
+  static const bool has = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                          __builtin_cpu_supports("avx512vl");
+  return has;
+}
+
 bool RotatingBlur32Avx2(uint8_t* frame, int32_t framePitch, const uint8_t* src, int32_t srcPitch, int32_t width,
                         int32_t height, const int32_t* c, const int32_t* n, int32_t count, int32_t alpha) {
   if (!BlendUsesAvx2() || width % 8 != 0 || srcPitch % 4 != 0 || count > kMaxBlurPasses || alpha < 0 || alpha > 127)
     return false;
-  BlurAvx2(frame, framePitch, src, srcPitch, width, height, c, n, count, alpha);
+  if (RotationUsesAvx512() && width % kWideTileW == 0 && count > 0)
+    BlurAvx512(frame, framePitch, src, srcPitch, width, height, c, n, count, alpha);
+  else
+    BlurAvx2(frame, framePitch, src, srcPitch, width, height, c, n, count, alpha);
   return true;
 }
 
 #else
 
+bool CpuHasAvx512() { return false; }
 bool RotatePicture32Avx2(uint8_t*, int32_t, const uint8_t*, int32_t, int32_t, int32_t, int32_t, int32_t, bool) {
   return false;
 }
