@@ -7,6 +7,7 @@
 
 #include "app/clock_pause.h"
 #include "app/save_folder.h"
+#include "core/screen_mode_flags.h"
 #include "core/shell_globals.h"
 #include "core/shell_services.h"
 #include "movie/movie_player.h"
@@ -136,7 +137,9 @@ int32_t SaveGame(int32_t number, int32_t autosave) {
     // Nothing more: autosaves are not shown in the slots.
   } else if (number >= kFirstQuickSaveSlot) {
     gSlotSaveState.quickSaveExists = 1;
-    if (gMessageState.messageActive || gChoiceBlock.active) gSlotSaveState.quickSaveIndicator = 1;
+    // A choice on the screen is the mode flag's: the choice block stays
+    // set after a row was chosen.
+    if (gMessageState.messageActive || gScreenModeFlags.ChoiceActive) gSlotSaveState.quickSaveIndicator = 1;
   } else {
     gSlotSaveState.newestSave = FindNewestSave(0, 0);
   }

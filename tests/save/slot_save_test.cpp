@@ -17,6 +17,7 @@
 
 #include "app/save_folder.h"
 #include "core/byte_order.h"
+#include "core/screen_mode_flags.h"
 #include "save/save_finding.h"
 #include "save/slot_save_file.h"
 #include "scene/layer_records.h"
@@ -105,6 +106,16 @@ TEST_F(SlotSaveTest, QuickSaveSetsItsFlagsAndTheIndicatorOverAMessage) {
   EXPECT_EQ(gSlotSaveState.quickSaveIndicator, 0);
   EXPECT_EQ(gSlotSaveState.newestSave, -1);  // only manual saves refresh the mark
   gMessageState.messageActive = 1;
+  ASSERT_EQ(SaveGame(102, 0), 1);
+  EXPECT_EQ(gSlotSaveState.quickSaveIndicator, 1);
+}
+
+TEST_F(SlotSaveTest, QuickSaveSetsTheIndicatorOverAChoiceOnTheScreenOnly) {
+  // A choice made earlier leaves its block set: it is not on the screen.
+  gChoiceBlock.active = 1;
+  ASSERT_EQ(SaveGame(101, 0), 1);
+  EXPECT_EQ(gSlotSaveState.quickSaveIndicator, 0);
+  gScreenModeFlags.ChoiceActive = 1;
   ASSERT_EQ(SaveGame(102, 0), 1);
   EXPECT_EQ(gSlotSaveState.quickSaveIndicator, 1);
 }
