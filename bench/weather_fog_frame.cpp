@@ -15,6 +15,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/demo_rain_sheet.h"
 #include "core/surface_roles.h"
 #include "core/work_buffers.h"
 #include "platform/clock.h"
@@ -139,6 +140,7 @@ void ComposeIntoFrame() {
 void BM_WeatherAndFogFrame(benchmark::State& state) {
   const int32_t type = static_cast<int32_t>(state.range(0));
   BuildScene();
+  if (state.range(1) != 0) bench_frame::DrawDemoRainMask(&gStartupMasks.rain3);
   double plain = 0, fogged = 0, full = 0;
   for (auto _ : state) {
     FillWeather(type);
@@ -163,8 +165,16 @@ void BM_WeatherAndFogFrame(benchmark::State& state) {
   state.counters["effects_vs_frame"] = full / plain;
   TearDownScene();
 }
-// Snow, the straight rain of the demo's foggy night, and the slanted rain.
-BENCHMARK(BM_WeatherAndFogFrame)->ArgName("type")->Args({1})->Args({2})->Args({12})->Unit(benchmark::kMillisecond);
+// Snow, the straight rain of the demo's foggy night and the slanted rain over
+// sheets of random masks, and the slanted rain over the demo's kind of sheet
+// (demo_sheet 1).
+BENCHMARK(BM_WeatherAndFogFrame)
+    ->ArgNames({"type", "demo_sheet"})
+    ->Args({1, 0})
+    ->Args({2, 0})
+    ->Args({12, 0})
+    ->Args({12, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

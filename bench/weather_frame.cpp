@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "bench/demo_rain_sheet.h"
 #include "bench/software_screen.h"
 #include "core/surface_roles.h"
 #include "core/work_buffers.h"
@@ -50,23 +51,6 @@ void MakeSheet(const Sheet& s, std::mt19937* rng) {
   AllocateAlignedBuffer(s.work, uint32_t(s.width * s.height), true);
   s.work->width = s.width;
   s.work->height = s.height;
-}
-
-// The slanted rain's mask drawn the way the demo draws it: per cell row four
-// one-pixel streaks leaning right (upper cells) or left (lower cells),
-// fading in from the top; everything else is 0.
-void DrawDemoRainMask(AlignedBuffer* mask) {
-  std::fill(mask->data, mask->data + size_t(mask->width) * mask->height, uint8_t{0});
-  for (int32_t d = 0; d < 3; ++d) {
-    for (int32_t y = 0; y < 259; ++y) {
-      const int32_t lean = y * 60 / 259;
-      const auto alpha = uint8_t(200 * y / 259);
-      for (int32_t line = 0; line < 4; ++line) {
-        mask->data[size_t(y) * mask->width + 150 * d + 20 + 30 * line + lean] = alpha;
-        mask->data[size_t(259 + y) * mask->width + 150 * d + 130 - 30 * line - lean] = alpha;
-      }
-    }
-  }
 }
 
 std::vector<std::vector<uint8_t>> gSpriteMasks;
@@ -123,7 +107,7 @@ void FillParticles(int32_t type) {
 void BM_WeatherFrame(benchmark::State& state) {
   const int32_t type = static_cast<int32_t>(state.range(0));
   SetUp();
-  if (state.range(1) != 0) DrawDemoRainMask(&gStartupMasks.rain3);
+  if (state.range(1) != 0) bench_frame::DrawDemoRainMask(&gStartupMasks.rain3);
   gNow = 100000;
   double tWeather = 0, tFrame = 0;
   for (auto _ : state) {
