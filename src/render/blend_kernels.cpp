@@ -253,6 +253,24 @@ BlendRowFn BlendRow32Sse2For(bool masked, bool additive, bool keyed) {
 }  // namespace
 #endif
 
+#if defined(__SSE2__)
+namespace {
+
+// The rows of a narrow blend lie far apart (a weather cell's rows are a
+// frame's pitch apart), where the processor's own prefetching does not run
+// ahead of them: the "from" and "to" rows this many rows on are asked for
+// while a row is blended. Wide rows stream well without it.
+constexpr int32_t kPrefetchRowsAhead = 4;
+constexpr int32_t kPrefetchMaxRowBytes = 1024;
+
+inline void PrefetchRow(const uint8_t* row, int32_t bytes) {
+  for (int32_t b = 0; b < bytes; b += 64) __builtin_prefetch(row + b);
+  __builtin_prefetch(row + bytes - 1);
+}
+
+}  // namespace
+#endif
+
 // Vector steps need the 32-bit screen format: blue, green and red in bytes
 // 0, 1 and 2, the fourth byte unused. Other formats take the reference path.
 void BlendRect32Mmx(const BlendJob& job) {
@@ -273,12 +291,18 @@ void BlendRect32Mmx(const BlendJob& job) {
   const bool avx2 = BlendUsesAvx2();
   const BlendRowFn sse2 = BlendRow32Sse2For(masked, p.additive, p.keyed);
   const SinglePixelFormat sf = SingleFormat(false);
+  const int32_t rowBytes = job.width * 4;
+  const bool prefetch = rowBytes <= kPrefetchMaxRowBytes;
 
   for (int32_t row = 0; row < job.height; ++row) {
     uint8_t* d = job.dest + static_cast<size_t>(row) * job.destPitch;
     const uint8_t* f = job.from + static_cast<size_t>(row) * job.fromPitch;
     const uint8_t* t = job.to + static_cast<size_t>(row) * job.toPitch;
     const uint8_t* m = job.mask ? job.mask + static_cast<size_t>(row) * job.maskPitch : nullptr;
+    if (prefetch && row + kPrefetchRowsAhead < job.height) {
+      PrefetchRow(f + static_cast<size_t>(kPrefetchRowsAhead) * job.fromPitch, rowBytes);
+      PrefetchRow(t + static_cast<size_t>(kPrefetchRowsAhead) * job.toPitch, rowBytes);
+    }
     int32_t x = avx2 ? BlendRow32Avx2(d, f, t, m, 0, job.width, p) : 0;
     x = sse2(d, f, t, m, x, job.width, p);
     for (; x < job.width; ++x) {
