@@ -134,24 +134,27 @@ Reach ReachOf(int32_t c, int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t 
   return r;
 }
 
+// The read of a pass over a tile whose near reads take `lanes` pixels from
+// the first sample's on, on its row and the `beyond` next ones.
 TilePlan ChooseTileRead(int32_t c, int32_t n, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t width,
-                        int32_t height) {
+                        int32_t height, int32_t lanes = 8, int32_t beyond = 2) {
   if (c == 1024 && n == 0) return {TileRead::kInPlace, 0};
   const Reach r = ReachOf(c, n, x0, y0, x1, y1, width, height);
-  // Eight pixels of a row step the source column by 0 or 1 each (c > 0)
-  // and its row by at most two (7 |n| <= 2048); the reads of eight pixels
-  // from the first sample on, on its row and the two next ones, stay inside.
-  const bool near = c > 0 && 7 * (n < 0 ? -n : n) <= 2048;
-  if (near && r.left >= 0 && r.right <= width - 8 && r.top >= 2 && r.bottom <= height - 3)
+  // The pixels of a row step the source column by 0 or 1 each (c > 0) and
+  // its row by at most `beyond` over the lanes ((lanes - 1) |n| <=
+  // 1024 beyond); the reads from the first sample on, on its row and the
+  // next ones, stay inside.
+  const bool near = c > 0 && (lanes - 1) * (n < 0 ? -n : n) <= 1024 * beyond;
+  if (near && r.left >= 0 && r.right <= width - lanes && r.top >= beyond && r.bottom < height - beyond)
     return {TileRead::kNear, 0};
   if (near) {
     // With the wrap: every column of the tile on the same side of the
-    // picture moves by the same width, and each row read (two past the
-    // samples) wraps on its own.
+    // picture moves by the same width, and each row read (up to `beyond`
+    // past the samples) wraps on its own.
     const bool allLeft = r.right < 0, allRight = r.left >= width, within = r.left >= 0 && r.right < width;
     const int32_t shift = allLeft ? width : allRight ? -width : 0;
-    if ((allLeft || allRight || within) && r.left + shift >= 0 && r.right + shift <= width - 8 &&
-        r.top - 2 >= -height && r.bottom + 2 < 2 * height)
+    if ((allLeft || allRight || within) && r.left + shift >= 0 && r.right + shift <= width - lanes &&
+        r.top - beyond >= -height && r.bottom + beyond < 2 * height)
       return {TileRead::kNearWrapped, shift};
   }
   if (r.left >= 0 && r.right < width && r.top >= 0 && r.bottom < height) return {TileRead::kInside, 0};
@@ -287,123 +290,200 @@ __attribute__((target("avx2"))) void BlurAvx2(uint8_t* frame, int32_t framePitch
   }
 }
 
-// The same blur for processors with AVX-512 (F, BW, VL), still on eight
-// pixels a vector: its two-table permute picks the eight samples of a near
-// read from two rows in one instruction and a third row's by a masked
-// permute, and its 32 vector registers hold a tile's whole row of frame
-// pixels over all the passes, so that each pass runs along the row as one
-// loop of its own kind of read.
+// The same blur for processors with AVX-512 (F, BW, VL), in vectors of
+// sixteen pixels: a near read picks the samples of sixteen pixels from up
+// to five source rows of sixteen, two rows a two-table permute, and a
+// tile's row of frame pixels stays in registers over all the passes, each
+// pass running along the row as a loop of its own kind of read.
 #define BLUR_AVX512 __attribute__((target("avx2,avx512f,avx512bw,avx512vl")))
 
-constexpr int32_t kWideTileW = 64, kWideVectors = kWideTileW / 8;
+// GCC 12 warns that the "undefined" start value inside its own AVX-512
+// intrinsics may be used uninitialised; it is not.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-// A tile row's frame pixels as their even and odd bytes.
-struct TileRow {
-  __m256i even[kWideVectors], odd[kWideVectors];
+constexpr int32_t kWideTileW = 64;
+
+// The eight samples at x of row y of any other read than the near ones:
+// the pixels in place, one gather where every sample lies inside, each
+// sample wrapped otherwise; `k` is the walk at x.
+__attribute__((target("avx2"))) inline __m256i OtherSamples(const uint8_t* src, int32_t srcPitch, int32_t width,
+                                                            int32_t height, const Walk& k, int32_t x, int32_t y,
+                                                            TileRead read) {
+  const __m256i vcx = _mm256_set1_epi32(width / 2), vcy = _mm256_set1_epi32(height / 2);
+  const __m256i rowPixels = _mm256_set1_epi32(srcPitch / 4);
+  if (read == TileRead::kInPlace)
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + static_cast<size_t>(y) * srcPitch + x * 4));
+  if (read == TileRead::kInside) {
+    const __m256i sx = _mm256_add_epi32(vcx, _mm256_srai_epi32(k.u, 10));
+    const __m256i sy = _mm256_add_epi32(vcy, _mm256_srai_epi32(k.v, 10));
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(src),
+                                  _mm256_add_epi32(_mm256_mullo_epi32(sy, rowPixels), sx), 4);
+  }
+  return Gather(src, SampleAt(k.u, k.v, vcx, vcy, _mm256_set1_epi32(width), _mm256_set1_epi32(height), rowPixels,
+                              true));
+}
+
+constexpr int32_t kLanes16 = 16, kVectors16 = kWideTileW / kLanes16, kMaxRows16 = 5;
+
+// A tile's row of frame pixels as their even and odd bytes.
+struct TileRow16 {
+  __m512i even[kVectors16], odd[kVectors16];
 };
 
-// The eight samples of a near read from `row0`, `row1` and `row2` by
-// `pick` = column + 8 × row step.
-BLUR_AVX512 inline __m256i PickNear(const uint8_t* row0, const uint8_t* row1, const uint8_t* row2, __m256i pick,
-                                    bool twoRows) {
-  const __m256i t = _mm256_permutex2var_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row0)), pick,
-                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row1)));
-  if (twoRows) return t;
-  const __mmask8 third = _mm256_cmpge_epu32_mask(pick, _mm256_set1_epi32(16));
-  return _mm256_mask_permutexvar_epi32(t, third, pick,
-                                       _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row2)));
+// BlendPass on sixteen pixels.
+BLUR_AVX512 __attribute__((always_inline)) inline void BlendPass16(__m512i& Fe, __m512i& Fo, __m512i T, __m512i a256) {
+  const __m512i Te = _mm512_and_si512(T, _mm512_set1_epi16(0x00FF)), To = _mm512_srli_epi16(T, 8);
+  Fe = _mm512_add_epi16(Fe, _mm512_mulhi_epi16(_mm512_sub_epi16(Te, Fe), a256));
+  Fo = _mm512_add_epi16(Fo, _mm512_mulhi_epi16(_mm512_sub_epi16(To, Fo), a256));
 }
 
-// One pass of near reads along a tile row from column tx of row y. The
-// turn's coordinates before the shift are walked in scalars for the first
-// lane (its source row and column) and in vectors for the lanes' steps
-// from it; the rows are walked with their bits inverted for turns going
-// up (floor((-v - 1) / 1024) = -floor(v / 1024) - 1), so that the row step
-// is always a count up.
-template <bool kWrapped, bool kTwoRows>
-BLUR_AVX512 inline void NearPass(TileRow& f, const uint8_t* src, int32_t srcPitch, int32_t width, int32_t height,
-                                 int32_t c, int32_t n, int32_t tx, int32_t y, int32_t shiftX, const NearRows& rows,
-                                 __m256i a256) {
-  const int32_t cx = width / 2, cy = height / 2;
-  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  int32_t u = c * (tx - cx) - n * (y - cy), v = n * (tx - cx) + c * (y - cy);
-  __m256i U = _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(c)));
-  __m256i V = _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(n)));
-  __m256i dV = _mm256_set1_epi32(8 * n);
-  if (n < 0) {
-    V = _mm256_xor_si256(V, _mm256_set1_epi32(-1));
-    dV = _mm256_set1_epi32(-8 * n);
+BLUR_AVX512 __attribute__((always_inline)) inline __m512i Load16(const uint8_t* p) { return _mm512_loadu_si512(p); }
+
+// Where a near read's rows lie: `next` apart from p on, or each wrapped on
+// its own.
+struct DirectRows {
+  const uint8_t* p;
+  ptrdiff_t next;
+  const uint8_t* Row(int32_t r) const { return p + r * next; }
+};
+
+struct WrappedRows {
+  const uint8_t* p;
+  int32_t sy0, step, height, pitch;
+  const uint8_t* Row(int32_t r) const {
+    return p + static_cast<ptrdiff_t>(WrapRow(sy0 + r * step, height)) * pitch;
   }
-  const __m256i dU = _mm256_set1_epi32(8 * c);
-  const ptrdiff_t next = rows.rowStep * srcPitch;
-  const int32_t step = static_cast<int32_t>(rows.rowStep);
-#pragma GCC unroll 8
-  for (int32_t j = 0; j < kWideVectors; ++j) {
-    const __m256i w = _mm256_add_epi32(_mm256_srai_epi32(U, 10), _mm256_slli_epi32(_mm256_srai_epi32(V, 10), 3));
-    const __m256i pick = _mm256_sub_epi32(w, _mm256_broadcastd_epi32(_mm256_castsi256_si128(w)));
-    const int32_t sx0 = cx + (u >> 10), sy0 = cy + (v >> 10);
-    __m256i T;
-    if (!kWrapped) {
-      const uint8_t* p = src + static_cast<ptrdiff_t>(sy0) * srcPitch + static_cast<ptrdiff_t>(sx0) * 4;
-      _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + rows.ahead), _MM_HINT_T0);
-      T = PickNear(p, p + next, p + 2 * next, pick, kTwoRows);
-    } else {
-      const uint8_t* p = src + static_cast<ptrdiff_t>(sx0 + shiftX) * 4;
-      T = PickNear(p + static_cast<ptrdiff_t>(WrapRow(sy0, height)) * srcPitch,
-                   p + static_cast<ptrdiff_t>(WrapRow(sy0 + step, height)) * srcPitch,
-                   p + static_cast<ptrdiff_t>(WrapRow(sy0 + 2 * step, height)) * srcPitch, pick, kTwoRows);
-    }
-    BlendPass(f.even[j], f.odd[j], T, a256);
-    U = _mm256_add_epi32(U, dU);
-    V = _mm256_add_epi32(V, dV);
-    u += 8 * c;
-    v += 8 * n;
+};
+
+// The sixteen samples from the first kRows rows of `rows` by `pick` =
+// column + 16 × row step (columns 0..15 past the first sample's).
+template <int kRows, typename Rows>
+BLUR_AVX512 __attribute__((always_inline)) inline __m512i PickNear16(const Rows& rows, __m512i pick) {
+  __m512i t = _mm512_permutex2var_epi32(Load16(rows.Row(0)), pick, Load16(rows.Row(1)));
+  if (kRows == 3) {
+    t = _mm512_mask_permutexvar_epi32(t, _mm512_cmpge_epu32_mask(pick, _mm512_set1_epi32(32)), pick,
+                                      Load16(rows.Row(2)));
+  } else if (kRows >= 4) {
+    t = _mm512_mask_blend_epi32(_mm512_cmpge_epu32_mask(pick, _mm512_set1_epi32(32)), t,
+                                _mm512_permutex2var_epi32(Load16(rows.Row(2)), pick, Load16(rows.Row(3))));
+    if (kRows == 5)
+      t = _mm512_mask_permutexvar_epi32(t, _mm512_cmpge_epu32_mask(pick, _mm512_set1_epi32(64)), pick,
+                                        Load16(rows.Row(4)));
   }
+  return t;
 }
 
-// One pass of any other read along a tile row: the pixels in place, one
-// gather where every sample lies inside, each sample wrapped otherwise.
-BLUR_AVX512 inline void OtherPass(TileRow& f, const uint8_t* src, int32_t srcPitch, int32_t width, int32_t height,
-                                  int32_t c, int32_t n, int32_t tx, int32_t y, TileRead read, __m256i a256) {
+// The walk of a near pass along a tile row: the turn's coordinates before
+// the shift for the first lane in scalars (its source row and column) and
+// for every lane in vectors (the lanes' steps from it), the rows with their
+// bits inverted for turns going up (floor((-v - 1) / 1024) =
+// -floor(v / 1024) - 1), so that the row step always counts up.
+struct NearWalk16 {
+  __m512i U, V, dU, dV;
+  int32_t u, v, du, dv;
+};
+
+template <bool kWrapped, int kRows>
+BLUR_AVX512 __attribute__((always_inline)) inline void NearStep16(__m512i& Fe, __m512i& Fo, NearWalk16& k,
+                                                                   const uint8_t* src, int32_t srcPitch,
+                                                                   int32_t width, int32_t height, int32_t shiftX,
+                                                                   int32_t step, ptrdiff_t ahead, __m512i a256) {
+  const __m512i w =
+      _mm512_add_epi32(_mm512_srai_epi32(k.U, 10), _mm512_slli_epi32(_mm512_srai_epi32(k.V, 10), 4));
+  const __m512i pick = _mm512_sub_epi32(w, _mm512_broadcastd_epi32(_mm512_castsi512_si128(w)));
+  const int32_t sx0 = width / 2 + (k.u >> 10), sy0 = height / 2 + (k.v >> 10);
+  __m512i T;
+  if (!kWrapped) {
+    const uint8_t* p = src + static_cast<ptrdiff_t>(sy0) * srcPitch + static_cast<ptrdiff_t>(sx0) * 4;
+    _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(p) + ahead), _MM_HINT_T0);
+    T = PickNear16<kRows>(DirectRows{p, step * static_cast<ptrdiff_t>(srcPitch)}, pick);
+  } else {
+    T = PickNear16<kRows>(WrappedRows{src + static_cast<ptrdiff_t>(sx0 + shiftX) * 4, sy0, step, height, srcPitch},
+                          pick);
+  }
+  BlendPass16(Fe, Fo, T, a256);
+  k.U = _mm512_add_epi32(k.U, k.dU);
+  k.V = _mm512_add_epi32(k.V, k.dV);
+  k.u += k.du;
+  k.v += k.dv;
+}
+
+template <bool kWrapped, int kRows>
+BLUR_AVX512 __attribute__((always_inline)) inline void NearPass16(TileRow16& f, const uint8_t* src, int32_t srcPitch,
+                                                                   int32_t width, int32_t height, int32_t c,
+                                                                   int32_t n, int32_t tx, int32_t y, int32_t shiftX,
+                                                                   __m512i a256) {
   const int32_t cx = width / 2, cy = height / 2;
-  const __m256i vcx = _mm256_set1_epi32(cx), vcy = _mm256_set1_epi32(cy);
-  const __m256i w = _mm256_set1_epi32(width), h = _mm256_set1_epi32(height);
-  const __m256i rowPixels = _mm256_set1_epi32(srcPitch / 4);
-  Walk k = StartWalk(c, n, tx, y - cy, cx);
-#pragma GCC unroll 8
-  for (int32_t j = 0; j < kWideVectors; ++j) {
-    __m256i T;
-    if (read == TileRead::kInPlace) {
-      T = _mm256_loadu_si256(
-          reinterpret_cast<const __m256i*>(src + static_cast<size_t>(y) * srcPitch + (tx + 8 * j) * 4));
-    } else if (read == TileRead::kInside) {
-      const __m256i sx = _mm256_add_epi32(vcx, _mm256_srai_epi32(k.u, 10));
-      const __m256i sy = _mm256_add_epi32(vcy, _mm256_srai_epi32(k.v, 10));
-      T = _mm256_i32gather_epi32(reinterpret_cast<const int*>(src),
-                                 _mm256_add_epi32(_mm256_mullo_epi32(sy, rowPixels), sx), 4);
-    } else {
-      T = Gather(src, SampleAt(k.u, k.v, vcx, vcy, w, h, rowPixels, true));
-    }
-    BlendPass(f.even[j], f.odd[j], T, a256);
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  NearWalk16 k;
+  k.u = c * (tx - cx) - n * (y - cy);
+  k.v = n * (tx - cx) + c * (y - cy);
+  k.du = kLanes16 * c;
+  k.dv = kLanes16 * n;
+  k.U = _mm512_add_epi32(_mm512_set1_epi32(k.u), _mm512_mullo_epi32(lanes, _mm512_set1_epi32(c)));
+  k.V = _mm512_add_epi32(_mm512_set1_epi32(k.v), _mm512_mullo_epi32(lanes, _mm512_set1_epi32(n)));
+  k.dU = _mm512_set1_epi32(k.du);
+  k.dV = _mm512_set1_epi32(n < 0 ? -k.dv : k.dv);
+  if (n < 0) k.V = _mm512_xor_si512(k.V, _mm512_set1_epi32(-1));
+  const int32_t step = n >= 0 ? 1 : -1;
+  // The prefetch of the new row that the same pixels three destination
+  // rows further down read (see NearRows).
+  const ptrdiff_t ahead = (n >= 0 ? kRows + 2 : 3) * static_cast<ptrdiff_t>(srcPitch);
+  static_assert(kVectors16 == 4);
+  NearStep16<kWrapped, kRows>(f.even[0], f.odd[0], k, src, srcPitch, width, height, shiftX, step, ahead, a256);
+  NearStep16<kWrapped, kRows>(f.even[1], f.odd[1], k, src, srcPitch, width, height, shiftX, step, ahead, a256);
+  NearStep16<kWrapped, kRows>(f.even[2], f.odd[2], k, src, srcPitch, width, height, shiftX, step, ahead, a256);
+  NearStep16<kWrapped, kRows>(f.even[3], f.odd[3], k, src, srcPitch, width, height, shiftX, step, ahead, a256);
+}
+
+// One pass of any other read along a tile row, in halves of eight pixels.
+BLUR_AVX512 inline void OtherPass16(TileRow16& f, const uint8_t* src, int32_t srcPitch, int32_t width, int32_t height,
+                                    int32_t c, int32_t n, int32_t tx, int32_t y, TileRead read, __m512i a256) {
+  Walk k = StartWalk(c, n, tx, y - height / 2, width / 2);
+#pragma GCC unroll 4
+  for (int32_t j = 0; j < kVectors16; ++j) {
+    const __m256i low = OtherSamples(src, srcPitch, width, height, k, tx + kLanes16 * j, y, read);
     k.u = _mm256_add_epi32(k.u, k.du);
     k.v = _mm256_add_epi32(k.v, k.dv);
+    const __m256i high = OtherSamples(src, srcPitch, width, height, k, tx + kLanes16 * j + 8, y, read);
+    k.u = _mm256_add_epi32(k.u, k.du);
+    k.v = _mm256_add_epi32(k.v, k.dv);
+    BlendPass16(f.even[j], f.odd[j], _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1), a256);
+  }
+}
+
+// A near pass through the rows it takes.
+template <bool kWrapped>
+BLUR_AVX512 inline void NearPass16Rows(TileRow16& f, const uint8_t* src, int32_t srcPitch, int32_t width,
+                                       int32_t height, int32_t c, int32_t n, int32_t tx, int32_t y, int32_t shiftX,
+                                       int32_t rows, __m512i a256) {
+  switch (rows) {
+    case 2: NearPass16<kWrapped, 2>(f, src, srcPitch, width, height, c, n, tx, y, shiftX, a256); break;
+    case 3: NearPass16<kWrapped, 3>(f, src, srcPitch, width, height, c, n, tx, y, shiftX, a256); break;
+    case 4: NearPass16<kWrapped, 4>(f, src, srcPitch, width, height, c, n, tx, y, shiftX, a256); break;
+    default: NearPass16<kWrapped, 5>(f, src, srcPitch, width, height, c, n, tx, y, shiftX, a256); break;
   }
 }
 
 // `width` a multiple of 64, `count` at least 1.
 BLUR_AVX512 void BlurAvx512(uint8_t* frame, int32_t framePitch, const uint8_t* src, int32_t srcPitch, int32_t width,
                             int32_t height, const int32_t* c, const int32_t* n, int32_t count, int32_t alpha) {
-  const __m256i a256 = _mm256_set1_epi16(static_cast<int16_t>(alpha << 8));
-  const __m256i evenBytes = _mm256_set1_epi16(0x00FF);
-  NearRows passRows[kMaxBlurPasses];
-  for (int32_t k = 0; k < count; ++k) passRows[k] = NearRowsOf(n[k], srcPitch);
+  const __m512i a256 = _mm512_set1_epi16(static_cast<int16_t>(alpha << 8));
+  const __m512i evenBytes = _mm512_set1_epi16(0x00FF);
+  // Per pass, the rows its near reads take: the first sample's and one
+  // more for each 1024 (rounded up) of 15 |n|, at most five.
+  int32_t rows[kMaxBlurPasses];
+  for (int32_t k = 0; k < count; ++k)
+    rows[k] = std::clamp(((kLanes16 - 1) * (n[k] < 0 ? -n[k] : n[k]) + 1023) / 1024 + 1, 2, kMaxRows16);
   constexpr int32_t kTileH = 8;
   for (int32_t ty = 0; ty < height; ty += kTileH) {
     const int32_t yEnd = ty + kTileH < height ? ty + kTileH : height;
     for (int32_t tx = 0; tx < width; tx += kWideTileW) {
       TilePlan plan[kMaxBlurPasses];
       for (int32_t k = 0; k < count; ++k)
-        plan[k] = ChooseTileRead(c[k], n[k], tx, ty, tx + kWideTileW - 1, yEnd - 1, width, height);
+        plan[k] = ChooseTileRead(c[k], n[k], tx, ty, tx + kWideTileW - 1, yEnd - 1, width, height, kLanes16,
+                                 rows[k] - 1);
       for (int32_t y = ty; y < yEnd; ++y) {
         uint8_t* d = frame + static_cast<size_t>(y) * framePitch + static_cast<size_t>(tx) * 4;
         // The same row of the next tile, which the processor's prefetcher
@@ -411,35 +491,34 @@ BLUR_AVX512 void BlurAvx512(uint8_t* frame, int32_t framePitch, const uint8_t* s
         for (int32_t line = 0; line < kWideTileW * 4; line += 64)
           _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<uintptr_t>(d) + kWideTileW * 4 + line),
                        _MM_HINT_T0);
-        TileRow f;
-#pragma GCC unroll 8
-        for (int32_t j = 0; j < kWideVectors; ++j) {
-          const __m256i F = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 32 * j));
-          f.even[j] = _mm256_and_si256(F, evenBytes);
-          f.odd[j] = _mm256_srli_epi16(F, 8);
+        TileRow16 f;
+#pragma GCC unroll 4
+        for (int32_t j = 0; j < kVectors16; ++j) {
+          const __m512i F = _mm512_loadu_si512(d + 64 * j);
+          f.even[j] = _mm512_and_si512(F, evenBytes);
+          f.odd[j] = _mm512_srli_epi16(F, 8);
         }
         for (int32_t k = 0; k < count; ++k) {
           const TileRead read = plan[k].read;
-          const bool two = passRows[k].twoRows;
-          const int32_t shift = plan[k].shiftX;
-          if (read == TileRead::kNear && two)
-            NearPass<false, true>(f, src, srcPitch, width, height, c[k], n[k], tx, y, 0, passRows[k], a256);
-          else if (read == TileRead::kNear)
-            NearPass<false, false>(f, src, srcPitch, width, height, c[k], n[k], tx, y, 0, passRows[k], a256);
-          else if (read == TileRead::kNearWrapped && two)
-            NearPass<true, true>(f, src, srcPitch, width, height, c[k], n[k], tx, y, shift, passRows[k], a256);
+          if (read == TileRead::kNear)
+            NearPass16Rows<false>(f, src, srcPitch, width, height, c[k], n[k], tx, y, 0, rows[k], a256);
           else if (read == TileRead::kNearWrapped)
-            NearPass<true, false>(f, src, srcPitch, width, height, c[k], n[k], tx, y, shift, passRows[k], a256);
+            NearPass16Rows<true>(f, src, srcPitch, width, height, c[k], n[k], tx, y, plan[k].shiftX, rows[k], a256);
           else
-            OtherPass(f, src, srcPitch, width, height, c[k], n[k], tx, y, read, a256);
+            OtherPass16(f, src, srcPitch, width, height, c[k], n[k], tx, y, read, a256);
         }
-#pragma GCC unroll 8
-        for (int32_t j = 0; j < kWideVectors; ++j)
-          _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 32 * j), JoinBytes(f.even[j], f.odd[j]));
+#pragma GCC unroll 4
+        for (int32_t j = 0; j < kVectors16; ++j) {
+          const __m512i out = _mm512_or_si512(
+              f.even[j], _mm512_and_si512(_mm512_slli_epi16(f.odd[j], 8), _mm512_set1_epi32(0x0000FF00)));
+          _mm512_storeu_si512(d + 64 * j, out);
+        }
       }
     }
   }
 }
+
+#pragma GCC diagnostic pop
 
 }  // namespace
 
