@@ -11,6 +11,7 @@
 #include "render/rotation_kernels_avx2.h"
 #include "render/surface_slots.h"
 #include "render/transition_pixels.h"
+#include "render/wave_kernels_avx2.h"
 
 using namespace transition_pixels;
 
@@ -218,6 +219,14 @@ int32_t ApplySineWaveEffect(int32_t destSlot, int32_t srcSlot, int32_t onColumns
   // Pixel i of a line reads first + i * span / length; as span <= length
   // that grows by 0 or 1 a pixel, so it is stepped with its remainder
   // instead of divided for every pixel.
+  if (bpp == 4) {
+    std::array<int32_t, 2 * W> work;
+    if (onColumns ? StretchColumns32Avx2(dest.Row(0), dest.pitch(), src.Row(0), src.pitch(), W, H, first.data(),
+                                         span.data(), work.data())
+                  : StretchRows32Avx2(dest.Row(0), dest.pitch(), src.Row(0), src.pitch(), W, H, first.data(),
+                                      span.data()))
+      return 1;
+  }
   ForDepth(bpp, [&](auto px) {
     if (!onColumns) {
       for (int32_t y = 0; y < H; ++y) {

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "platform/random.h"
+#include "render/blend_kernels_avx2.h"
 #include "render/transition_primitives.h"
 #include "render/transition_sweeps.h"
 #include "transition_fixture.h"
@@ -232,9 +233,16 @@ TEST_F(TransitionSteps, WaveStretchesEveryLineByTheFormula) {
   FillMarkers(kNew);
   const struct {
     int32_t onColumns, amplitude, phase;
-  } rows[] = {{0, 100, 7}, {0, 719, 300}, {1, 300, 11}, {1, 1279, 640}, {1, 0, 0}};
+    bool avx2;
+  } rows[] = {{0, 100, 7, true},    {0, 719, 300, true},  {1, 300, 11, true}, {1, 1279, 640, true},
+              {1, 0, 0, true},      {0, 100, 7, false},   {1, 300, 11, false}};
+  struct Avx2Back {
+    ~Avx2Back() { SetBlendAvx2Allowed(true); }
+  } back;
   for (const auto& row : rows) {
-    SCOPED_TRACE(testing::Message() << "columns " << row.onColumns << ", amplitude " << row.amplitude);
+    SCOPED_TRACE(testing::Message() << "columns " << row.onColumns << ", amplitude " << row.amplitude
+                                    << (row.avx2 ? ", AVX2" : ", plain"));
+    SetBlendAvx2Allowed(row.avx2);
     ASSERT_EQ(ApplySineWaveEffect(FrameSlot, kNew, row.onColumns, row.amplitude, row.phase), 1);
     const int32_t lines = row.onColumns ? kW : kH, length = row.onColumns ? kH : kW;
     for (int32_t i = 0; i < lines; ++i) {
