@@ -53,6 +53,13 @@ bool ClipSpan(int32_t* pos, int32_t limit, int32_t* size, int32_t* other1, int32
 int BlendSurfaceRect(int32_t destSlot, int32_t fromSlot, int32_t toSlot, int32_t destX, int32_t destY, int32_t fromX,
                      int32_t fromY, int32_t toX, int32_t toY, int32_t width, int32_t height, int32_t alpha,
                      const uint8_t* mask, uint32_t flags) {
+  return BlendSurfaceRect(destSlot, fromSlot, toSlot, destX, destY, fromX, fromY, toX, toY, width, height, alpha, mask,
+                          flags, nullptr);
+}
+
+int BlendSurfaceRect(int32_t destSlot, int32_t fromSlot, int32_t toSlot, int32_t destX, int32_t destY, int32_t fromX,
+                     int32_t fromY, int32_t toX, int32_t toY, int32_t width, int32_t height, int32_t alpha,
+                     const uint8_t* mask, uint32_t flags, ClearFourthByteMap* known) {
   platform::SoftSurface* dest = SlotSurface(destSlot);
   if (!dest) return 0;
   if (width <= 0 || height <= 0) return 1;
@@ -99,6 +106,13 @@ int BlendSurfaceRect(int32_t destSlot, int32_t fromSlot, int32_t toSlot, int32_t
   job.flags = flags;
   job.key = to->colorKey;
   job.bytesPerPixel = bpp;
+  // Only the vector kernel reads and keeps the map.
+  if (known && known->bits && bpp == 4 && gRendererState.HasMmx && dest->width <= known->width &&
+      dest->height <= known->height) {
+    job.clearBits = known->bits + static_cast<size_t>(destY) * known->stride;
+    job.clearStride = known->stride;
+    job.clearBit0 = destX;
+  }
 
   if (dest->bitsPerPixel == 16) {
     if (gRendererState.HasMmx) BlendRect16Mmx(job);

@@ -16,6 +16,25 @@ int BlendSurfaceRect(int32_t destSlot, int32_t fromSlot, int32_t toSlot, int32_t
                      int32_t fromY, int32_t toX, int32_t toY, int32_t width, int32_t height, int32_t alpha,
                      const uint8_t* mask, uint32_t flags);
 
+// What a caller drawing many blends into one 32-bit surface knows of it: bit
+// x % 8 of byte x / 8 of row y (rows `stride` bytes apart, a multiple of 8
+// and at least width / 8 + 8) is set where pixel (x, y) is known to hold a zero
+// fourth byte. A blend in place under a mask then leaves a step of zero mask
+// values over known pixels as it is without reading them, and it sets the
+// bits of every pixel it blends (a blend writes only the three colour bytes;
+// a keyed one clears the bits instead, since a key shows the "from" pixel
+// whole). The caller clears the map whenever anything else draws into the
+// surface. It is used only for a surface of at most width x height pixels.
+struct ClearFourthByteMap {
+  uint8_t* bits;
+  int32_t stride;
+  int32_t width, height;
+};
+
+int BlendSurfaceRect(int32_t destSlot, int32_t fromSlot, int32_t toSlot, int32_t destX, int32_t destY, int32_t fromX,
+                     int32_t fromY, int32_t toX, int32_t toY, int32_t width, int32_t height, int32_t alpha,
+                     const uint8_t* mask, uint32_t flags, ClearFourthByteMap* known);
+
 // One clipped and locked blend for the kernels. Rows start at the first
 // pixel of the rectangle; the mask row starts at the rectangle's first alpha.
 struct BlendJob {
@@ -32,6 +51,9 @@ struct BlendJob {
   uint32_t flags;
   uint32_t key;         // the "to" slot's colour key
   int32_t bytesPerPixel;
+  uint8_t* clearBits;   // the ClearFourthByteMap's row of the first row, or null
+  int32_t clearStride;
+  int32_t clearBit0;    // the bit of the rectangle's first pixel in that row
 };
 
 // The kernels: plain reference and vector variants give the same pixels.

@@ -4,6 +4,7 @@
 //   additive    c = min(F + ((T * a) >> 8), channel maximum)
 // with a = mask ? (m > 0 ? m + 1 : 0) : alpha, and with the colour-key
 // option a "to" pixel equal to the key gives F unchanged.
+#include <algorithm>
 #include <cstring>
 
 #include "render/blend_blit.h"
@@ -20,6 +21,24 @@ inline int32_t AlphaAt(const BlendJob& job, const uint8_t* maskRow, int32_t x) {
   if (!maskRow) return job.alpha;
   int32_t m = maskRow[x];
   return m > 0 ? m + 1 : 0;
+}
+
+// Sets (or clears) the known bits of `count` pixels from bit `at` in `rows`
+// rows of a ClearFourthByteMap, 64 bits at a time.
+void SetKnownBits(uint8_t* bits, int32_t stride, int32_t at, int32_t count, int32_t rows, bool known) {
+  if (count <= 0) return;
+  const int32_t end = at + count;
+  for (int32_t word = at >> 6; word <= (end - 1) >> 6; ++word) {
+    const int32_t lo = std::max(at, word * 64) - word * 64, hi = std::min(end, word * 64 + 64) - word * 64;
+    const uint64_t span = (hi - lo == 64 ? ~uint64_t{0} : ((uint64_t{1} << (hi - lo)) - 1)) << lo;
+    uint8_t* b = bits + size_t(word) * 8;
+    for (int32_t r = 0; r < rows; ++r, b += stride) {
+      uint64_t v;
+      std::memcpy(&v, b, 8);
+      v = known ? v | span : v & ~span;
+      std::memcpy(b, &v, 8);
+    }
+  }
 }
 
 inline uint32_t Load24(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16); }
@@ -175,8 +194,9 @@ inline __m128i KeySelectSse2(const Sse2Consts& c, __m128i key, __m128i F, __m128
 
 // Eight pixels a step while they fit, then one step of four; returns the
 // first pixel not done. Under a mask, a step whose alphas are all 0 gives
-// the "from" pixels and one whose alphas are all 256 the "to" pixels
-// without arithmetic.
+// the "from" pixels (in place over pixels known to hold a zero fourth byte,
+// nothing at all) and one whose alphas are all 256 the "to" pixels without
+// arithmetic.
 template <bool kMasked, bool kAdditive, bool kKeyed>
 int32_t BlendRow32Sse2Of(uint8_t* d, const uint8_t* f, const uint8_t* t, const uint8_t* m, int32_t x, int32_t width,
                          const BlendRowParams& p) {
@@ -184,7 +204,13 @@ int32_t BlendRow32Sse2Of(uint8_t* d, const uint8_t* f, const uint8_t* t, const u
   const __m128i key = _mm_set1_epi32(static_cast<int>(p.key));
   const __m128i constA = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
   const __m128i constNA = _mm_set1_epi16(static_cast<int16_t>(256 - p.alpha));
+  const uint8_t* known = d == f ? p.clearBits : nullptr;
   for (; x + 8 <= width; x += 8) {
+    if constexpr (kMasked && !kKeyed) {
+      uint64_t m8;
+      std::memcpy(&m8, m + x, 8);
+      if (m8 == 0 && FourthBytesKnownClear(known, p.clearBit0 + x, 8)) continue;
+    }
     const __m128i F0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + x * 4));
     const __m128i F1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + x * 4 + 16));
     const __m128i T0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + x * 4));
@@ -236,9 +262,6 @@ int32_t BlendRow32Sse2Of(uint8_t* d, const uint8_t* f, const uint8_t* t, const u
   return x;
 }
 
-using BlendRowFn = int32_t (*)(uint8_t*, const uint8_t*, const uint8_t*, const uint8_t*, int32_t, int32_t,
-                               const BlendRowParams&);
-
 // The step for the options, chosen once per blend.
 BlendRowFn BlendRow32Sse2For(bool masked, bool additive, bool keyed) {
   static constexpr BlendRowFn kSteps[8] = {
@@ -280,6 +303,7 @@ void BlendRect32Mmx(const BlendJob& job) {
                             pf.RedMask == 0xFF0000 && pf.BluePos == 0 && pf.GreenPos == 8 && pf.RedPos == 16;
   if (!screenFormat) {
     BlendRect32(job);
+    if (job.clearBits) SetKnownBits(job.clearBits, job.clearStride, job.clearBit0, job.width, job.height, false);
     return;
   }
   BlendRowParams p;
@@ -288,7 +312,7 @@ void BlendRect32Mmx(const BlendJob& job) {
   p.key = job.key & 0xFFFFFF;
   p.alpha = job.alpha;
   const bool masked = job.mask != nullptr;
-  const bool avx2 = BlendUsesAvx2();
+  const BlendRowFn avx2 = BlendUsesAvx2() ? BlendRow32Avx2For(masked, p.additive, p.keyed) : nullptr;
   const BlendRowFn sse2 = BlendRow32Sse2For(masked, p.additive, p.keyed);
   const SinglePixelFormat sf = SingleFormat(false);
   const int32_t rowBytes = job.width * 4;
@@ -303,8 +327,13 @@ void BlendRect32Mmx(const BlendJob& job) {
       PrefetchRow(f + static_cast<size_t>(kPrefetchRowsAhead) * job.fromPitch, rowBytes);
       PrefetchRow(t + static_cast<size_t>(kPrefetchRowsAhead) * job.toPitch, rowBytes);
     }
-    int32_t x = avx2 ? BlendRow32Avx2(d, f, t, m, 0, job.width, p) : 0;
-    x = sse2(d, f, t, m, x, job.width, p);
+    p.clearBits = job.clearBits ? job.clearBits + static_cast<size_t>(row) * job.clearStride : nullptr;
+    p.clearBit0 = job.clearBit0;
+    if (avx2) {
+      avx2(d, f, t, m, 0, job.width, p);
+      continue;
+    }
+    int32_t x = sse2(d, f, t, m, 0, job.width, p);
     for (; x < job.width; ++x) {
       uint32_t fpx, tpx;
       std::memcpy(&fpx, f + x * 4, 4);
@@ -315,8 +344,12 @@ void BlendRect32Mmx(const BlendJob& job) {
       std::memcpy(d + x * 4, &out, 4);
     }
   }
+  // Every pixel blended now holds a zero fourth byte, unless the key showed
+  // a "from" pixel whole.
+  if (job.clearBits) SetKnownBits(job.clearBits, job.clearStride, job.clearBit0, job.width, job.height, !p.keyed);
 #else
   BlendRect32(job);
+  if (job.clearBits) SetKnownBits(job.clearBits, job.clearStride, job.clearBit0, job.width, job.height, false);
 #endif
 }
 

@@ -2,13 +2,37 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 struct BlendRowParams {
   bool additive = false;
   bool keyed = false;
   uint32_t key = 0;          // low 24 bits of the "to" slot's key
   int32_t alpha = 0;         // constant alpha without a mask
+  // Under a mask in place (d == f): bit clearBit0 + x of clearBits (low bit
+  // first) set means pixel x holds a zero fourth byte, so a step of zero
+  // mask values over such pixels is left as it is without reading them.
+  // Null when nothing is known.
+  const uint8_t* clearBits = nullptr;
+  int32_t clearBit0 = 0;
 };
+
+// Whether the `count` (0..56) pixels from bit `at` of the known bits hold a
+// zero fourth byte; reads the eight bytes from the one holding bit `at`.
+inline bool FourthBytesKnownClear(const uint8_t* bits, int32_t at, int32_t count) {
+  if (!bits) return false;
+  uint64_t word;
+  std::memcpy(&word, bits + (at >> 3), 8);
+  const uint64_t want = (uint64_t{1} << count) - 1;
+  return ((word >> (at & 7)) & want) == want;
+}
+
+// The same for any count.
+inline bool FourthBytesKnownClearSpan(const uint8_t* bits, int32_t at, int32_t count) {
+  for (; count > 56; at += 56, count -= 56)
+    if (!FourthBytesKnownClear(bits, at, 56)) return false;
+  return FourthBytesKnownClear(bits, at, count);
+}
 
 bool CpuHasAvx2();
 
@@ -19,8 +43,10 @@ bool CpuHasAvx2();
 bool BlendUsesAvx2();
 void SetBlendAvx2Allowed(bool allowed);
 
-// Blends the pixels from x to the end of the row (the last one to seven
-// through masked loads and stores) and returns the width. `m` is the mask
-// row or null.
-int32_t BlendRow32Avx2(uint8_t* d, const uint8_t* f, const uint8_t* t, const uint8_t* m, int32_t x, int32_t width,
-                       const BlendRowParams& p);
+// The step that blends the pixels from x to the end of a row (the last one
+// to seven through masked loads and stores) and returns the width, chosen
+// once for the options of a blend of many rows; `m` is the mask row, null
+// exactly when not `masked`.
+using BlendRowFn = int32_t (*)(uint8_t* d, const uint8_t* f, const uint8_t* t, const uint8_t* m, int32_t x,
+                               int32_t width, const BlendRowParams& p);
+BlendRowFn BlendRow32Avx2For(bool masked, bool additive, bool keyed);

@@ -206,6 +206,14 @@ bool WeatherHidden() { return GetVariable(kVarWeatherControl) == 2 && !gScreenMo
 
 // ---- Drawing one cell ----
 
+// What the weather's blends have learnt of the frame while it draws: the
+// pixels a cell was blended over hold a zero fourth byte, so later cells
+// over them skip their zero mask steps without reading the frame. Cleared
+// before every drawing, since the frame is drawn again between them.
+constexpr int32_t kFrameKnownStride = (kSceneWidth / 8 + 8 + 7) / 8 * 8;
+uint8_t gFrameKnownBits[size_t{kFrameKnownStride} * kSceneHeight];
+ClearFourthByteMap gFrameKnown{gFrameKnownBits, kFrameKnownStride, kSceneWidth, kSceneHeight};
+
 // The clip area of the particles and where positions are taken from.
 struct ClipArea {
   const uint8_t* bits;
@@ -277,7 +285,7 @@ void DrawPlacement(const Placement& p, int32_t depth, const ClipArea& area, int3
     y -= area.viewY;
   }
   BlendSurfaceRect(FrameSlot, FrameSlot, sheet.slot, x, y, x, y, cell.cellX, cell.cellY, cell.width, cell.height,
-                   255, blendMask, flags);
+                   255, blendMask, flags, &gFrameKnown);
 }
 
 // ---- Spawning ----
@@ -619,6 +627,7 @@ int32_t DrawWeatherEffect(int32_t frames) {
   if (frames > 0) SpawnParticles(platform::TimeGetTime());
   const ClipArea area = CurrentClipArea();
   const int32_t fade = TransitionFadeFactor();
+  if (!hidden) std::memset(gFrameKnownBits, 0, sizeof gFrameKnownBits);
   for (int32_t d = kWeatherDepthCount - 1; d >= 0; --d) {
     for (WeatherParticle& p : w.particles[d]) {
       if (!p.active) continue;

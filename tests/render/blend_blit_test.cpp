@@ -280,6 +280,93 @@ TEST(BlendRows32, MatchTheFormulaInEveryByte) {
   }
 }
 
+// A blend in place told which pixels hold a zero fourth byte: the result is
+// the formula's, every pixel blended becomes known (a keyed blend forgets
+// them instead) and nothing outside the rectangle changes in the map. A row
+// whose map claims pixels that do hold a fourth byte shows that zero steps
+// over known pixels are not read or written: the AVX2 step leaves the whole
+// row so, the SSE2 step its steps of eight. The rectangle starts one pixel
+// in, so that its bits start inside a byte.
+TEST(BlendRows32, KnownClearPixelsAreTrustedAndLearnt) {
+  std::mt19937 rng(91);
+  const uint32_t key = 0x203040;
+  constexpr int32_t kStride = 16, kH = 6;
+  for (bool avx2 : {true, false}) {
+    for (int32_t width = 1; width <= 40; ++width) {
+      for (uint32_t flags : {uint32_t{kBlendMask}, kBlendMask | kBlendAdditive, kBlendMask | kBlendColourKey}) {
+        SCOPED_TRACE(testing::Message() << "width " << width << " flags " << flags << (avx2 ? "" : " without AVX2"));
+        SetBlendAvx2Allowed(avx2);
+        render_test::SetUpDevice(32);
+        gRendererState.HasMmx = 1;
+        const int32_t w = width + 2;
+        ASSERT_EQ(CreateSurfaceSlot(kFrom, w, kH), 1);
+        ASSERT_EQ(CreateSurfaceSlot(kTo, w, kH), 1);
+        SlotSurface(kTo)->colorKey = key;
+        std::vector<uint8_t> mask(static_cast<size_t>(w) * kH), bits(kStride * kH);
+        std::vector<uint32_t> from(mask.size()), to(mask.size());
+        for (uint8_t& b : bits) b = static_cast<uint8_t>(rng());
+        auto known = [&](int32_t x, int32_t y) { return (bits[y * kStride + x / 8] >> (x % 8)) & 1; };
+        auto setKnown = [&](int32_t x, int32_t y, bool on) {
+          const uint8_t bit = static_cast<uint8_t>(1 << (x % 8));
+          bits[y * kStride + x / 8] = on ? bits[y * kStride + x / 8] | bit : bits[y * kStride + x / 8] & ~bit;
+        };
+        // Rows 0 and 1: zeros over pixels without a fourth byte, all known
+        // and half known; rows 2..4: zero runs, full runs and values over
+        // pixels with and without one, known only where it is 0; row 5:
+        // zeros over pixels with a fourth byte that the map calls known.
+        for (int32_t y = 0; y < kH; ++y) {
+          const int32_t zeroFrom = static_cast<int32_t>(rng() % 9);
+          const int32_t zeroTo = zeroFrom + 8 + static_cast<int32_t>(rng() % 12);
+          for (int32_t x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            uint8_t m = static_cast<uint8_t>(rng());
+            if (y <= 1 || y == 5 || (x >= zeroFrom && x < zeroTo)) m = 0;
+            else if (rng() % 3 == 0) m = 255;
+            mask[i] = m;
+            const bool fourth = y == 5 || (y >= 2 && rng() % 3 == 0);
+            from[i] = (rng() & 0xFFFFFF) | (fourth ? (rng() | 1) << 24 : 0);
+            to[i] = (rng() % 5 == 0 ? key : rng() & 0xFFFFFF) | (rng() << 24);
+            SetPixel(kFrom, x, y, from[i]);
+            SetPixel(kTo, x, y, to[i]);
+            if (y == 0 || y == 5) setKnown(x, y, true);
+            else if (fourth) setKnown(x, y, false);
+            else if (y == 1) setKnown(x, y, x % 2 == 0);
+          }
+        }
+        const std::vector<uint8_t> bitsBefore = bits;
+        ClearFourthByteMap map{bits.data(), kStride, w, kH};
+        ASSERT_EQ(BlendSurfaceRect(kFrom, kFrom, kTo, 1, 0, 1, 0, 1, 0, width, kH, 0, mask.data(), flags, &map), 1);
+        const bool keyed = flags & kBlendColourKey;
+        for (int32_t y = 0; y < kH; ++y)
+          for (int32_t x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + x;
+            const bool inside = x >= 1 && x <= width;
+            uint32_t want = from[i];
+            if (inside && !(keyed && (to[i] & 0xFFFFFF) == key)) {
+              const int32_t a = mask[i] > 0 ? mask[i] + 1 : 0;
+              want = 0;
+              for (int32_t shift : {0, 8, 16}) {
+                const int32_t F = (from[i] >> shift) & 0xFF, T = (to[i] >> shift) & 0xFF;
+                const int32_t c = (flags & kBlendAdditive) ? std::min(F + ((T * a) >> 8), 255)
+                                                           : (F * 256 + (T - F) * a) >> 8;
+                want |= static_cast<uint32_t>(c) << shift;
+              }
+              // The claimed row keeps its fourth bytes under the zero steps
+              // that trust the map.
+              const bool trusted = !keyed && (avx2 || x - 1 < width / 8 * 8);
+              if (y == 5 && trusted) want = from[i];
+            }
+            ASSERT_EQ(GetPixel(kFrom, x, y), want) << "at " << x << "," << y;
+            const bool wantKnown = inside ? !keyed : (bitsBefore[y * kStride + x / 8] >> (x % 8)) & 1;
+            ASSERT_EQ(known(x, y), wantKnown) << "known at " << x << "," << y;
+          }
+        render_test::TearDownDevice();
+        SetBlendAvx2Allowed(true);
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(DepthsAndSteps, BlendVariantsAgree,
                          ::testing::Combine(::testing::Values(16, 24, 32), ::testing::Bool()));
 

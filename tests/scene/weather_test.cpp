@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "core/engine_records.h"
@@ -402,6 +403,62 @@ TEST_F(WeatherDraw, EveryDepthAddsItsCellThroughTheMaskAndOnlyTheBackDepthsGoBeh
     ASSERT_EQ(snowMask_, sheetBefore);
   }
   TearDownSprite();
+}
+
+TEST_F(WeatherDraw, OverlappingCellsOverFourthBytesAddInTheirOrderAndClearThemWhereTheyFall) {
+  // Flakes of three depths over one another, through a mask whose first
+  // eight rows are zeros (whole zero steps and zero ends of rows, learnt by
+  // the first cell and passed over by the next), over a frame whose pixels
+  // hold fourth bytes; each pixel takes every cell over it in turn.
+  for (size_t i = 0; i < snowMask_.size(); ++i) snowMask_[i] = i / 172 < 8 || i % 5 == 0 ? 0 : uint8_t(i * 29 + 3);
+  testing_support::ManualClock clock;
+  const struct {
+    int32_t depth, index, x, y;
+  } flakes[] = {{2, 0, 600, 100}, {2, 1, 605, 103}, {1, 0, 598, 98}, {0, 0, 603, 101}};
+  for (bool avx2 : {true, false}) {
+    SCOPED_TRACE(avx2 ? "with AVX2" : "without AVX2");
+    SetBlendAvx2Allowed(avx2);
+    std::mt19937 rng(5);
+    std::vector<uint32_t> want(40 * 40);
+    for (int32_t y = 90; y < 130; ++y)
+      for (int32_t x = 590; x < 630; ++x) {
+        const uint32_t px = (rng() & 0x3F3F3F) | (rng() % 3 == 0 ? 0 : (rng() | 1) << 24);
+        render_test::SetPixel(FrameSlot, x, y, px);
+        want[(y - 90) * 40 + (x - 590)] = px;
+      }
+    StartWeather(1, 0, 0);
+    for (uint32_t& t : gWeatherState.lastSpawn) t = platform::TimeGetTime();
+    for (auto& depth : gWeatherState.particles)
+      for (WeatherParticle& q : depth) q = WeatherParticle{};
+    for (const auto& f : flakes) {
+      WeatherParticle& p = gWeatherState.particles[f.depth][f.index];
+      p.active = 1;
+      p.x = f.x;
+      p.y = f.y;
+    }
+    // The cells in drawing order: depth 2 first, each depth's particles in
+    // turn; additive white through the mask.
+    for (const auto& f : flakes) {
+      const int32_t sway = WeatherSway(f.depth, f.y);
+      const int32_t cellX = (sway & 1) ? 56 + 14 * f.depth : 14 * f.depth;
+      const int32_t left = f.x + sway / 2;
+      for (int32_t j = 0; j < 14; ++j)
+        for (int32_t i = 0; i < 14; ++i) {
+          const int32_t m = snowMask_[j * 172 + cellX + i];
+          const int32_t a = m > 0 ? m + 1 : 0;
+          uint32_t& px = want[(f.y + j - 90) * 40 + (left + i - 590)];
+          uint32_t out = 0;
+          for (int32_t shift : {0, 8, 16})
+            out |= uint32_t(std::min<int32_t>(((px >> shift) & 0xFF) + ((255 * a) >> 8), 255)) << shift;
+          px = out;
+        }
+    }
+    ASSERT_EQ(DrawWeatherEffect(0), 1);
+    for (int32_t y = 90; y < 130; ++y)
+      for (int32_t x = 590; x < 630; ++x)
+        ASSERT_EQ(render_test::GetPixel(FrameSlot, x, y), want[(y - 90) * 40 + (x - 590)]) << x << "," << y;
+  }
+  SetBlendAvx2Allowed(true);
 }
 
 TEST_F(WeatherDraw, ASheetWhoseMaskDiffersInSizeIsNotDrawn) {
