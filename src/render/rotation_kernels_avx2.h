@@ -1,7 +1,8 @@
 // The 32-bit rotations of the transitions in eight-pixel steps, for
-// processors with AVX2 (the rotating blur also in a build for AVX-512): the
-// same 10-bit fixed-point nearest-pixel turn about the picture's centre as
-// RotateSurfaceDegrees, read with gathers and permutes.
+// processors with AVX2 (the rotating blur also in sixteen-pixel steps for
+// processors with AVX-512): the same 10-bit fixed-point nearest-pixel turn
+// about the picture's centre as RotateSurfaceDegrees, read with single
+// loads, gathers and permutes.
 #pragma once
 
 #include <cstdint>
