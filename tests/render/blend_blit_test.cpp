@@ -367,6 +367,67 @@ TEST(BlendRows32, KnownClearPixelsAreTrustedAndLearnt) {
   }
 }
 
+// Rows longer than one group of 32 steps: thin streaks, zero runs across
+// the groups' ends, zeros over fourth bytes, in place (with half the pixels
+// known clear, or nothing known) and into another slot.
+TEST(BlendRows32, LongRowsMatchTheFormulaAcrossGroupsOfSteps) {
+  std::mt19937 rng(13);
+  constexpr int32_t kH = 3, kStride = 168;
+  for (bool avx2 : {true, false}) {
+    for (int32_t width : {256, 257, 263, 600, 1280}) {
+      for (uint32_t flags : {uint32_t{kBlendMask}, kBlendMask | kBlendAdditive}) {
+        for (int32_t mode : {0, 1, 2}) {  // in place with the map, in place, into another slot
+          SCOPED_TRACE(testing::Message() << "width " << width << " flags " << flags << " mode " << mode
+                                          << (avx2 ? "" : " without AVX2"));
+          SetBlendAvx2Allowed(avx2);
+          render_test::SetUpDevice(32, 1280, 720);
+          gRendererState.HasMmx = 1;
+          ASSERT_EQ(CreateSurfaceSlot(kFrom, width, kH), 1);
+          ASSERT_EQ(CreateSurfaceSlot(kTo, width, kH), 1);
+          ASSERT_EQ(CreateSurfaceSlot(kDest, width, kH), 1);
+          std::vector<uint8_t> mask(static_cast<size_t>(width) * kH), bits(kStride * kH, 0);
+          std::vector<uint32_t> from(mask.size()), to(mask.size());
+          for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+              const size_t i = static_cast<size_t>(y) * width + x;
+              uint8_t m = static_cast<uint8_t>(rng() | 1);
+              if (y == 0 && x % 30 != 7) m = 0;
+              if (y == 1 && ((x >= 250 && x < 270) || (x >= 500 && x < 530) || x % 97 < 9)) m = 0;
+              if (y == 2) m = 0;
+              mask[i] = m;
+              const bool fourth = rng() % 4 == 0;
+              from[i] = (rng() & 0xFFFFFF) | (fourth ? (rng() | 1) << 24 : 0);
+              to[i] = rng();
+              SetPixel(kFrom, x, y, from[i]);
+              SetPixel(kTo, x, y, to[i]);
+              if (!fourth && x % 2 == 0) bits[y * kStride + x / 8] |= static_cast<uint8_t>(1 << (x % 8));
+            }
+          ClearFourthByteMap map{bits.data(), kStride, 1280, 720};
+          const int32_t dest = mode == 2 ? kDest : kFrom;
+          ASSERT_EQ(BlendSurfaceRect(dest, kFrom, kTo, 0, 0, 0, 0, 0, 0, width, kH, 0, mask.data(), flags,
+                                     mode == 0 ? &map : nullptr),
+                    1);
+          for (int32_t y = 0; y < kH; ++y)
+            for (int32_t x = 0; x < width; ++x) {
+              const size_t i = static_cast<size_t>(y) * width + x;
+              const int32_t a = mask[i] > 0 ? mask[i] + 1 : 0;
+              uint32_t want = 0;
+              for (int32_t shift : {0, 8, 16}) {
+                const int32_t F = (from[i] >> shift) & 0xFF, T = (to[i] >> shift) & 0xFF;
+                const int32_t c = (flags & kBlendAdditive) ? std::min(F + ((T * a) >> 8), 255)
+                                                           : (F * 256 + (T - F) * a) >> 8;
+                want |= static_cast<uint32_t>(c) << shift;
+              }
+              ASSERT_EQ(GetPixel(dest, x, y), want) << "at " << x << "," << y;
+            }
+          render_test::TearDownDevice();
+          SetBlendAvx2Allowed(true);
+        }
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(DepthsAndSteps, BlendVariantsAgree,
                          ::testing::Combine(::testing::Values(16, 24, 32), ::testing::Bool()));
 
