@@ -49,6 +49,18 @@ const BlendCase kCases[] = {
 
 uint32_t PixelOf(uint32_t rgb) { return Rgb(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF); }
 
+// The 32-bit blend's three colour bytes by the formula, a the pixel's alpha
+// (mask value + 1 where it is not 0); the fourth byte 0.
+uint32_t BlendFormula(uint32_t from, uint32_t to, int32_t a, uint32_t flags) {
+  uint32_t want = 0;
+  for (int32_t shift : {0, 8, 16}) {
+    const int32_t F = (from >> shift) & 0xFF, T = (to >> shift) & 0xFF;
+    const int32_t c = (flags & kBlendAdditive) ? std::min(F + ((T * a) >> 8), 255) : (F * 256 + (T - F) * a) >> 8;
+    want |= static_cast<uint32_t>(c) << shift;
+  }
+  return want;
+}
+
 class BlendKernels : public ::testing::TestWithParam<std::tuple<int32_t, int32_t>> {
  protected:
   void SetUp() override {
@@ -259,17 +271,9 @@ TEST(BlendRows32, MatchTheFormulaInEveryByte) {
             for (int32_t x = 0; x < width; ++x) {
               const size_t i = static_cast<size_t>(y) * width + x;
               const int32_t a = m ? (mask[i] > 0 ? mask[i] + 1 : 0) : alpha;
-              uint32_t want = 0;
-              if ((flags & kBlendColourKey) && (to[i] & 0xFFFFFF) == key) {
-                want = from[i];
-              } else {
-                for (int32_t shift : {0, 8, 16}) {
-                  const int32_t F = (from[i] >> shift) & 0xFF, T = (to[i] >> shift) & 0xFF;
-                  const int32_t c = (flags & kBlendAdditive) ? std::min(F + ((T * a) >> 8), 255)
-                                                             : (F * 256 + (T - F) * a) >> 8;
-                  want |= static_cast<uint32_t>(c) << shift;
-                }
-              }
+              const uint32_t want = (flags & kBlendColourKey) && (to[i] & 0xFFFFFF) == key
+                                        ? from[i]
+                                        : BlendFormula(from[i], to[i], a, flags);
               ASSERT_EQ(GetPixel(dest, x, y), want) << "at " << x << "," << y;
             }
           render_test::TearDownDevice();
@@ -343,14 +347,7 @@ TEST(BlendRows32, KnownClearPixelsAreTrustedAndLearnt) {
             const bool inside = x >= 1 && x <= width;
             uint32_t want = from[i];
             if (inside && !(keyed && (to[i] & 0xFFFFFF) == key)) {
-              const int32_t a = mask[i] > 0 ? mask[i] + 1 : 0;
-              want = 0;
-              for (int32_t shift : {0, 8, 16}) {
-                const int32_t F = (from[i] >> shift) & 0xFF, T = (to[i] >> shift) & 0xFF;
-                const int32_t c = (flags & kBlendAdditive) ? std::min(F + ((T * a) >> 8), 255)
-                                                           : (F * 256 + (T - F) * a) >> 8;
-                want |= static_cast<uint32_t>(c) << shift;
-              }
+              want = BlendFormula(from[i], to[i], mask[i] > 0 ? mask[i] + 1 : 0, flags);
               // The claimed row keeps its fourth bytes under the zero steps
               // that trust the map.
               const bool trusted = !keyed && (avx2 || x - 1 < width / 8 * 8);
@@ -410,14 +407,7 @@ TEST(BlendRows32, LongRowsMatchTheFormulaAcrossGroupsOfSteps) {
           for (int32_t y = 0; y < kH; ++y)
             for (int32_t x = 0; x < width; ++x) {
               const size_t i = static_cast<size_t>(y) * width + x;
-              const int32_t a = mask[i] > 0 ? mask[i] + 1 : 0;
-              uint32_t want = 0;
-              for (int32_t shift : {0, 8, 16}) {
-                const int32_t F = (from[i] >> shift) & 0xFF, T = (to[i] >> shift) & 0xFF;
-                const int32_t c = (flags & kBlendAdditive) ? std::min(F + ((T * a) >> 8), 255)
-                                                           : (F * 256 + (T - F) * a) >> 8;
-                want |= static_cast<uint32_t>(c) << shift;
-              }
+              const uint32_t want = BlendFormula(from[i], to[i], mask[i] > 0 ? mask[i] + 1 : 0, flags);
               ASSERT_EQ(GetPixel(dest, x, y), want) << "at " << x << "," << y;
             }
           render_test::TearDownDevice();
