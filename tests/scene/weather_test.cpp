@@ -284,19 +284,29 @@ TEST_F(WeatherCut, WideCellsAreCutByTheFormulaInEveryColumn) {
   layers[1].dst = {60, 20, 260, 60};
   std::vector<uint8_t> sheet(151 * 6), work(151 * 6);
   for (size_t i = 0; i < sheet.size(); ++i) sheet[i] = uint8_t(i * 29 + 1);
+  // Shown whole, and half way through a fade-out move (opacity 128).
+  testing_support::ManualClock clock;
+  layers[1].moveEndAction = -1;
+  layers[1].moveFadeDuration = 1000;
+  MoveTrackClock.startTime = clock.Now() - 500;
   for (bool avx2 : {true, false}) {
-    SCOPED_TRACE(avx2 ? "with AVX2" : "without AVX2");
-    SetBlendAvx2Allowed(avx2);
-    ParticleCell cell{47, 17, 1, 0, 150, 6};
-    ASSERT_EQ(BlitParticle(&cell, nullptr, 1280, 720, 0, work.data(), sheet.data(), 151, 2, 0, 0, 0), 1);
-    for (int32_t j = 0; j < 6; ++j)
-      for (int32_t i = 0; i < 150; ++i) {
-        const int32_t x = 47 + i, y = 17 + j, at = j * 151 + 1 + i;
-        int32_t want = sheet[at];
-        if (x >= 60 && y >= 20 && spriteMask_[(y - 20) * 200 + (x - 60)] != 0)
-          want = (255 - spriteMask_[(y - 20) * 200 + (x - 60)]) * want / 256;
-        ASSERT_EQ(work[at], want) << i << "," << j;
-      }
+    for (bool fading : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (avx2 ? "with AVX2" : "without AVX2") << (fading ? ", fading" : ""));
+      SetBlendAvx2Allowed(avx2);
+      gScreenModeFlags.LayerMotionWait = fading ? 1 : 0;
+      layers[1].moveActive = fading ? 1 : 0;
+      const int32_t opacity = fading ? 128 : 256;
+      ParticleCell cell{47, 17, 1, 0, 150, 6};
+      ASSERT_EQ(BlitParticle(&cell, nullptr, 1280, 720, 0, work.data(), sheet.data(), 151, 2, 0, 0, 0), 1);
+      for (int32_t j = 0; j < 6; ++j)
+        for (int32_t i = 0; i < 150; ++i) {
+          const int32_t x = 47 + i, y = 17 + j, at = j * 151 + 1 + i;
+          int32_t want = sheet[at];
+          const int32_t m = x >= 60 && y >= 20 ? spriteMask_[(y - 20) * 200 + (x - 60)] : 0;
+          if (m != 0) want = (255 - m * opacity / 256) * want / 256;
+          ASSERT_EQ(work[at], want) << i << "," << j;
+        }
+    }
   }
   SetBlendAvx2Allowed(true);
   TearDownSprite();
