@@ -176,6 +176,16 @@ class WeatherCut : public ::testing::Test {
     layers[1].dst = {100, 0, 200, 720};
   }
   void TearDownSprite() { gLayerMasks[1].mask = nullptr; }
+  // Sprite layer 1 half way through a fade-out move (opacity 128) at the
+  // clock's time `now`, or shown whole.
+  static void FadeSpriteHalfWay(bool fading, uint32_t now) {
+    gScreenModeFlags.LayerMotionWait = fading ? 1 : 0;
+    layers[1].moveActive = fading ? 1 : 0;
+    layers[1].moveEndAction = -1;
+    layers[1].moveFadeDuration = 1000;
+    layers[1].moveDelay = 0;
+    MoveTrackClock.startTime = now - 500;
+  }
 
   std::vector<uint8_t> spriteMask_;
   std::vector<uint8_t> sheetMask_ = std::vector<uint8_t>(28 * 14, 200);
@@ -247,12 +257,7 @@ TEST_F(WeatherCut, SpriteMaskValuesCutByTheFormulaOnlyWhereTheMaskReaches) {
     for (const auto& row : rows) {
       SCOPED_TRACE(testing::Message() << row.x << "," << row.y << (row.fading ? " fading" : "")
                                     << (avx2 ? "" : " without AVX2"));
-      gScreenModeFlags.LayerMotionWait = row.fading ? 1 : 0;
-      layers[1].moveActive = row.fading ? 1 : 0;
-      layers[1].moveEndAction = -1;
-      layers[1].moveFadeDuration = 1000;
-      layers[1].moveDelay = 0;
-      MoveTrackClock.startTime = clock.Now() - 500;
+      FadeSpriteHalfWay(row.fading, clock.Now());
       ParticleCell cell{row.x, row.y, 0, 0, 28, 14};
       ASSERT_EQ(BlitParticle(&cell, nullptr, 1280, 720, 0, work_.data(), sheetMask_.data(), 28, 1, 0, 0, 0), 1);
       for (int32_t j = 0; j < 14; ++j)
@@ -286,15 +291,11 @@ TEST_F(WeatherCut, WideCellsAreCutByTheFormulaInEveryColumn) {
   for (size_t i = 0; i < sheet.size(); ++i) sheet[i] = uint8_t(i * 29 + 1);
   // Shown whole, and half way through a fade-out move (opacity 128).
   testing_support::ManualClock clock;
-  layers[1].moveEndAction = -1;
-  layers[1].moveFadeDuration = 1000;
-  MoveTrackClock.startTime = clock.Now() - 500;
   for (bool avx2 : {true, false}) {
     for (bool fading : {false, true}) {
       SCOPED_TRACE(testing::Message() << (avx2 ? "with AVX2" : "without AVX2") << (fading ? ", fading" : ""));
       SetBlendAvx2Allowed(avx2);
-      gScreenModeFlags.LayerMotionWait = fading ? 1 : 0;
-      layers[1].moveActive = fading ? 1 : 0;
+      FadeSpriteHalfWay(fading, clock.Now());
       const int32_t opacity = fading ? 128 : 256;
       ParticleCell cell{47, 17, 1, 0, 150, 6};
       ASSERT_EQ(BlitParticle(&cell, nullptr, 1280, 720, 0, work.data(), sheet.data(), 151, 2, 0, 0, 0), 1);
