@@ -56,6 +56,10 @@ struct BlendJob {
   int32_t clearBit0;    // the bit of the rectangle's first pixel in that row
 };
 
+// Whether 32-bit pixels hold blue, green and red in bytes 0, 1 and 2 with
+// the fourth byte unused: the format the vector kernels work in.
+bool PixelsInScreenFormat32();
+
 // The kernels: plain reference and vector variants give the same pixels.
 void BlendRect32(const BlendJob& job);
 void BlendRect32Mmx(const BlendJob& job);

@@ -294,13 +294,17 @@ inline void PrefetchRow(const uint8_t* row, int32_t bytes) {
 }  // namespace
 #endif
 
-// Vector steps need the 32-bit screen format: blue, green and red in bytes
-// 0, 1 and 2, the fourth byte unused. Other formats take the reference path.
+bool PixelsInScreenFormat32() {
+  const PixelFormatInfo& pf = gRendererState.Pixel;
+  return pf.BlueMask == 0xFF && pf.GreenMask == 0xFF00 && pf.RedMask == 0xFF0000 && pf.BluePos == 0 &&
+         pf.GreenPos == 8 && pf.RedPos == 16;
+}
+
+// Vector steps need the 32-bit screen format. Other formats take the
+// reference path.
 void BlendRect32Mmx(const BlendJob& job) {
 #if defined(__SSE2__)
-  const PixelFormatInfo& pf = gRendererState.Pixel;
-  const bool screenFormat = job.bytesPerPixel == 4 && pf.BlueMask == 0xFF && pf.GreenMask == 0xFF00 &&
-                            pf.RedMask == 0xFF0000 && pf.BluePos == 0 && pf.GreenPos == 8 && pf.RedPos == 16;
+  const bool screenFormat = job.bytesPerPixel == 4 && PixelsInScreenFormat32();
   if (!screenFormat) {
     BlendRect32(job);
     if (job.clearBits) SetKnownBits(job.clearBits, job.clearStride, job.clearBit0, job.width, job.height, false);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/soft_surface.h"
+#include "render/blend_blit.h"
 #include "render/blend_kernels_avx2.h"
 #include "render/renderer_state.h"
 #include "render/surface_slots.h"
@@ -78,10 +79,15 @@ void BlendColourRow32(uint8_t* row, const uint8_t* mask, int32_t width, uint32_t
   BlendColourRowPlain(row, mask, from, width, pixel, s);
 }
 
+bool CanBlendColourThroughScaledMask(int32_t slot) {
+  const platform::SoftSurface* s = SlotSurface(slot);
+  return s && s->bytesPerPixel == 4 && PixelsInScreenFormat32();
+}
+
 int BlendColourThroughScaledMask(int32_t slot, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t pixel,
                                  const uint8_t* mask, int32_t maskPitch, int32_t strength) {
+  if (!CanBlendColourThroughScaledMask(slot)) return 0;
   platform::SoftSurface* s = SlotSurface(slot);
-  if (!s || s->bytesPerPixel != 4) return 0;
   // Clipped to the surface; the mask's first value moves with the corner.
   const int32_t left = std::max(x, 0), top = std::max(y, 0);
   const auto right = static_cast<int32_t>(std::min<int64_t>(int64_t{x} + width, s->width));

@@ -37,11 +37,6 @@ int32_t Swing(const Tween& tween, int32_t from, int32_t to) {
 
 int32_t Wrap(int32_t v, int32_t size) { return ((v % size) + size) % size; }
 
-bool HasFourBytesPerPixel(int32_t slot) {
-  const platform::SoftSurface* s = SlotSurface(slot);
-  return s && s->bytesPerPixel == 4;
-}
-
 // The colour the fog surface is filled with, as one of its pixels; false
 // unless it is a 32-bit surface that could be read.
 bool FogPixel(uint32_t* pixel) {
@@ -150,12 +145,13 @@ void DrawFogEffect(int32_t target) {
   const int32_t alpha = FogAlpha();
   int32_t ox = 0, oy = 0;
   FogOffsets(&ox, &oy);
-  // At 32 bits the tiles are blended straight towards the fog's colour (the
-  // surface holds nothing else) through the mask scaled on the fly. Other
-  // depths take the general blend through a copy of the mask scaled once
-  // for every tile; the copy is kept from frame to frame.
+  // At 32 bits in the screen format the tiles are blended straight towards
+  // the fog's colour (the surface holds nothing else) through the mask
+  // scaled on the fly. Otherwise they take the general blend through a copy
+  // of the mask scaled once for every tile; the copy is kept from frame to
+  // frame.
   uint32_t pixel = 0;
-  const bool direct = HasFourBytesPerPixel(target) && FogPixel(&pixel);
+  const bool direct = CanBlendColourThroughScaledMask(target) && FogPixel(&pixel);
   if (!direct) {
     f.scaled.resize(f.mask.size());
     for (size_t i = 0; i < f.scaled.size(); ++i) f.scaled[i] = static_cast<uint8_t>(f.mask[i] * alpha / 256);

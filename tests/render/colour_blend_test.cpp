@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "render/blend_kernels_avx2.h"
@@ -98,7 +99,7 @@ TEST_F(ColourBlend, TheRectangleIsClippedWithItsMask) {
   }
 }
 
-TEST_F(ColourBlend, OnlyThirtyTwoBitSlotsAreDrawn) {
+TEST_F(ColourBlend, OnlyThirtyTwoBitSlotsInTheScreenFormatAreDrawn) {
   for (int32_t bpp : {16, 24}) {
     SCOPED_TRACE(bpp);
     render_test::SetUpDevice(bpp);
@@ -107,6 +108,13 @@ TEST_F(ColourBlend, OnlyThirtyTwoBitSlotsAreDrawn) {
     EXPECT_EQ(BlendColourThroughScaledMask(kSlot, 0, 0, 8, 8, 0xFFFFFF, mask.data(), 8, 255), 0);
   }
   EXPECT_EQ(BlendColourThroughScaledMask(999, 0, 0, 8, 8, 0xFFFFFF, nullptr, 8, 255), 0);
+  // Red and blue swapped: not the format the row works in.
+  render_test::SetUpDevice(32);
+  ASSERT_EQ(CreateSurfaceSlot(kSlot, 8, 8), 1);
+  std::swap(gRendererState.Pixel.RedMask, gRendererState.Pixel.BlueMask);
+  std::swap(gRendererState.Pixel.RedPos, gRendererState.Pixel.BluePos);
+  const std::vector<uint8_t> mask(64, 255);
+  EXPECT_EQ(BlendColourThroughScaledMask(kSlot, 0, 0, 8, 8, 0xFFFFFF, mask.data(), 8, 255), 0);
 }
 
 }  // namespace
