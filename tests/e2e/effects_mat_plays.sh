@@ -11,8 +11,7 @@ start:
     CALL-SCRIPT "effects_tour"
     JUMP start
 SRC
-"$TOOL" extract "$DEMO/CHIP.ARC" tour_day.vip "$WORK/tour_day.vip" >/dev/null
-"$TOOL" decode-image "$WORK/tour_day.vip" "$WORK/tour_day.png" >/dev/null
+demo_picture CHIP.ARC tour_day.vip tour_day.png
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail

@@ -14,8 +14,7 @@ start:
     TEXT-SPEAKER 40, 0, 0, 0, "ミナ", "「斜めに降ってる」%K"
     JUMP start
 SRC
-"$TOOL" extract "$DEMO/CHIP.ARC" tour_night.vip "$WORK/tour_night.vip" >/dev/null
-"$TOOL" decode-image "$WORK/tour_night.vip" "$WORK/tour_night.png" >/dev/null
+demo_picture CHIP.ARC tour_night.vip tour_night.png
 
 cat > "$WORK/run.sh" <<'INNER'
 set -euo pipefail
