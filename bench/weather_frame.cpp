@@ -3,6 +3,9 @@
 // without it, measured in the same iterations: the frame is the shown
 // screen copied into FrameSlot. The counter "added_ms" is what the weather
 // adds; the goal is under 2 ms. "weather_vs_frame" is the ratio of the two.
+// "whole_added_ms" is what it adds with every sheet drawn whole, as before
+// sheets of thin streaks were drawn through their points, and
+// "weather_vs_whole" the ratio of the two ways.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -109,23 +112,35 @@ void BM_WeatherFrame(benchmark::State& state) {
   SetUp();
   if (state.range(1) != 0) bench_frame::DrawDemoRainMask(&gStartupMasks.rain3);
   gNow = 100000;
-  double tWeather = 0, tFrame = 0;
+  // The weather as the engine draws it, and with every sheet drawn whole
+  // (through its working mask), in the same iterations.
+  double tWeather = 0, tWhole = 0, tFrame = 0;
   for (auto _ : state) {
     FillParticles(type);
     auto a = Clock::now();
     CopySlotRect(FrameSlot, 0, 0, ScreenSlotA, kWhole, false);
     DrawWeatherEffect(0);
     auto b = Clock::now();
-    CopySlotRect(FrameSlot, 0, 0, ScreenSlotA, kWhole, false);
+    FillParticles(type);
+    SetWeatherPointsAllowed(false);
     auto c = Clock::now();
+    CopySlotRect(FrameSlot, 0, 0, ScreenSlotA, kWhole, false);
+    DrawWeatherEffect(0);
+    auto d = Clock::now();
+    SetWeatherPointsAllowed(true);
+    CopySlotRect(FrameSlot, 0, 0, ScreenSlotA, kWhole, false);
+    auto e = Clock::now();
     tWeather += std::chrono::duration<double>(b - a).count();
-    tFrame += std::chrono::duration<double>(c - b).count();
+    tWhole += std::chrono::duration<double>(d - c).count();
+    tFrame += std::chrono::duration<double>(e - d).count();
   }
   const double n = static_cast<double>(state.iterations());
   state.counters["frame_ms"] = tFrame * 1000 / n;
   state.counters["weather_frame_ms"] = tWeather * 1000 / n;
   state.counters["added_ms"] = (tWeather - tFrame) * 1000 / n;
+  state.counters["whole_added_ms"] = (tWhole - tFrame) * 1000 / n;
   state.counters["weather_vs_frame"] = tWeather / tFrame;
+  state.counters["weather_vs_whole"] = tWeather / tWhole;
   TearDown();
 }
 // Snow, large flakes, slanted rain and the large petals over sheets of

@@ -35,6 +35,29 @@ int BlendSurfaceRect(int32_t destSlot, int32_t fromSlot, int32_t toSlot, int32_t
                      int32_t fromY, int32_t toX, int32_t toY, int32_t width, int32_t height, int32_t alpha,
                      const uint8_t* mask, uint32_t flags, ClearFourthByteMap* known);
 
+// Marks `count` pixels from (x, y) as holding a zero fourth byte, for a
+// caller that blends into the surface on its own.
+void MarkFourthBytesClear(const ClearFourthByteMap& map, int32_t x, int32_t y, int32_t count);
+
+// One 32-bit pixel in the screen format blended as every kernel blends it,
+// with a the alpha 0..256 (a mask value m gives m + 1, 0 gives 0): per
+// channel (F * (256 - a) + T * a) >> 8, or min(F + ((T * a) >> 8), 255)
+// when additive; the fourth byte is cleared.
+inline uint32_t BlendScreenPixel32(uint32_t from, uint32_t to, uint32_t a, bool additive) {
+  if (additive) {
+    uint32_t out = 0;
+    for (int32_t shift = 0; shift < 24; shift += 8) {
+      const uint32_t c = ((from >> shift) & 0xFF) + ((((to >> shift) & 0xFF) * a) >> 8);
+      out |= (c > 255 ? 255 : c) << shift;
+    }
+    return out;
+  }
+  // Blue and red side by side, then green: no product reaches the next.
+  const uint32_t rb = (((from & 0xFF00FF) * (256 - a) + (to & 0xFF00FF) * a) >> 8) & 0xFF00FF;
+  const uint32_t g = (((from & 0xFF00) * (256 - a) + (to & 0xFF00) * a) >> 8) & 0xFF00;
+  return rb | g;
+}
+
 // One clipped and locked blend for the kernels. Rows start at the first
 // pixel of the rectangle; the mask row starts at the rectangle's first alpha.
 struct BlendJob {

@@ -18,6 +18,7 @@
 #include "render/surface_slots.h"
 #include "render/transition_state.h"
 #include "scene/layer_records.h"
+#include "scene/weather_sparse.h"
 #include "script/interpreter.h"
 #include "text/message_state.h"
 
@@ -244,6 +245,38 @@ ClipArea CurrentClipArea() {
   return a;
 }
 
+// The points of the sheets' masks, found on a sheet's first use in each
+// drawing (a mask may be refilled between drawings). A sheet of thin
+// streaks is drawn through its points alone; a fuller one, where walking
+// points would not pay, the usual way.
+struct SheetPoints {
+  const AlignedBuffer* mask = nullptr;
+  uint64_t drawing = 0;
+  bool sparse = false;
+  MaskPoints points;
+};
+constexpr int32_t kSheetPointsCount = 6;  // snow, the two rain masks, three petal sizes
+SheetPoints gSheetPoints[kSheetPointsCount];
+uint64_t gDrawing = 0;
+bool gPointsAllowed = true;
+
+// The points of the sheet's mask for this drawing, or null to draw it whole.
+const MaskPoints* SheetPointsOf(const Sheet& sheet) {
+  if (!gPointsAllowed || !CanDrawSparseParticles(sheet.slot)) return nullptr;
+  SheetPoints* slot = nullptr;
+  for (SheetPoints& s : gSheetPoints) {
+    if (s.mask == sheet.mask && s.drawing == gDrawing) return s.sparse ? &s.points : nullptr;
+    if (!slot && (s.mask == sheet.mask || s.drawing != gDrawing)) slot = &s;
+  }
+  if (!slot) return nullptr;
+  const AlignedBuffer& mask = *sheet.mask;
+  slot->mask = sheet.mask;
+  slot->drawing = gDrawing;
+  const int64_t values = int64_t{mask.width} * mask.height;
+  slot->sparse = FindMaskPoints(mask.data, mask.width, mask.height, values / 8, &slot->points);
+  return slot->sparse ? &slot->points : nullptr;
+}
+
 void DrawPlacement(const Placement& p, int32_t depth, const ClipArea& area, int32_t fade) {
   const Sheet& sheet = p.sheet;
   platform::SoftSurface* surface = SlotSurface(sheet.slot);
@@ -260,6 +293,17 @@ void DrawPlacement(const Placement& p, int32_t depth, const ClipArea& area, int3
     cell.x += area.viewX;
     cell.y += area.viewY;
   }
+  if (const MaskPoints* points = SheetPointsOf(sheet)) {
+    if (!ClipParticleCell(&cell, area.width, area.height)) return;
+    const int32_t frameX = area.screen ? cell.x : cell.x - area.viewX;
+    const int32_t frameY = area.screen ? cell.y : cell.y - area.viewY;
+    QueueSparseParticle({sheet.slot, points, cell, frameX, frameY, area.bits, area.stride,
+                         area.bits != nullptr || depth != 0, fade, fade < 0 && p.additive},
+                        &gFrameKnown);
+    return;
+  }
+  // Particles queued to be drawn through points are drawn first.
+  DrawSparseParticles(&gFrameKnown);
   // The front depth without clip bits goes in front of everything: its
   // working mask would be a plain copy of the sheet mask's cell, so unless
   // the transition fade dims it the blend reads the sheet mask itself.
@@ -627,7 +671,10 @@ int32_t DrawWeatherEffect(int32_t frames) {
   if (frames > 0) SpawnParticles(platform::TimeGetTime());
   const ClipArea area = CurrentClipArea();
   const int32_t fade = TransitionFadeFactor();
-  if (!hidden) std::memset(gFrameKnownBits, 0, sizeof gFrameKnownBits);
+  if (!hidden) {
+    std::memset(gFrameKnownBits, 0, sizeof gFrameKnownBits);
+    ++gDrawing;
+  }
   for (int32_t d = kWeatherDepthCount - 1; d >= 0; --d) {
     for (WeatherParticle& p : w.particles[d]) {
       if (!p.active) continue;
@@ -639,10 +686,16 @@ int32_t DrawWeatherEffect(int32_t frames) {
       if (!hidden) DrawPlacement(place, d, area, fade);
     }
   }
+  DrawSparseParticles(&gFrameKnown);
   return 1;
 }
 
+void SetWeatherPointsAllowed(bool allowed) { gPointsAllowed = allowed; }
+
 void ResetWeatherState() {
   FreeWeatherClipMask();
+  for (SheetPoints& s : gSheetPoints) s = SheetPoints{};
+  gDrawing = 0;
+  gPointsAllowed = true;
   gWeatherState = WeatherState{};
 }

@@ -117,4 +117,8 @@ void StartWeather(int32_t type, int32_t level, int32_t scatter);
 int32_t DrawWeatherEffect(int32_t frames);
 
 // The record cleared, the clip blocks freed.
+// Whether sheets of thin streaks are drawn through their masks' points
+// (the default); tests and benchmarks turn it off to draw every sheet whole.
+void SetWeatherPointsAllowed(bool allowed);
+
 void ResetWeatherState();

@@ -10,6 +10,7 @@
 #include "scene/layer_records.h"
 #include "scene/overlays.h"
 #include "scene/weather.h"
+#include "scene/weather_cutters.h"
 
 namespace {
 
@@ -60,35 +61,44 @@ void CutRowAvx2(uint8_t* v, const uint8_t* mask, int32_t count, int32_t opacity)
 
 using CutRowFn = void (*)(uint8_t*, const uint8_t*, int32_t, int32_t);
 
-// v becomes (255 - m) v / 256 under every opaque value m of a picture's
-// mask laid at `place`; the mask is `maskWidth` x `maskHeight`, sampled
-// from (`srcX`, `srcY`) at the place's top-left (no mask: m is 255
-// everywhere in the place). `opacity` 0..256 scales m.
-void CutBy(const MaskWindow& w, const Rect32& place, const uint8_t* mask, int32_t maskWidth, int32_t maskHeight,
-           int32_t srcX, int32_t srcY, int32_t opacity) {
-  int64_t left = std::max(w.left, place.left), right = std::min(w.left + w.width, place.right);
-  int64_t top = std::max(w.top, place.top), bottom = std::min(w.top + w.height, place.bottom);
+// The cut of a picture's mask `maskWidth` x `maskHeight` laid at `place`
+// and sampled from (`srcX`, `srcY`) at the place's top-left; false when it
+// misses the window.
+bool MakeCutter(const CutWindow& w, const Rect32& place, const uint8_t* mask, int32_t maskWidth, int32_t maskHeight,
+                int32_t srcX, int32_t srcY, int32_t opacity, Cutter* c) {
+  c->left = std::max(w.left, place.left);
+  c->right = std::min(w.left + w.width, place.right);
+  c->top = std::max(w.top, place.top);
+  c->bottom = std::min(w.top + w.height, place.bottom);
   // Only where the mask has values: 0 <= x - place.left + srcX < maskWidth,
   // and the same down the rows.
-  const int64_t originX = int64_t{place.left} - srcX, originY = int64_t{place.top} - srcY;
+  c->originX = int64_t{place.left} - srcX;
+  c->originY = int64_t{place.top} - srcY;
   if (mask) {
-    left = std::max(left, originX);
-    right = std::min(right, originX + maskWidth);
-    top = std::max(top, originY);
-    bottom = std::min(bottom, originY + maskHeight);
+    c->left = std::max(c->left, c->originX);
+    c->right = std::min(c->right, c->originX + maskWidth);
+    c->top = std::max(c->top, c->originY);
+    c->bottom = std::min(c->bottom, c->originY + maskHeight);
   }
-  if (left >= right || top >= bottom) return;
-  const int32_t count = static_cast<int32_t>(right - left);
+  c->mask = mask;
+  c->maskWidth = maskWidth;
+  c->opacity = opacity;
+  c->solid = opacity < 256 ? 255 * std::max(opacity, 0) / 256 : 255;
+  return c->left < c->right && c->top < c->bottom;
+}
+
+// v becomes (255 - m) v / 256 under every value m of the cutter that is not
+// 0, row by row over the whole window.
+void CutRows(const MaskWindow& w, const Cutter& c) {
+  const int32_t count = static_cast<int32_t>(c.right - c.left);
   const CutRowFn cutRow = BlendUsesAvx2() ? CutRowAvx2 : CutRowPlain;
-  // Without a mask every value is 255, the same cut for the whole place.
-  const int32_t solid = opacity < 256 ? 255 * std::max(opacity, 0) / 256 : 255;
-  for (int64_t y = top; y < bottom; ++y) {
-    uint8_t* out = w.mask + size_t(y - w.top) * w.stride + size_t(left - w.left);
-    if (!mask) {
-      for (int32_t i = 0; i < count; ++i) out[i] = uint8_t((255 - solid) * out[i] / 256);
+  for (int64_t y = c.top; y < c.bottom; ++y) {
+    uint8_t* out = w.mask + size_t(y - w.top) * w.stride + size_t(c.left - w.left);
+    if (!c.mask) {
+      for (int32_t i = 0; i < count; ++i) out[i] = uint8_t((255 - c.solid) * out[i] / 256);
       continue;
     }
-    cutRow(out, mask + size_t(y - originY) * maskWidth + size_t(left - originX), count, opacity);
+    cutRow(out, c.mask + size_t(y - c.originY) * c.maskWidth + size_t(c.left - c.originX), count, c.opacity);
   }
 }
 
@@ -106,6 +116,15 @@ int32_t MoveFadeOpacity(const LayerRecord& r) {
 }
 
 void CutBySprites(const MaskWindow& w) {
+  Cutter cutters[kMaxCutters];
+  const int32_t n = CollectCutters({w.left, w.top, w.width, w.height}, cutters);
+  for (int32_t i = 0; i < n; ++i) CutRows(w, cutters[i]);
+}
+
+}  // namespace
+
+int32_t CollectCutters(const CutWindow& w, Cutter* out) {
+  int32_t n = 0;
   for (int32_t layer = 1; layer <= kSpriteCount; ++layer) {
     const LayerRecord& r = layers[layer];
     if (!r.visible) continue;
@@ -113,13 +132,14 @@ void CutBySprites(const MaskWindow& w) {
     if (r.zoomed) {
       const uint8_t* mask = gLayerMasks[layer].zoomMask;
       if (!mask) continue;
-      CutBy(w, r.zoomDst, mask, r.zoomDst.right - r.zoomDst.left, r.zoomDst.bottom - r.zoomDst.top, 0, 0, opacity);
+      n += MakeCutter(w, r.zoomDst, mask, r.zoomDst.right - r.zoomDst.left, r.zoomDst.bottom - r.zoomDst.top, 0, 0,
+                      opacity, &out[n]);
       continue;
     }
     const uint8_t* mask = gLayerMasks[layer].mask;
     int32_t width = 0, height = 0;
     if (!mask || !GetSurfaceSize(LayerBaseSlot(layer), &width, &height)) continue;
-    CutBy(w, r.dst, mask, width, height, r.src.left, r.src.top, opacity);
+    n += MakeCutter(w, r.dst, mask, width, height, r.src.left, r.src.top, opacity, &out[n]);
   }
   for (int32_t i = 0; i < kScenePictureCount; ++i) {
     const ScenePicture& p = gScenePictures[i];
@@ -127,15 +147,15 @@ void CutBySprites(const MaskWindow& w) {
     const OverlayMaskBlock& mask = gScenePictureMasks[i];
     if (!r.visible || !p.shown || !mask.data) continue;
     const Rect32 place{r.dst.left + p.x, r.dst.top + p.y, r.dst.left + p.x + mask.width, r.dst.top + p.y + mask.height};
-    CutBy(w, place, mask.data, mask.width, mask.height, 0, 0, 256);
+    n += MakeCutter(w, place, mask.data, mask.width, mask.height, 0, 0, 256, &out[n]);
   }
   const InsetPanel& inset = gInsetPanel;
   if (inset.shown) {
-    CutBy(w, inset.dst, gInsetMask.data, gInsetMask.width, gInsetMask.height, inset.src.left, inset.src.top, 256);
+    n += MakeCutter(w, inset.dst, gInsetMask.data, gInsetMask.width, gInsetMask.height, inset.src.left,
+                    inset.src.top, 256, &out[n]);
   }
+  return n;
 }
-
-}  // namespace
 
 int32_t ClipParticleCell(ParticleCell* cell, int32_t clipWidth, int32_t clipHeight) {
   ParticleCell& c = *cell;
@@ -182,3 +202,4 @@ int32_t BlitParticle(ParticleCell* cell, const uint8_t* clipBits, int32_t clipWi
   CutBySprites(w);
   return 1;
 }
+

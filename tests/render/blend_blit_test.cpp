@@ -284,6 +284,37 @@ TEST(BlendRows32, MatchTheFormulaInEveryByte) {
   }
 }
 
+// The single-pixel blend that callers drawing a pixel at a time use gives
+// the kernels' formula for every alpha, the fourth byte cleared.
+TEST(BlendScreenPixel32, MatchesTheFormulaAtEveryAlpha) {
+  std::mt19937 rng(31);
+  for (uint32_t flags : {uint32_t{kBlendMask}, kBlendMask | kBlendAdditive}) {
+    for (uint32_t a = 0; a <= 256; ++a) {
+      SCOPED_TRACE(testing::Message() << "alpha " << a << ((flags & kBlendAdditive) ? " additive" : ""));
+      for (int32_t k = 0; k < 64; ++k) {
+        uint32_t from = rng(), to = rng();
+        if (k == 0) from = 0xFFFFFFFF, to = 0xFFFFFFFF;
+        if (k == 1) from = 0, to = 0xFFFFFFFF;
+        ASSERT_EQ(BlendScreenPixel32(from, to, a, flags & kBlendAdditive), BlendFormula(from, to, int32_t(a), flags))
+            << std::hex << from << " " << to;
+      }
+    }
+  }
+}
+
+// Marking pixels clear sets their bits only, and a span outside the map
+// marks nothing.
+TEST(BlendRows32, MarkingPixelsClearSetsTheirBits) {
+  std::vector<uint8_t> bits(16 * 4, 0);
+  const ClearFourthByteMap map{bits.data(), 16, 64, 4};
+  MarkFourthBytesClear(map, 5, 2, 70);  // past the map's width: nothing
+  MarkFourthBytesClear(map, 5, 4, 3);   // below its last row: nothing
+  EXPECT_EQ(std::count(bits.begin(), bits.end(), uint8_t{0}), ptrdiff_t(bits.size()));
+  MarkFourthBytesClear(map, 5, 2, 59);
+  for (int32_t x = 0; x < 64; ++x) EXPECT_EQ((bits[2 * 16 + x / 8] >> (x % 8)) & 1, x >= 5 ? 1 : 0) << x;
+  EXPECT_EQ(std::count(bits.begin(), bits.end(), uint8_t{0}), ptrdiff_t(bits.size()) - 8);
+}
+
 // A blend in place told which pixels hold a zero fourth byte: the result is
 // the formula's, every pixel blended becomes known (a keyed blend forgets
 // them instead) and nothing outside the rectangle changes in the map. A row

@@ -539,3 +539,140 @@ TEST_F(WeatherClipFile, ALongerBodyIsCutAtTheMasksSize) {
 }
 
 }  // namespace
+
+// ---- Drawing through the points of a sheet of thin streaks ----
+
+// The slanted rain's sheet (452x518, not additive) with a mask of thin
+// streaks of varied values, and the snow sheet's mask made as thin, over a
+// frame of random pixels, some with a fourth byte. Each row draws the same
+// particles twice, through the masks' points and through the working masks
+// over whole cells, and every byte of the frame must agree.
+class WeatherPoints : public WeatherDraw {
+ protected:
+  void SetUp() override {
+    WeatherDraw::SetUp();
+    ASSERT_EQ(CreateSurfaceSlot(Rain3ParticleSlot, 452, 518), 1);
+    std::mt19937 rng(11);
+    for (int32_t y = 0; y < 518; ++y)
+      for (int32_t x = 0; x < 452; ++x) render_test::SetPixel(Rain3ParticleSlot, x, y, rng() & 0xFFFFFF);
+    rainMask_.assign(452 * 518, 0);
+    for (int32_t y = 0; y < 518; ++y)
+      for (int32_t line = 0; line < 12; ++line) {
+        const int32_t x = (37 * line + y / 4 + (line % 3 == 0 ? y % 2 : 0)) % 452;
+        rainMask_[y * 452 + x] = uint8_t(1 + (y * 7 + line * 31) % 255);
+        if (line % 4 == 1 && x + 1 < 452) rainMask_[y * 452 + x + 1] = 255;  // runs of two
+      }
+    gStartupMasks.rain3 = {rainMask_.data(), rainMask_.data(), 452, 518};
+    rainWork_.assign(kWeatherWorkBufferBytes[2], 0);
+    gWorkBuffers.weather[2] = {rainWork_.data(), rainWork_.data(), 452, 518};
+    std::fill(snowMask_.begin(), snowMask_.end(), uint8_t{0});
+    for (size_t i = 0; i < snowMask_.size(); i += 11) snowMask_[i] = uint8_t(i * 13 + 5) | 1;
+    for (int32_t y = 0; y < 116; ++y)
+      for (int32_t x = 0; x < 172; ++x) render_test::SetPixel(SnowParticleSlot, x, y, rng() & 0xFFFFFF);
+    for (int32_t y = 0; y < 720; ++y)
+      for (int32_t x = 0; x < 1280; ++x) {
+        const uint32_t px = rng();
+        frame_.push_back(px % 3 == 0 ? px : px & 0xFFFFFF);
+      }
+  }
+  void TearDown() override {
+    gStartupMasks.rain3 = {};
+    gWorkBuffers.weather[2] = {};
+    WeatherDraw::TearDown();
+  }
+  void PutFrame() {
+    for (int32_t y = 0; y < 720; ++y)
+      for (int32_t x = 0; x < 1280; ++x) render_test::SetPixel(FrameSlot, x, y, frame_[size_t(y) * 1280 + x]);
+  }
+  // Particles of every depth, some over the frame's edges.
+  void PlaceParticles(int32_t type) {
+    StartWeather(type, 0, 0);
+    for (uint32_t& t : gWeatherState.lastSpawn) t = platform::TimeGetTime();
+    const int32_t spots[][2] = {{-60, 100}, {1200, 300}, {600, -100}, {300, 600}, {640, 360}, {645, 362},
+                                {90, 20},   {1270, 700}, {150, 250}, {800, 500}, {-140, 650}, {400, 120}};
+    int32_t k = 0;
+    for (int32_t d = 0; d < kWeatherDepthCount; ++d)
+      for (int32_t i = 0; i < 4; ++i, ++k) {
+        WeatherParticle& p = gWeatherState.particles[d][i];
+        p = WeatherParticle{};
+        p.active = 1;
+        p.x = spots[k][0];
+        p.y = spots[k][1];
+        p.phase = 17 * k;
+      }
+  }
+  std::vector<uint8_t> rainMask_, rainWork_;
+  std::vector<uint32_t> frame_;
+};
+
+TEST_F(WeatherPoints, DrawTheSamePixelsAsTheWholeCells) {
+  // A sprite of varied values (every ninth 0) and a fully opaque one in
+  // front, a clip mask whose columns 500..531 are set, a background wider
+  // than the screen and scrolled.
+  PlaceSprite();
+  for (size_t i = 0; i < spriteMask_.size(); ++i) spriteMask_[i] = i % 9 == 0 ? 0 : uint8_t(i * 41 + 3);
+  ASSERT_EQ(CreateSurfaceSlot(LayerBaseSlot(2), 200, 300), 1);
+  std::vector<uint8_t> opaque(200 * 300, 255);
+  gLayerMasks[2].mask = opaque.data();
+  layers[2].visible = 1;
+  layers[2].src = {0, 0, 200, 300};
+  layers[2].dst = {560, 200, 760, 500};
+  std::vector<uint8_t> bits(200 * 900, 0);
+  for (int32_t y = 0; y < 900; ++y) bits[y * 200 + 500 / 8] = 0xFF, bits[y * 200 + 508 / 8] = 0xFF;
+  testing_support::ManualClock clock;
+  const struct {
+    const char* name;
+    int32_t type;
+    bool clipBits, scrolled, fadingSprite, transition;
+  } rows[] = {
+      {"slanted rain", 12, false, false, false, false},
+      {"slanted rain, sprite fading", 12, false, false, true, false},
+      {"slanted rain, clip bits, scrolled", 12, true, true, false, false},
+      {"slanted rain, transition fade", 12, false, false, false, true},
+      {"slanted rain to the left, scrolled", 13, false, true, false, false},
+      {"snow, additive", 1, false, false, false, false},
+      {"snow, clip bits, transition fade", 1, true, false, false, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (row.scrolled) {
+      ASSERT_EQ(CreateSurfaceSlot(LayerBaseSlot(0), 1600, 900), 1);
+      layers[0].src = {200, 100, 1480, 820};
+    } else {
+      ReleaseSurfaceSlot(LayerBaseSlot(0));
+      layers[0].src = {0, 0, 1280, 720};
+    }
+    gWeatherClip.clipBits = row.clipBits ? bits.data() : nullptr;
+    gWeatherState.clipWidth = row.clipBits ? 1600 : 0;
+    gWeatherState.clipHeight = row.clipBits ? 900 : 0;
+    gWeatherState.clipStride = row.clipBits ? 200 : 0;
+    FadeSpriteHalfWay(row.fadingSprite, clock.Now());
+    gScreenModeFlags.TransitionActive = row.transition ? 1 : 0;
+    gTransitionState.type = -1;  // no steps: the transition counts as done
+    SetVariable(kVarWeatherControl, static_cast<int16_t>(row.transition ? 1 : 0));
+    std::vector<uint8_t> drawn[2], before;
+    for (bool points : {true, false}) {
+      SetWeatherPointsAllowed(points);
+      PutFrame();
+      before = render_test::SlotPixels(FrameSlot);
+      std::fill(rainWork_.begin(), rainWork_.end(), uint8_t{0xA5});
+      PlaceParticles(row.type);
+      platform::SeedRandom(9);
+      ASSERT_EQ(DrawWeatherEffect(0), 1);
+      drawn[points ? 0 : 1] = render_test::SlotPixels(FrameSlot);
+      // Through points the working mask is not written at all.
+      if (points && row.type != 1) {
+        EXPECT_EQ(std::count(rainWork_.begin(), rainWork_.end(), uint8_t{0xA5}), ptrdiff_t(rainWork_.size()));
+      }
+    }
+    ASSERT_EQ(drawn[0].size(), drawn[1].size());
+    const auto differ = std::mismatch(drawn[0].begin(), drawn[0].end(), drawn[1].begin());
+    ASSERT_TRUE(differ.first == drawn[0].end())
+        << "first difference at byte " << (differ.first - drawn[0].begin()) << " (pixel "
+        << (differ.first - drawn[0].begin()) / 4 % 1280 << "," << (differ.first - drawn[0].begin()) / 4 / 1280 << ")";
+    EXPECT_NE(drawn[0], before);  // the particles drew something
+  }
+  gWeatherClip.clipBits = nullptr;
+  gLayerMasks[2].mask = nullptr;
+  TearDownSprite();
+}

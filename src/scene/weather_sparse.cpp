@@ -1,0 +1,342 @@
+#include "scene/weather_sparse.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "core/surface_roles.h"
+#include "platform/soft_surface.h"
+#include "render/renderer_state.h"
+#include "render/surface_slots.h"
+#include "scene/weather_cutters.h"
+
+namespace {
+
+constexpr int32_t kQueueLength = kWeatherDepthCount * kWeatherParticleCount;
+constexpr int32_t kBandRows = 16;
+
+struct Queued {
+  SparseParticle p;
+  int32_t i0, i1, j0, j1;  // the cell's columns and rows inside the frame
+  int32_t range;           // its columns' entry in gRanges, or -1
+};
+
+Queued gQueue[kQueueLength];
+int32_t gQueued = 0;
+
+// A cutter over one frame row: its value at x is row[x - originX] (no
+// row: 255 everywhere, `solid` once scaled), scaled by scale / 256.
+struct RowCut {
+  int32_t left, right;
+  const uint8_t* row;
+  int64_t originX;
+  int32_t scale;
+  int32_t solid;
+};
+
+struct Target {
+  uint8_t* frame;
+  int32_t framePitch, frameWidth;
+  const uint32_t* pixels;     // the sheet's pixels at the points, in the points' order
+  const Cutter* cutters;      // everything in front, over the whole frame
+  int32_t cutterCount;
+  ClearFourthByteMap* known;  // null when nothing is known
+};
+
+// Kept from one drawing to the next, so that nothing is allocated once
+// they have grown: the sheet's pixels at the points, in the points' order.
+std::vector<uint32_t> gSheetPixels;
+std::vector<uint64_t> gCover;  // a band's pixels under the queued cells, a bit each
+
+struct PointRange {
+  int32_t colBegin, colEnd;
+  std::vector<uint32_t> first, end;  // per sheet row
+};
+constexpr int32_t kRangeCount = 4;
+PointRange gRanges[kRangeCount];
+int32_t gRangeCount = 0;
+
+RowCut gBandCuts[kBandRows][kMaxCutters];
+
+// Clears the fourth byte of `count` pixels, writing only when one is set.
+void ClearFourthBytes(uint8_t* pixels, int32_t count) {
+  uint32_t any = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t px;
+    std::memcpy(&px, pixels + static_cast<size_t>(i) * 4, 4);
+    any |= px;
+  }
+  if ((any >> 24) == 0) return;
+  for (int32_t i = 0; i < count; ++i) {
+    uint32_t px;
+    std::memcpy(&px, pixels + static_cast<size_t>(i) * 4, 4);
+    px &= 0xFFFFFF;
+    std::memcpy(pixels + static_cast<size_t>(i) * 4, &px, 4);
+  }
+}
+
+void SetBits(uint64_t* words, int32_t at, int32_t count) {
+  for (int32_t x = at; x < at + count;) {
+    const int32_t bit = x & 63, n = std::min(64 - bit, at + count - x);
+    words[x >> 6] |= (n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1)) << bit;
+    x += n;
+  }
+}
+
+// The blend over a cell clears the fourth byte of every pixel in it. Here
+// they are cleared band by band, each row from left to right, before the
+// cells are drawn: the cells would reach them in no order the processor
+// could foresee, and no blend reads a fourth byte, so the order does not
+// matter. The map learns the pixels, and pixels it knows are not read.
+void ClearBandFourthBytes(int32_t band, int32_t rows, const Target& t) {
+  const int32_t words = (t.frameWidth + 63) / 64;
+  // Row `rows` of the cover holds the cells over the whole band, the rows
+  // before it the cells over part of it.
+  gCover.assign(static_cast<size_t>(rows + 1) * words, 0);
+  uint64_t* whole = &gCover[static_cast<size_t>(rows) * words];
+  for (int32_t k = 0; k < gQueued; ++k) {
+    const Queued& q = gQueue[k];
+    const int32_t from = std::max(q.j0, band - q.p.frameY), to = std::min(q.j1, band + rows - q.p.frameY);
+    if (from >= to) continue;
+    if (to - from == rows) {
+      SetBits(whole, q.p.frameX + q.i0, q.i1 - q.i0);
+      continue;
+    }
+    for (int32_t j = from; j < to; ++j)
+      SetBits(&gCover[static_cast<size_t>(q.p.frameY + j - band) * words], q.p.frameX + q.i0, q.i1 - q.i0);
+  }
+  for (int32_t r = 0; r < rows; ++r) {
+    uint8_t* row = t.frame + static_cast<size_t>(band + r) * t.framePitch;
+    uint8_t* knownRow = t.known ? t.known->bits + static_cast<size_t>(band + r) * t.known->stride : nullptr;
+    for (int32_t w = 0; w < words; ++w) {
+      const uint64_t cover = gCover[static_cast<size_t>(r) * words + w] | whole[w];
+      if (cover == 0) continue;
+      uint64_t known = 0;
+      if (knownRow) std::memcpy(&known, knownRow + static_cast<size_t>(w) * 8, 8);
+      for (uint64_t bits = cover & ~known; bits != 0;) {
+        const int32_t first = __builtin_ctzll(bits);
+        const uint64_t rest = ~(bits >> first);
+        const int32_t n = rest == 0 ? 64 - first : __builtin_ctzll(rest);
+        ClearFourthBytes(row + static_cast<size_t>(w * 64 + first) * 4, n);
+        // The run's bits go; a run to the word's end leaves those below it.
+        if (first + n >= 64) bits = first == 0 ? 0 : bits & (~uint64_t{0} >> (64 - first));
+        else bits &= ~(((uint64_t{1} << n) - 1) << first);
+      }
+      if (knownRow) {
+        known |= cover;
+        std::memcpy(knownRow + static_cast<size_t>(w) * 8, &known, 8);
+      }
+    }
+  }
+}
+
+// The points [first, end) of one cell row, blended into the frame row, a
+// point's frame column its column plus dx. Compiled for each kind of row, so
+// that a row with nothing to cut, clip or fade costs its blends alone.
+template <bool kCut, bool kClip, bool kFade, bool kAdditive>
+void DrawPoints(uint8_t* frow, int32_t dx, uint32_t first, uint32_t end, const MaskPoints& points,
+                const uint32_t* pixels, const RowCut* cuts, int32_t cutCount, const uint8_t* bits, int32_t clipDx,
+                int32_t fade) {
+  for (uint32_t at = first; at < end; ++at) {
+    const int32_t col = points.columns[at];
+    const int32_t fx = col + dx;
+    if constexpr (kClip) {
+      const int32_t cx = col + clipDx;
+      if (bits[cx >> 3] & (0x80 >> (cx & 7))) continue;
+    }
+    int32_t v = points.values[at];
+    if constexpr (kCut) {
+      for (int32_t k = 0; k < cutCount; ++k) {
+        const RowCut& r = cuts[k];
+        if (fx < r.left || fx >= r.right) continue;
+        if (!r.row) {
+          v = (255 - r.solid) * v / 256;
+          continue;
+        }
+        const int32_t m = r.row[fx - r.originX];
+        if (m != 0) v = ((255 - ((m * r.scale) >> 8)) * v) >> 8;
+      }
+    }
+    if constexpr (kFade) v = (fade * v) >> 8;
+    if constexpr (kCut || kFade) {
+      if (v == 0) continue;
+    }
+    uint32_t from;
+    std::memcpy(&from, frow + static_cast<size_t>(fx) * 4, 4);
+    const uint32_t out = BlendScreenPixel32(from, pixels[at], static_cast<uint32_t>(v) + 1, kAdditive);
+    std::memcpy(frow + static_cast<size_t>(fx) * 4, &out, 4);
+  }
+}
+
+using DrawPointsFn = void (*)(uint8_t*, int32_t, uint32_t, uint32_t, const MaskPoints&, const uint32_t*,
+                              const RowCut*, int32_t, const uint8_t*, int32_t, int32_t);
+
+template <int32_t kKind>
+constexpr DrawPointsFn DrawPointsOf() {
+  return DrawPoints<(kKind & 8) != 0, (kKind & 4) != 0, (kKind & 2) != 0, (kKind & 1) != 0>;
+}
+
+constexpr DrawPointsFn kDrawPoints[16] = {
+    DrawPointsOf<0>(),  DrawPointsOf<1>(),  DrawPointsOf<2>(),  DrawPointsOf<3>(),
+    DrawPointsOf<4>(),  DrawPointsOf<5>(),  DrawPointsOf<6>(),  DrawPointsOf<7>(),
+    DrawPointsOf<8>(),  DrawPointsOf<9>(),  DrawPointsOf<10>(), DrawPointsOf<11>(),
+    DrawPointsOf<12>(), DrawPointsOf<13>(), DrawPointsOf<14>(), DrawPointsOf<15>(),
+};
+
+// Row j of the queued particle, whose fourth bytes are clear: the blend
+// over the whole cell blends where the working mask is not 0, which can
+// only be at the sheet mask's points.
+void DrawRow(const Queued& q, int32_t j, const Target& t, const RowCut* cuts, int32_t cutCount) {
+  const SparseParticle& p = q.p;
+  const int32_t fy = p.frameY + j;
+  // Only the cutters over the cell's columns.
+  RowCut mine[kMaxCutters];
+  int32_t mineCount = 0;
+  const int32_t left = p.frameX + q.i0, right = p.frameX + q.i1;
+  for (int32_t k = 0; p.cut && k < cutCount; ++k)
+    if (cuts[k].left < right && cuts[k].right > left) mine[mineCount++] = cuts[k];
+  const uint8_t* bits = p.clipBits ? p.clipBits + static_cast<size_t>(p.cell.y + j) * p.clipStride : nullptr;
+  const int32_t sy = p.cell.cellY + j;
+  uint32_t first, end;
+  if (q.range >= 0) {
+    first = gRanges[q.range].first[sy];
+    end = gRanges[q.range].end[sy];
+  } else {
+    first = FirstPointFrom(*p.points, sy, p.cell.cellX + q.i0);
+    end = FirstPointFrom(*p.points, sy, p.cell.cellX + q.i1);
+  }
+  if (first >= end) return;
+  const int32_t kind = (mineCount > 0 ? 8 : 0) | (bits ? 4 : 0) | (p.fade >= 0 ? 2 : 0) | (p.additive ? 1 : 0);
+  kDrawPoints[kind](t.frame + static_cast<size_t>(fy) * t.framePitch, p.frameX - p.cell.cellX, first, end, *p.points,
+                    t.pixels, mine, mineCount, bits, p.cell.x - p.cell.cellX, p.fade);
+}
+
+// The cutters over frame row y, each with its mask row.
+int32_t RowCutsOf(int32_t y, const Target& t, RowCut* out) {
+  int32_t n = 0;
+  for (int32_t k = 0; k < t.cutterCount; ++k) {
+    const Cutter& c = t.cutters[k];
+    if (y < c.top || y >= c.bottom) continue;
+    RowCut& r = out[n++];
+    r.left = static_cast<int32_t>(c.left);
+    r.right = static_cast<int32_t>(c.right);
+    r.row = c.mask ? c.mask + size_t(y - c.originY) * c.maskWidth : nullptr;
+    r.originX = c.originX;
+    r.scale = std::clamp(c.opacity, 0, 256);
+    r.solid = c.solid;
+  }
+  return n;
+}
+
+// The points of every sheet row between two columns, for the columns most
+// cells share (a depth's cells all lie over one column of the sheet), so
+// that their rows need no search.
+int32_t RangeOf(int32_t colBegin, int32_t colEnd, const MaskPoints& points) {
+  for (int32_t r = 0; r < gRangeCount; ++r)
+    if (gRanges[r].colBegin == colBegin && gRanges[r].colEnd == colEnd) return r;
+  if (gRangeCount == kRangeCount) return -1;
+  PointRange& range = gRanges[gRangeCount];
+  range.colBegin = colBegin;
+  range.colEnd = colEnd;
+  range.first.resize(static_cast<size_t>(points.height));
+  range.end.resize(static_cast<size_t>(points.height));
+  for (int32_t y = 0; y < points.height; ++y) {
+    range.first[y] = FirstPointFrom(points, y, colBegin);
+    range.end[y] = FirstPointFrom(points, y, colEnd);
+  }
+  return gRangeCount++;
+}
+
+// The sheet's pixels at the points, in the points' order.
+void GatherSheetPixels(const uint8_t* sheet, int32_t pitch, const MaskPoints& points) {
+  gSheetPixels.resize(points.columns.size());
+  for (int32_t y = 0; y < points.height; ++y) {
+    const uint8_t* row = sheet + static_cast<size_t>(y) * pitch;
+    for (uint32_t at = points.rowStart[y]; at < points.rowStart[y + 1]; ++at)
+      std::memcpy(&gSheetPixels[at], row + static_cast<size_t>(points.columns[at]) * 4, 4);
+  }
+}
+
+// Draws every queued particle, band by band of frame rows.
+void DrawQueue(ClearFourthByteMap* known) {
+  platform::SoftSurface* frame = SlotSurface(FrameSlot);
+  platform::SoftSurface* sheet = SlotSurface(gQueue[0].p.sheetSlot);
+  const MaskPoints& points = *gQueue[0].p.points;
+  if (!frame || !sheet || !CanDrawSparseParticles(gQueue[0].p.sheetSlot)) return;
+  if (points.width != sheet->width || points.height != sheet->height) return;
+  Target t{};
+  t.frame = platform::LockSoftSurfaceToRead(frame, &t.framePitch);
+  if (!t.frame) return;
+  int32_t sheetPitch = 0;
+  const uint8_t* sheetPixels = platform::LockSoftSurfaceToRead(sheet, &sheetPitch);
+  if (!sheetPixels) {
+    platform::UnlockSoftSurface(frame);
+    return;
+  }
+  GatherSheetPixels(sheetPixels, sheetPitch, points);
+  platform::UnlockSoftSurface(sheet);
+  t.pixels = gSheetPixels.data();
+  t.frameWidth = frame->width;
+  t.known = known && known->bits && frame->width <= known->width && frame->height <= known->height ? known : nullptr;
+  Cutter cutters[kMaxCutters];
+  t.cutterCount = CollectCutters({0, 0, frame->width, frame->height}, cutters);
+  t.cutters = cutters;
+
+  int32_t top = frame->height, bottom = 0;
+  for (int32_t k = 0; k < gQueued; ++k) {
+    const Queued& q = gQueue[k];
+    platform::MarkSoftSurfaceWritten(frame, {q.p.frameX + q.i0, q.p.frameY + q.j0, q.p.frameX + q.i1,
+                                             q.p.frameY + q.j1});
+    top = std::min(top, q.p.frameY + q.j0);
+    bottom = std::max(bottom, q.p.frameY + q.j1);
+  }
+  gRangeCount = 0;
+  for (int32_t k = 0; k < gQueued; ++k) {
+    Queued& q = gQueue[k];
+    q.range = RangeOf(q.p.cell.cellX + q.i0, q.p.cell.cellX + q.i1, points);
+  }
+  for (int32_t band = top; band < bottom; band += kBandRows) {
+    const int32_t rows = std::min(kBandRows, bottom - band);
+    ClearBandFourthBytes(band, rows, t);
+    int32_t cutCounts[kBandRows];
+    for (int32_t r = 0; r < rows; ++r) cutCounts[r] = RowCutsOf(band + r, t, gBandCuts[r]);
+    for (int32_t k = 0; k < gQueued; ++k) {
+      const Queued& q = gQueue[k];
+      const int32_t from = std::max(q.j0, band - q.p.frameY), to = std::min(q.j1, band + rows - q.p.frameY);
+      for (int32_t j = from; j < to; ++j) {
+        const int32_t r = q.p.frameY + j - band;
+        DrawRow(q, j, t, gBandCuts[r], cutCounts[r]);
+      }
+    }
+  }
+  platform::UnlockSoftSurface(frame);
+}
+
+}  // namespace
+
+bool CanDrawSparseParticles(int32_t sheetSlot) {
+  const platform::SoftSurface* frame = SlotSurface(FrameSlot);
+  const platform::SoftSurface* sheet = SlotSurface(sheetSlot);
+  return frame && sheet && frame->bytesPerPixel == 4 && sheet->bytesPerPixel == 4 && PixelsInScreenFormat32();
+}
+
+void QueueSparseParticle(const SparseParticle& p, ClearFourthByteMap* known) {
+  if (gQueued > 0 && (gQueue[0].p.sheetSlot != p.sheetSlot || gQueue[0].p.points != p.points)) DrawSparseParticles(known);
+  if (gQueued >= kQueueLength) DrawSparseParticles(known);
+  const platform::SoftSurface* frame = SlotSurface(FrameSlot);
+  if (!frame) return;
+  Queued& q = gQueue[gQueued];
+  q.p = p;
+  // The blend keeps to the frame.
+  q.i0 = std::max(0, -p.frameX);
+  q.i1 = static_cast<int32_t>(std::min<int64_t>(p.cell.width, int64_t{frame->width} - p.frameX));
+  q.j0 = std::max(0, -p.frameY);
+  q.j1 = static_cast<int32_t>(std::min<int64_t>(p.cell.height, int64_t{frame->height} - p.frameY));
+  if (q.i0 >= q.i1 || q.j0 >= q.j1) return;
+  ++gQueued;
+}
+
+void DrawSparseParticles(ClearFourthByteMap* known) {
+  if (gQueued > 0) DrawQueue(known);
+  gQueued = 0;
+}
