@@ -297,7 +297,7 @@ void DrawPlacement(const Placement& p, int32_t depth, const ClipArea& area, int3
     if (!ClipParticleCell(&cell, area.width, area.height)) return;
     const int32_t frameX = area.screen ? cell.x : cell.x - area.viewX;
     const int32_t frameY = area.screen ? cell.y : cell.y - area.viewY;
-    QueueSparseParticle({sheet.slot, points, cell, frameX, frameY, area.bits, area.stride,
+    QueueSparseParticle({sheet.slot, points, p.cellX, p.cellX + p.width, cell, frameX, frameY, area.bits, area.stride,
                          area.bits != nullptr || depth != 0, fade, fade < 0 && p.additive},
                         &gFrameKnown);
     return;

@@ -19,6 +19,7 @@ struct Queued {
   SparseParticle p;
   int32_t i0, i1, j0, j1;  // the cell's columns and rows inside the frame
   int32_t range;           // its columns' entry in gRanges, or -1
+  uint32_t cutters;        // a bit for each cutter over its columns, none unless cut
 };
 
 Queued gQueue[kQueueLength];
@@ -56,7 +57,10 @@ constexpr int32_t kRangeCount = 4;
 PointRange gRanges[kRangeCount];
 int32_t gRangeCount = 0;
 
+// Every cutter over each row of a band, and a bit for those that reach the row.
 RowCut gBandCuts[kBandRows][kMaxCutters];
+uint32_t gBandCutRows[kBandRows];
+static_assert(kMaxCutters <= 32);
 
 // Clears the fourth byte of `count` pixels, writing only when one is set.
 void ClearFourthBytes(uint8_t* pixels, int32_t count) {
@@ -186,15 +190,14 @@ constexpr DrawPointsFn kDrawPoints[16] = {
 // Row j of the queued particle, whose fourth bytes are clear: the blend
 // over the whole cell blends where the working mask is not 0, which can
 // only be at the sheet mask's points.
-void DrawRow(const Queued& q, int32_t j, const Target& t, const RowCut* cuts, int32_t cutCount) {
+void DrawRow(const Queued& q, int32_t j, const Target& t, int32_t bandRow) {
   const SparseParticle& p = q.p;
   const int32_t fy = p.frameY + j;
-  // Only the cutters over the cell's columns.
+  // The cutters over the row and the cell's columns.
   RowCut mine[kMaxCutters];
   int32_t mineCount = 0;
-  const int32_t left = p.frameX + q.i0, right = p.frameX + q.i1;
-  for (int32_t k = 0; p.cut && k < cutCount; ++k)
-    if (cuts[k].left < right && cuts[k].right > left) mine[mineCount++] = cuts[k];
+  for (uint32_t m = gBandCutRows[bandRow] & q.cutters; m != 0; m &= m - 1)
+    mine[mineCount++] = gBandCuts[bandRow][__builtin_ctz(m)];
   const uint8_t* bits = p.clipBits ? p.clipBits + static_cast<size_t>(p.cell.y + j) * p.clipStride : nullptr;
   const int32_t sy = p.cell.cellY + j;
   uint32_t first, end;
@@ -211,21 +214,22 @@ void DrawRow(const Queued& q, int32_t j, const Target& t, const RowCut* cuts, in
                     t.pixels, mine, mineCount, bits, p.cell.x - p.cell.cellX, p.fade);
 }
 
-// The cutters over frame row y, each with its mask row.
-int32_t RowCutsOf(int32_t y, const Target& t, RowCut* out) {
-  int32_t n = 0;
+// Every cutter with its mask row at frame row y, in gBandCuts[r], and in
+// gBandCutRows[r] a bit for each that reaches the row.
+void BandRowCuts(int32_t y, int32_t r, const Target& t) {
+  gBandCutRows[r] = 0;
   for (int32_t k = 0; k < t.cutterCount; ++k) {
     const Cutter& c = t.cutters[k];
     if (y < c.top || y >= c.bottom) continue;
-    RowCut& r = out[n++];
-    r.left = static_cast<int32_t>(c.left);
-    r.right = static_cast<int32_t>(c.right);
-    r.row = c.mask ? c.mask + size_t(y - c.originY) * c.maskWidth : nullptr;
-    r.originX = c.originX;
-    r.scale = std::clamp(c.opacity, 0, 256);
-    r.solid = c.solid;
+    gBandCutRows[r] |= 1u << k;
+    RowCut& out = gBandCuts[r][k];
+    out.left = static_cast<int32_t>(c.left);
+    out.right = static_cast<int32_t>(c.right);
+    out.row = c.mask ? c.mask + size_t(y - c.originY) * c.maskWidth : nullptr;
+    out.originX = c.originX;
+    out.scale = std::clamp(c.opacity, 0, 256);
+    out.solid = c.solid;
   }
-  return n;
 }
 
 // The points of every sheet row between two columns, for the columns most
@@ -293,19 +297,24 @@ void DrawQueue(ClearFourthByteMap* known) {
   gRangeCount = 0;
   for (int32_t k = 0; k < gQueued; ++k) {
     Queued& q = gQueue[k];
-    q.range = RangeOf(q.p.cell.cellX + q.i0, q.p.cell.cellX + q.i1, points);
+    // Whole cells share their columns' table; cells cut at an edge search
+    // their rows' points.
+    const int32_t colBegin = q.p.cell.cellX + q.i0, colEnd = q.p.cell.cellX + q.i1;
+    q.range = colBegin == q.p.sheetLeft && colEnd == q.p.sheetRight ? RangeOf(colBegin, colEnd, points) : -1;
+    q.cutters = 0;
+    const int32_t left = q.p.frameX + q.i0, right = q.p.frameX + q.i1;
+    for (int32_t c = 0; q.p.cut && c < t.cutterCount; ++c)
+      if (cutters[c].left < right && cutters[c].right > left) q.cutters |= 1u << c;
   }
   for (int32_t band = top; band < bottom; band += kBandRows) {
     const int32_t rows = std::min(kBandRows, bottom - band);
     ClearBandFourthBytes(band, rows, t);
-    int32_t cutCounts[kBandRows];
-    for (int32_t r = 0; r < rows; ++r) cutCounts[r] = RowCutsOf(band + r, t, gBandCuts[r]);
+    for (int32_t r = 0; r < rows; ++r) BandRowCuts(band + r, r, t);
     for (int32_t k = 0; k < gQueued; ++k) {
       const Queued& q = gQueue[k];
       const int32_t from = std::max(q.j0, band - q.p.frameY), to = std::min(q.j1, band + rows - q.p.frameY);
       for (int32_t j = from; j < to; ++j) {
-        const int32_t r = q.p.frameY + j - band;
-        DrawRow(q, j, t, gBandCuts[r], cutCounts[r]);
+        DrawRow(q, j, t, q.p.frameY + j - band);
       }
     }
   }

@@ -16,6 +16,7 @@
 struct SparseParticle {
   int32_t sheetSlot;
   const MaskPoints* points;  // the sheet mask's, alive until the queue is drawn
+  int32_t sheetLeft, sheetRight;  // the whole cell's columns in the sheet
   ParticleCell cell;         // clipped to the clip area, in its coordinates
   int32_t frameX, frameY;    // where the cell's first pixel falls in the frame
   const uint8_t* clipBits;   // the clip area's bits, or null
