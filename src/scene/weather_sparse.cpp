@@ -4,8 +4,13 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "core/surface_roles.h"
 #include "platform/soft_surface.h"
+#include "render/blend_kernels_avx2.h"
 #include "render/renderer_state.h"
 #include "render/surface_slots.h"
 #include "scene/weather_cutters.h"
@@ -42,6 +47,7 @@ struct Target {
   const Cutter* cutters;      // everything in front, over the whole frame
   int32_t cutterCount;
   ClearFourthByteMap* known;  // null when nothing is known
+  bool avx2;                  // four points at a time
 };
 
 // Kept from one drawing to the next, so that nothing is allocated once
@@ -187,6 +193,98 @@ constexpr DrawPointsFn kDrawPoints[16] = {
     DrawPointsOf<12>(), DrawPointsOf<13>(), DrawPointsOf<14>(), DrawPointsOf<15>(),
 };
 
+#if defined(__x86_64__) || defined(__i386__)
+// The same, four points at a time while four are left, for rows without
+// clip bits; returns the first point not drawn. The points of a row lie in
+// distinct columns, so the four pixels are read and written apart, and a
+// value cut to 0 gives a = 0, which writes the pixel back as it was.
+template <bool kCut, bool kFade, bool kAdditive>
+__attribute__((target("avx2"))) uint32_t DrawPointsAvx2(uint8_t* frow, int32_t dx, uint32_t at, uint32_t end,
+                                                         const MaskPoints& points, const uint32_t* pixels,
+                                                         const RowCut* cuts, int32_t cutCount, int32_t fade) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i vdx = _mm_set1_epi32(dx);
+  for (; at + 4 <= end; at += 4) {
+    const __m128i cols = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(points.columns.data() + at));
+    const __m128i fx = _mm_add_epi32(_mm_cvtepu16_epi32(cols), vdx);
+    int32_t four;
+    std::memcpy(&four, points.values.data() + at, 4);
+    __m128i v = _mm_cvtepu8_epi32(_mm_cvtsi32_si128(four));
+    if constexpr (kCut) {
+      for (int32_t k = 0; k < cutCount; ++k) {
+        const RowCut& r = cuts[k];
+        const __m128i left = _mm_set1_epi32(r.left), right = _mm_set1_epi32(r.right);
+        const __m128i in = _mm_andnot_si128(_mm_cmpgt_epi32(left, fx), _mm_cmpgt_epi32(right, fx));
+        if (_mm_testz_si128(in, in)) continue;
+        if (!r.row) {
+          const __m128i cut = _mm_srli_epi32(_mm_mullo_epi16(_mm_set1_epi32(255 - r.solid), v), 8);
+          v = _mm_blendv_epi8(v, cut, in);
+          continue;
+        }
+        // Columns outside the cutter read its first one and count as 0.
+        const __m128i x = _mm_sub_epi32(_mm_min_epi32(_mm_max_epi32(fx, left), _mm_sub_epi32(right, _mm_set1_epi32(1))),
+                                        _mm_set1_epi32(static_cast<int32_t>(r.originX)));
+        __m128i m = _mm_setr_epi32(r.row[static_cast<uint32_t>(_mm_cvtsi128_si32(x))],
+                                   r.row[static_cast<uint32_t>(_mm_extract_epi32(x, 1))],
+                                   r.row[static_cast<uint32_t>(_mm_extract_epi32(x, 2))],
+                                   r.row[static_cast<uint32_t>(_mm_extract_epi32(x, 3))]);
+        m = _mm_and_si128(m, in);
+        const __m128i scaled = _mm_srli_epi32(_mm_mullo_epi16(m, _mm_set1_epi32(r.scale)), 8);
+        const __m128i cut = _mm_srli_epi32(_mm_mullo_epi16(_mm_sub_epi32(_mm_set1_epi32(255), scaled), v), 8);
+        v = _mm_blendv_epi8(v, cut, _mm_cmpgt_epi32(m, zero));
+      }
+    }
+    if constexpr (kFade) v = _mm_srli_epi32(_mm_mullo_epi16(v, _mm_set1_epi32(fade)), 8);
+    const __m128i a = _mm_sub_epi32(v, _mm_cmpgt_epi32(v, zero));  // v + 1 where v > 0
+    uint8_t* p0 = frow + static_cast<size_t>(static_cast<uint32_t>(_mm_cvtsi128_si32(fx))) * 4;
+    uint8_t* p1 = frow + static_cast<size_t>(static_cast<uint32_t>(_mm_extract_epi32(fx, 1))) * 4;
+    uint8_t* p2 = frow + static_cast<size_t>(static_cast<uint32_t>(_mm_extract_epi32(fx, 2))) * 4;
+    uint8_t* p3 = frow + static_cast<size_t>(static_cast<uint32_t>(_mm_extract_epi32(fx, 3))) * 4;
+    int32_t f0, f1, f2, f3;
+    std::memcpy(&f0, p0, 4);
+    std::memcpy(&f1, p1, 4);
+    std::memcpy(&f2, p2, 4);
+    std::memcpy(&f3, p3, 4);
+    const __m128i F = _mm_setr_epi32(f0, f1, f2, f3);
+    const __m128i T = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + at));
+    __m128i out;
+    if constexpr (kAdditive) {
+      // Per channel min(F + ((T * a) >> 8), 255) in 16-bit lanes.
+      const __m128i a16 = _mm_packs_epi32(a, a);
+      const __m128i pairs = _mm_unpacklo_epi16(a16, a16);
+      const __m128i alo = _mm_unpacklo_epi32(pairs, pairs), ahi = _mm_unpackhi_epi32(pairs, pairs);
+      const __m128i lo = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(T, zero), alo), 8);
+      const __m128i hi = _mm_srli_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(T, zero), ahi), 8);
+      out = _mm_and_si128(_mm_adds_epu8(F, _mm_packus_epi16(lo, hi)), _mm_set1_epi32(0xFFFFFF));
+    } else {
+      // Blue and red side by side, then green, as BlendScreenPixel32.
+      const __m128i na = _mm_sub_epi32(_mm_set1_epi32(256), a);
+      const __m128i rbMask = _mm_set1_epi32(0xFF00FF), gMask = _mm_set1_epi32(0xFF00);
+      const __m128i rb = _mm_add_epi32(_mm_mullo_epi32(_mm_and_si128(F, rbMask), na),
+                                       _mm_mullo_epi32(_mm_and_si128(T, rbMask), a));
+      const __m128i g = _mm_add_epi32(_mm_mullo_epi32(_mm_and_si128(F, gMask), na),
+                                      _mm_mullo_epi32(_mm_and_si128(T, gMask), a));
+      out = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(rb, 8), rbMask), _mm_and_si128(_mm_srli_epi32(g, 8), gMask));
+    }
+    const int32_t o0 = _mm_cvtsi128_si32(out), o1 = _mm_extract_epi32(out, 1), o2 = _mm_extract_epi32(out, 2),
+                  o3 = _mm_extract_epi32(out, 3);
+    std::memcpy(p0, &o0, 4);
+    std::memcpy(p1, &o1, 4);
+    std::memcpy(p2, &o2, 4);
+    std::memcpy(p3, &o3, 4);
+  }
+  return at;
+}
+
+using DrawPointsAvx2Fn = uint32_t (*)(uint8_t*, int32_t, uint32_t, uint32_t, const MaskPoints&, const uint32_t*,
+                                      const RowCut*, int32_t, int32_t);
+constexpr DrawPointsAvx2Fn kDrawPointsAvx2[8] = {
+    DrawPointsAvx2<false, false, false>, DrawPointsAvx2<false, false, true>, DrawPointsAvx2<false, true, false>,
+    DrawPointsAvx2<false, true, true>,   DrawPointsAvx2<true, false, false>, DrawPointsAvx2<true, false, true>,
+    DrawPointsAvx2<true, true, false>,   DrawPointsAvx2<true, true, true>,
+};
+#endif
+
 // Row j of the queued particle, whose fourth bytes are clear: the blend
 // over the whole cell blends where the working mask is not 0, which can
 // only be at the sheet mask's points.
@@ -209,9 +307,17 @@ void DrawRow(const Queued& q, int32_t j, const Target& t, int32_t bandRow) {
     end = FirstPointFrom(*p.points, sy, p.cell.cellX + q.i1);
   }
   if (first >= end) return;
+  uint8_t* frow = t.frame + static_cast<size_t>(fy) * t.framePitch;
+  const int32_t dx = p.frameX - p.cell.cellX;
+#if defined(__x86_64__) || defined(__i386__)
+  if (!bits && t.avx2) {
+    const int32_t kind = (mineCount > 0 ? 4 : 0) | (p.fade >= 0 ? 2 : 0) | (p.additive ? 1 : 0);
+    first = kDrawPointsAvx2[kind](frow, dx, first, end, *p.points, t.pixels, mine, mineCount, p.fade);
+  }
+#endif
   const int32_t kind = (mineCount > 0 ? 8 : 0) | (bits ? 4 : 0) | (p.fade >= 0 ? 2 : 0) | (p.additive ? 1 : 0);
-  kDrawPoints[kind](t.frame + static_cast<size_t>(fy) * t.framePitch, p.frameX - p.cell.cellX, first, end, *p.points,
-                    t.pixels, mine, mineCount, bits, p.cell.x - p.cell.cellX, p.fade);
+  kDrawPoints[kind](frow, dx, first, end, *p.points, t.pixels, mine, mineCount, bits, p.cell.x - p.cell.cellX,
+                    p.fade);
 }
 
 // Every cutter with its mask row at frame row y, in gBandCuts[r], and in
@@ -280,6 +386,7 @@ void DrawQueue(ClearFourthByteMap* known) {
   GatherSheetPixels(sheetPixels, sheetPitch, points);
   platform::UnlockSoftSurface(sheet);
   t.pixels = gSheetPixels.data();
+  t.avx2 = BlendUsesAvx2();
   t.frameWidth = frame->width;
   t.known = known && known->bits && frame->width <= known->width && frame->height <= known->height ? known : nullptr;
   Cutter cutters[kMaxCutters];

@@ -565,8 +565,12 @@ class WeatherPoints : public WeatherDraw {
     gStartupMasks.rain3 = {rainMask_.data(), rainMask_.data(), 452, 518};
     rainWork_.assign(kWeatherWorkBufferBytes[2], 0);
     gWorkBuffers.weather[2] = {rainWork_.data(), rainWork_.data(), 452, 518};
+    // Scattered values, and every seventh row six in a row in each cell.
     std::fill(snowMask_.begin(), snowMask_.end(), uint8_t{0});
-    for (size_t i = 0; i < snowMask_.size(); i += 11) snowMask_[i] = uint8_t(i * 13 + 5) | 1;
+    for (size_t i = 0; i < snowMask_.size(); i += 23) snowMask_[i] = uint8_t(i * 13 + 5) | 1;
+    for (int32_t y = 0; y < 116; y += 7)
+      for (int32_t x = 0; x < 172; ++x)
+        if (x % 14 >= 2 && x % 14 < 8) snowMask_[y * 172 + x] = uint8_t(x * 19 + y) | 1;
     for (int32_t y = 0; y < 116; ++y)
       for (int32_t x = 0; x < 172; ++x) render_test::SetPixel(SnowParticleSlot, x, y, rng() & 0xFFFFFF);
     for (int32_t y = 0; y < 720; ++y)
@@ -633,45 +637,50 @@ TEST_F(WeatherPoints, DrawTheSamePixelsAsTheWholeCells) {
       {"snow, additive", 1, false, false, false, false},
       {"snow, clip bits, transition fade", 1, true, false, false, true},
   };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    if (row.scrolled) {
-      ASSERT_EQ(CreateSurfaceSlot(LayerBaseSlot(0), 1600, 900), 1);
-      layers[0].src = {200, 100, 1480, 820};
-    } else {
-      ReleaseSurfaceSlot(LayerBaseSlot(0));
-      layers[0].src = {0, 0, 1280, 720};
-    }
-    gWeatherClip.clipBits = row.clipBits ? bits.data() : nullptr;
-    gWeatherState.clipWidth = row.clipBits ? 1600 : 0;
-    gWeatherState.clipHeight = row.clipBits ? 900 : 0;
-    gWeatherState.clipStride = row.clipBits ? 200 : 0;
-    FadeSpriteHalfWay(row.fadingSprite, clock.Now());
-    gScreenModeFlags.TransitionActive = row.transition ? 1 : 0;
-    gTransitionState.type = -1;  // no steps: the transition counts as done
-    SetVariable(kVarWeatherControl, static_cast<int16_t>(row.transition ? 1 : 0));
-    std::vector<uint8_t> drawn[2], before;
-    for (bool points : {true, false}) {
-      SetWeatherPointsAllowed(points);
-      PutFrame();
-      before = render_test::SlotPixels(FrameSlot);
-      std::fill(rainWork_.begin(), rainWork_.end(), uint8_t{0xA5});
-      PlaceParticles(row.type);
-      platform::SeedRandom(9);
-      ASSERT_EQ(DrawWeatherEffect(0), 1);
-      drawn[points ? 0 : 1] = render_test::SlotPixels(FrameSlot);
-      // Through points the working mask is not written at all.
-      if (points && row.type != 1) {
-        EXPECT_EQ(std::count(rainWork_.begin(), rainWork_.end(), uint8_t{0xA5}), ptrdiff_t(rainWork_.size()));
+  // Four points at a time with AVX2 (where the processor has it), and one by one.
+  for (bool avx2 : {true, false}) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(testing::Message() << row.name << (avx2 ? "" : ", without AVX2"));
+      SetBlendAvx2Allowed(avx2);
+      if (row.scrolled) {
+        ASSERT_EQ(CreateSurfaceSlot(LayerBaseSlot(0), 1600, 900), 1);
+        layers[0].src = {200, 100, 1480, 820};
+      } else {
+        ReleaseSurfaceSlot(LayerBaseSlot(0));
+        layers[0].src = {0, 0, 1280, 720};
       }
+      gWeatherClip.clipBits = row.clipBits ? bits.data() : nullptr;
+      gWeatherState.clipWidth = row.clipBits ? 1600 : 0;
+      gWeatherState.clipHeight = row.clipBits ? 900 : 0;
+      gWeatherState.clipStride = row.clipBits ? 200 : 0;
+      FadeSpriteHalfWay(row.fadingSprite, clock.Now());
+      gScreenModeFlags.TransitionActive = row.transition ? 1 : 0;
+      gTransitionState.type = -1;  // no steps: the transition counts as done
+      SetVariable(kVarWeatherControl, static_cast<int16_t>(row.transition ? 1 : 0));
+      std::vector<uint8_t> drawn[2], before;
+      for (bool points : {true, false}) {
+        SetWeatherPointsAllowed(points);
+        PutFrame();
+        before = render_test::SlotPixels(FrameSlot);
+        std::fill(rainWork_.begin(), rainWork_.end(), uint8_t{0xA5});
+        PlaceParticles(row.type);
+        platform::SeedRandom(9);
+        ASSERT_EQ(DrawWeatherEffect(0), 1);
+        drawn[points ? 0 : 1] = render_test::SlotPixels(FrameSlot);
+        // Through points the working mask is not written at all.
+        if (points && row.type != 1) {
+          EXPECT_EQ(std::count(rainWork_.begin(), rainWork_.end(), uint8_t{0xA5}), ptrdiff_t(rainWork_.size()));
+        }
+      }
+      ASSERT_EQ(drawn[0].size(), drawn[1].size());
+      const auto differ = std::mismatch(drawn[0].begin(), drawn[0].end(), drawn[1].begin());
+      ASSERT_TRUE(differ.first == drawn[0].end())
+          << "first difference at byte " << (differ.first - drawn[0].begin()) << " (pixel "
+          << (differ.first - drawn[0].begin()) / 4 % 1280 << "," << (differ.first - drawn[0].begin()) / 4 / 1280 << ")";
+      EXPECT_NE(drawn[0], before);  // the particles drew something
     }
-    ASSERT_EQ(drawn[0].size(), drawn[1].size());
-    const auto differ = std::mismatch(drawn[0].begin(), drawn[0].end(), drawn[1].begin());
-    ASSERT_TRUE(differ.first == drawn[0].end())
-        << "first difference at byte " << (differ.first - drawn[0].begin()) << " (pixel "
-        << (differ.first - drawn[0].begin()) / 4 % 1280 << "," << (differ.first - drawn[0].begin()) / 4 / 1280 << ")";
-    EXPECT_NE(drawn[0], before);  // the particles drew something
   }
+  SetBlendAvx2Allowed(true);
   gWeatherClip.clipBits = nullptr;
   gLayerMasks[2].mask = nullptr;
   TearDownSprite();
