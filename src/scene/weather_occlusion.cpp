@@ -202,4 +202,3 @@ int32_t BlitParticle(ParticleCell* cell, const uint8_t* clipBits, int32_t clipWi
   CutBySprites(w);
   return 1;
 }
-
