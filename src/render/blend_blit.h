@@ -35,10 +35,6 @@ int BlendSurfaceRect(int32_t destSlot, int32_t fromSlot, int32_t toSlot, int32_t
                      int32_t fromY, int32_t toX, int32_t toY, int32_t width, int32_t height, int32_t alpha,
                      const uint8_t* mask, uint32_t flags, ClearFourthByteMap* known);
 
-// Marks `count` pixels from (x, y) as holding a zero fourth byte, for a
-// caller that blends into the surface on its own.
-void MarkFourthBytesClear(const ClearFourthByteMap& map, int32_t x, int32_t y, int32_t count);
-
 // One 32-bit pixel in the screen format blended as every kernel blends it,
 // with a the alpha 0..256 (a mask value m gives m + 1, 0 gives 0): per
 // channel (F * (256 - a) + T * a) >> 8, or min(F + ((T * a) >> 8), 255)

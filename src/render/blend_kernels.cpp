@@ -294,11 +294,6 @@ inline void PrefetchRow(const uint8_t* row, int32_t bytes) {
 }  // namespace
 #endif
 
-void MarkFourthBytesClear(const ClearFourthByteMap& map, int32_t x, int32_t y, int32_t count) {
-  if (!map.bits || y < 0 || y >= map.height || x < 0 || count <= 0 || x + count > map.width) return;
-  SetKnownBits(map.bits + static_cast<size_t>(y) * map.stride, map.stride, x, count, 1, true);
-}
-
 bool PixelsInScreenFormat32() {
   const PixelFormatInfo& pf = gRendererState.Pixel;
   return pf.BlueMask == 0xFF && pf.GreenMask == 0xFF00 && pf.RedMask == 0xFF0000 && pf.BluePos == 0 &&

@@ -116,9 +116,9 @@ void StartWeather(int32_t type, int32_t level, int32_t scatter);
 // them without moving. 1 when it ran, 0 when it did nothing.
 int32_t DrawWeatherEffect(int32_t frames);
 
-// The record cleared, the clip blocks freed.
 // Whether sheets of thin streaks are drawn through their masks' points
 // (the default); tests and benchmarks turn it off to draw every sheet whole.
 void SetWeatherPointsAllowed(bool allowed);
 
+// The record cleared, the clip blocks freed.
 void ResetWeatherState();

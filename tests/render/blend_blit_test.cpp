@@ -302,19 +302,6 @@ TEST(BlendScreenPixel32, MatchesTheFormulaAtEveryAlpha) {
   }
 }
 
-// Marking pixels clear sets their bits only, and a span outside the map
-// marks nothing.
-TEST(BlendRows32, MarkingPixelsClearSetsTheirBits) {
-  std::vector<uint8_t> bits(16 * 4, 0);
-  const ClearFourthByteMap map{bits.data(), 16, 64, 4};
-  MarkFourthBytesClear(map, 5, 2, 70);  // past the map's width: nothing
-  MarkFourthBytesClear(map, 5, 4, 3);   // below its last row: nothing
-  EXPECT_EQ(std::count(bits.begin(), bits.end(), uint8_t{0}), ptrdiff_t(bits.size()));
-  MarkFourthBytesClear(map, 5, 2, 59);
-  for (int32_t x = 0; x < 64; ++x) EXPECT_EQ((bits[2 * 16 + x / 8] >> (x % 8)) & 1, x >= 5 ? 1 : 0) << x;
-  EXPECT_EQ(std::count(bits.begin(), bits.end(), uint8_t{0}), ptrdiff_t(bits.size()) - 8);
-}
-
 // A blend in place told which pixels hold a zero fourth byte: the result is
 // the formula's, every pixel blended becomes known (a keyed blend forgets
 // them instead) and nothing outside the rectangle changes in the map. A row
