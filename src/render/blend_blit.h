@@ -35,6 +35,17 @@ int BlendSurfaceRect(int32_t destSlot, int32_t fromSlot, int32_t toSlot, int32_t
                      int32_t fromY, int32_t toX, int32_t toY, int32_t width, int32_t height, int32_t alpha,
                      const uint8_t* mask, uint32_t flags, ClearFourthByteMap* known);
 
+// One channel F of a "from" pixel blended with the channel T of a "to"
+// pixel at alpha a (0..256): (F * 256 + (T - F) * a) >> 8, or
+// min(F + ((T * a) >> 8), max) when additive. Every kernel computes this.
+inline uint32_t BlendChannel(uint32_t f, uint32_t t, int32_t a, bool additive, uint32_t max) {
+  if (additive) {
+    uint32_t c = f + ((t * static_cast<uint32_t>(a)) >> 8);
+    return c > max ? max : c;
+  }
+  return static_cast<uint32_t>((static_cast<int32_t>(f) * 256 + (static_cast<int32_t>(t) - static_cast<int32_t>(f)) * a) >> 8);
+}
+
 // One 32-bit pixel in the screen format blended as every kernel blends it,
 // with a the alpha 0..256 (a mask value m gives m + 1, 0 gives 0): per
 // channel (F * (256 - a) + T * a) >> 8, or min(F + ((T * a) >> 8), 255)
@@ -42,10 +53,8 @@ int BlendSurfaceRect(int32_t destSlot, int32_t fromSlot, int32_t toSlot, int32_t
 inline uint32_t BlendScreenPixel32(uint32_t from, uint32_t to, uint32_t a, bool additive) {
   if (additive) {
     uint32_t out = 0;
-    for (int32_t shift = 0; shift < 24; shift += 8) {
-      const uint32_t c = ((from >> shift) & 0xFF) + ((((to >> shift) & 0xFF) * a) >> 8);
-      out |= (c > 255 ? 255 : c) << shift;
-    }
+    for (int32_t shift = 0; shift < 24; shift += 8)
+      out |= BlendChannel((from >> shift) & 0xFF, (to >> shift) & 0xFF, static_cast<int32_t>(a), true, 255) << shift;
     return out;
   }
   // Blue and red side by side, then green: no product reaches the next.

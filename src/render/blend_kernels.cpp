@@ -23,33 +23,7 @@ inline int32_t AlphaAt(const BlendJob& job, const uint8_t* maskRow, int32_t x) {
   return m > 0 ? m + 1 : 0;
 }
 
-// Sets (or clears) the known bits of `count` pixels from bit `at` in `rows`
-// rows of a ClearFourthByteMap, 64 bits at a time.
-void SetKnownBits(uint8_t* bits, int32_t stride, int32_t at, int32_t count, int32_t rows, bool known) {
-  if (count <= 0) return;
-  const int32_t end = at + count;
-  for (int32_t word = at >> 6; word <= (end - 1) >> 6; ++word) {
-    const int32_t lo = std::max(at, word * 64) - word * 64, hi = std::min(end, word * 64 + 64) - word * 64;
-    const uint64_t span = (hi - lo == 64 ? ~uint64_t{0} : ((uint64_t{1} << (hi - lo)) - 1)) << lo;
-    uint8_t* b = bits + size_t(word) * 8;
-    for (int32_t r = 0; r < rows; ++r, b += stride) {
-      uint64_t v;
-      std::memcpy(&v, b, 8);
-      v = known ? v | span : v & ~span;
-      std::memcpy(b, &v, 8);
-    }
-  }
-}
-
 inline uint32_t Load24(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16); }
-
-inline uint32_t BlendChannel(uint32_t f, uint32_t t, int32_t a, bool additive, uint32_t max) {
-  if (additive) {
-    uint32_t c = f + ((t * static_cast<uint32_t>(a)) >> 8);
-    return c > max ? max : c;
-  }
-  return static_cast<uint32_t>((static_cast<int32_t>(f) * 256 + (static_cast<int32_t>(t) - static_cast<int32_t>(f)) * a) >> 8);
-}
 
 inline uint32_t BlendPixel(const PixelFormatInfo& pf, uint32_t mr, uint32_t mg, uint32_t mb, uint32_t fpx, uint32_t tpx,
                            int32_t a, bool additive) {

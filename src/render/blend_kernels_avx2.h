@@ -1,6 +1,8 @@
 // The eight-pixel step of the 32-bit blend kernel, for processors with AVX2.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +34,24 @@ inline bool FourthBytesKnownClearSpan(const uint8_t* bits, int32_t at, int32_t c
   for (; count > 56; at += 56, count -= 56)
     if (!FourthBytesKnownClear(bits, at, 56)) return false;
   return FourthBytesKnownClear(bits, at, count);
+}
+
+// Sets (or clears) the bits of `count` pixels from bit `at` in `rows` rows
+// of a bit map such as a ClearFourthByteMap, 64 bits at a time.
+inline void SetKnownBits(uint8_t* bits, int32_t stride, int32_t at, int32_t count, int32_t rows, bool known) {
+  if (count <= 0) return;
+  const int32_t end = at + count;
+  for (int32_t word = at >> 6; word <= (end - 1) >> 6; ++word) {
+    const int32_t lo = std::max(at, word * 64) - word * 64, hi = std::min(end, word * 64 + 64) - word * 64;
+    const uint64_t span = (hi - lo == 64 ? ~uint64_t{0} : ((uint64_t{1} << (hi - lo)) - 1)) << lo;
+    uint8_t* b = bits + size_t(word) * 8;
+    for (int32_t r = 0; r < rows; ++r, b += stride) {
+      uint64_t v;
+      std::memcpy(&v, b, 8);
+      v = known ? v | span : v & ~span;
+      std::memcpy(b, &v, 8);
+    }
+  }
 }
 
 bool CpuHasAvx2();

@@ -85,14 +85,6 @@ void ClearFourthBytes(uint8_t* pixels, int32_t count) {
   }
 }
 
-void SetBits(uint64_t* words, int32_t at, int32_t count) {
-  for (int32_t x = at; x < at + count;) {
-    const int32_t bit = x & 63, n = std::min(64 - bit, at + count - x);
-    words[x >> 6] |= (n == 64 ? ~uint64_t{0} : ((uint64_t{1} << n) - 1)) << bit;
-    x += n;
-  }
-}
-
 // The blend over a cell clears the fourth byte of every pixel in it. Here
 // they are cleared band by band, each row from left to right, before the
 // cells are drawn: the cells would reach them in no order the processor
@@ -109,11 +101,12 @@ void ClearBandFourthBytes(int32_t band, int32_t rows, const Target& t) {
     const int32_t from = std::max(q.j0, band - q.p.frameY), to = std::min(q.j1, band + rows - q.p.frameY);
     if (from >= to) continue;
     if (to - from == rows) {
-      SetBits(whole, q.p.frameX + q.i0, q.i1 - q.i0);
+      SetKnownBits(reinterpret_cast<uint8_t*>(whole), 0, q.p.frameX + q.i0, q.i1 - q.i0, 1, true);
       continue;
     }
     for (int32_t j = from; j < to; ++j)
-      SetBits(&gCover[static_cast<size_t>(q.p.frameY + j - band) * words], q.p.frameX + q.i0, q.i1 - q.i0);
+      SetKnownBits(reinterpret_cast<uint8_t*>(&gCover[static_cast<size_t>(q.p.frameY + j - band) * words]), 0,
+                   q.p.frameX + q.i0, q.i1 - q.i0, 1, true);
   }
   for (int32_t r = 0; r < rows; ++r) {
     uint8_t* row = t.frame + static_cast<size_t>(band + r) * t.framePitch;
